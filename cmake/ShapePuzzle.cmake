@@ -1,0 +1,46 @@
+# Shared helpers for the project's targets: warnings, libraries, tests and benchmarks.
+
+# Warnings for our own code; third-party headers come in as SYSTEM includes.
+function(sp_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(SP_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# sp_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# The include root is the repository root, so headers read as "engine/core/log.h".
+function(sp_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    sp_set_warnings(${name})
+endfunction()
+
+# Environment every test runs in: SDL's dummy drivers, no display, no sound card.
+set(SP_TEST_ENV
+    "SDL_VIDEODRIVER=dummy"
+    "SDL_AUDIODRIVER=dummy"
+    "SP_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "SP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+
+# sp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases registered with ctest.
+function(sp_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    sp_set_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        PROPERTIES ENVIRONMENT "${SP_TEST_ENV}" TIMEOUT 120)
+endfunction()
+
+# sp_add_bench(name SOURCES ... LIBS ...): one Google Benchmark executable.
+function(sp_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    sp_set_warnings(${name})
+endfunction()

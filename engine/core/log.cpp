@@ -1,0 +1,225 @@
+#include "engine/core/log.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace Engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::map<int, Log::Sink> sinks;
+    int nextId = 1;
+    bool console = true;
+    std::ofstream file;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* AnsiFor(std::string_view colour) {
+    static const std::pair<std::string_view, const char*> table[] = {
+        {"red", "\033[31m"},     {"green", "\033[32m"}, {"yellow", "\033[33m"},
+        {"blue", "\033[34m"},    {"magenta", "\033[35m"}, {"cyan", "\033[36m"},
+        {"white", "\033[37m"},   {"orange", "\033[38;5;208m"}, {"grey", "\033[90m"},
+        {"gray", "\033[90m"},    {"black", "\033[30m"},
+    };
+    for (const auto& [name, code] : table) {
+        if (colour == name) return code;
+    }
+    return "\033[39m";
+}
+
+// Walks the text once; onTag gets each recognised tag's name and value, plain text is copied.
+template <typename OnTag>
+std::string RewriteTags(std::string_view text, OnTag onTag) {
+    static constexpr std::string_view kTags[] = {"color", "/color", "b", "/b",
+                                                 "i",     "/i",     "size", "/size"};
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            out += text[i++];
+            continue;
+        }
+        std::size_t close = text.find('>', i);
+        if (close == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        std::string_view inner = text.substr(i + 1, close - i - 1);
+        std::string_view name = inner.substr(0, inner.find('='));
+        std::string_view value =
+            inner.size() > name.size() ? inner.substr(name.size() + 1) : std::string_view{};
+        bool known = std::find(std::begin(kTags), std::end(kTags), name) != std::end(kTags);
+        if (!known) {
+            out += text[i++];
+            continue;
+        }
+        onTag(out, name, value);
+        i = close + 1;
+    }
+    return out;
+}
+
+const char* LevelPrefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "Warning: ";
+        case LogLevel::Error: return "Error: ";
+        default: return "";
+    }
+}
+
+void WriteConsole(const LogLine& line) {
+    FILE* stream = line.level == LogLevel::Info ? stdout : stderr;
+    static const bool colourOut = isatty(fileno(stdout)) != 0;
+    static const bool colourErr = isatty(fileno(stderr)) != 0;
+    bool colour = stream == stdout ? colourOut : colourErr;
+    std::string body = colour ? RichTextToAnsi(line.text) : StripRichText(line.text);
+    std::fprintf(stream, "%s%s\n", LevelPrefix(line.level), body.c_str());
+    std::fflush(stream);
+}
+
+}  // namespace
+
+std::string StripRichText(std::string_view text) {
+    return RewriteTags(text, [](std::string&, std::string_view, std::string_view) {});
+}
+
+std::string RichTextToAnsi(std::string_view text) {
+    return RewriteTags(text, [](std::string& out, std::string_view name, std::string_view value) {
+        if (name == "color") {
+            if (!value.empty() && (value.front() == '"' || value.front() == '\'')) {
+                value = value.substr(1, value.size() >= 2 ? value.size() - 2 : 0);
+            }
+            out += AnsiFor(value);
+        } else if (name == "/color") {
+            out += "\033[0m";
+        }
+    });
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogLine line{level, std::string(text)};
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.console) WriteConsole(line);
+    if (state.file.is_open()) {
+        state.file << LevelPrefix(level) << StripRichText(line.text) << '\n';
+        state.file.flush();
+    }
+    for (auto& [id, sink] : state.sinks) sink(line);
+}
+
+int Log::AddSink(Sink sink) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    int id = state.nextId++;
+    state.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sinks.erase(id);
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.console = enabled;
+}
+
+bool Log::ConsoleEnabled() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.console;
+}
+
+bool Log::OpenFile(const std::filesystem::path& path) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.file.close();
+    state.file.open(path, std::ios::app);
+    return state.file.is_open();
+}
+
+void Log::CloseFile() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.file.close();
+}
+
+struct LogCapture::State {
+    mutable std::mutex mutex;
+    std::vector<LogLine> lines;
+};
+
+LogCapture::LogCapture(bool silenceConsole) : m_state(std::make_shared<State>()) {
+    auto state = m_state;
+    m_sinkId = Log::AddSink([state](const LogLine& line) {
+        std::lock_guard lock(state->mutex);
+        state->lines.push_back(line);
+    });
+    if (silenceConsole) {
+        m_silenced = true;
+        m_consoleWasOn = Log::ConsoleEnabled();
+        Log::SetConsoleEnabled(false);
+    }
+}
+
+LogCapture::~LogCapture() {
+    Log::RemoveSink(m_sinkId);
+    if (m_silenced) Log::SetConsoleEnabled(m_consoleWasOn);
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->lines;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(m_state->mutex);
+    return std::any_of(m_state->lines.begin(), m_state->lines.end(), [&](const LogLine& line) {
+        return line.level == level && line.text.find(text) != std::string::npos;
+    });
+}
+
+std::size_t LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(m_state->mutex);
+    return std::count_if(m_state->lines.begin(), m_state->lines.end(), [&](const LogLine& line) {
+        return line.text.find(text) != std::string::npos;
+    });
+}
+
+std::string LogCapture::Text() const {
+    std::lock_guard lock(m_state->mutex);
+    std::string out;
+    for (const auto& line : m_state->lines) {
+        out += line.text;
+        out += '\n';
+    }
+    return out;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->lines.clear();
+}
+
+}  // namespace Engine
