@@ -44,3 +44,12 @@ function(sp_add_bench name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
     sp_set_warnings(${name})
 endfunction()
+
+# Adds each listed subfolder that has a CMakeLists.txt (folders land one issue at a time).
+function(sp_add_subdirectories)
+    foreach(dir ${ARGN})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
