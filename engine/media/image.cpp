@@ -1,0 +1,113 @@
+#include "engine/media/image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace Engine {
+
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+bool Image::IsValid() const {
+    return width > 0 && height > 0 &&
+           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+Color Image::GetPixel(int x, int y) const {
+    if (!IsValid() || x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+std::optional<Image> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (bytes.empty()) {
+        SetError(error, "no image bytes");
+        return std::nullopt;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        SetError(error, "image data too large");
+        return std::nullopt;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                          &height, &channels, 4);
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        SetError(error, std::string("not a decodable image: ") + (reason ? reason : "unknown"));
+        return std::nullopt;
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+std::optional<Image> ImageCodec::LoadFile(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, "cannot open image file " + path.string());
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    std::string reason;
+    auto image = Decode(bytes, &reason);
+    if (!image) SetError(error, path.string() + ": " + reason);
+    return image;
+}
+
+std::vector<std::uint8_t> ImageCodec::EncodePng(const Image& image) {
+    std::vector<std::uint8_t> out;
+    if (!image.IsValid()) return out;
+    const int ok = stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4,
+                                          image.pixels.data(), image.width * 4);
+    if (!ok) out.clear();
+    return out;
+}
+
+bool ImageCodec::SavePng(const Image& image, const std::filesystem::path& path,
+                         std::string* error) {
+    const auto bytes = EncodePng(image);
+    if (bytes.empty()) {
+        SetError(error, "invalid image, nothing written to " + path.string());
+        return false;
+    }
+    auto temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            SetError(error, "cannot write " + temp.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        SetError(error, "cannot replace " + path.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine

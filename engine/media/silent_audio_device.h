@@ -1,0 +1,59 @@
+#pragma once
+// An audio device that makes no sound but keeps every state a real one has. Clips "play" for
+// their real length on the clock fed to Update (the game clock), so IsPlaying turns false after
+// a clip's length; looping voices play until stopped. Used by tests and by --mute.
+// Thread safety: main thread only.
+
+#include <map>
+#include <string>
+
+#include "engine/media/audio_device.h"
+
+namespace Engine {
+
+class SilentAudioDevice final : public AudioDevice {
+public:
+    std::optional<AudioClipHandle> LoadClip(const std::filesystem::path& path) override;
+    void UnloadClip(int clipId) override;
+    VoiceId Play(int clipId, bool loop, float volume) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void Stop(VoiceId voice) override;
+    bool IsActive(VoiceId voice) const override;
+    bool IsPlaying(VoiceId voice) const override;
+    bool IsPaused(VoiceId voice) const override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void PauseAll() override;
+    void ResumeAll() override;
+    void Update(double deltaSeconds) override;
+
+    /// Adds a clip of a given length without a file (tests and generated sounds).
+    AudioClipHandle AddClip(double lengthSeconds);
+    /// Seconds a voice has played (0 for stale ids).
+    double Position(VoiceId voice) const;
+    /// A voice's volume (0 for stale ids).
+    float Volume(VoiceId voice) const;
+    /// Number of voices playing or paused.
+    int ActiveVoiceCount() const { return static_cast<int>(m_voices.size()); }
+
+private:
+    struct Voice {
+        int clipId = 0;
+        double position = 0.0;
+        float volume = 1.0f;
+        bool loop = false;
+        bool paused = false;     // paused by Pause
+        bool allPaused = false;  // paused by PauseAll
+    };
+
+    const Voice* Find(VoiceId voice) const;
+    Voice* Find(VoiceId voice);
+
+    std::map<int, double> m_clips;  // id -> length
+    std::map<VoiceId, Voice> m_voices;
+    int m_nextClip = 1;
+    VoiceId m_nextVoice = 1;
+    bool m_allPaused = false;
+};
+
+}  // namespace Engine
