@@ -1,0 +1,419 @@
+#include "engine/io/json_record.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace Engine {
+namespace {
+
+using Json = nlohmann::json;
+
+// --- writing -------------------------------------------------------------------------------
+
+// Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not valid.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, min = 0x80, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, min = 0x800, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code < min || code > 0x10FFFF || surrogate) return 0;
+    return length;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    static const char* kHex = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            // Bytes that are not UTF-8 would make the whole record unreadable later.
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (length > 1) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        ++i;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+template <class T>
+void AppendNumber(std::string& out, T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) {
+            // JSON has no infinities or NaN; a readable record beats a faithful one here.
+            Log::Warning("JSON record: a non-finite number is written as 0");
+            out += '0';
+            return;
+        }
+    }
+    char buffer[64];
+    // Without a format argument to_chars gives the shortest text that reads back exactly.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendValue(std::string& out, int v) {
+    AppendNumber(out, v);
+}
+void AppendValue(std::string& out, std::int64_t v) {
+    AppendNumber(out, v);
+}
+void AppendValue(std::string& out, float v) {
+    AppendNumber(out, v);
+}
+void AppendValue(std::string& out, double v) {
+    AppendNumber(out, v);
+}
+void AppendValue(std::string& out, bool v) {
+    out += v ? "true" : "false";
+}
+void AppendValue(std::string& out, const std::string& v) {
+    AppendEscaped(out, v);
+}
+
+class Writer final : public JsonFieldVisitor {
+public:
+    explicit Writer(std::string& out) : m_out(out) {}
+
+    void Field(std::string_view key, int& value) override { Scalar(key, value); }
+    void Field(std::string_view key, std::int64_t& value) override { Scalar(key, value); }
+    void Field(std::string_view key, float& value) override { Scalar(key, value); }
+    void Field(std::string_view key, double& value) override { Scalar(key, value); }
+    void Field(std::string_view key, bool& value) override { Scalar(key, value); }
+    void Field(std::string_view key, std::string& value) override { Scalar(key, value); }
+    void Field(std::string_view key, std::vector<int>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<std::int64_t>& value) override {
+        List(key, value);
+    }
+    void Field(std::string_view key, std::vector<float>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<double>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<std::string>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<bool>& value) override {
+        Key(key);
+        m_out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0) m_out += ',';
+            AppendValue(m_out, static_cast<bool>(value[i]));
+        }
+        m_out += ']';
+    }
+    void Record(std::string_view key, JsonRecordRef record) override {
+        Key(key);
+        WriteObject(record);
+    }
+    void RecordList(std::string_view key, JsonRecordListRef list) override {
+        Key(key);
+        m_out += '[';
+        const std::size_t count = list.size(list.list);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) m_out += ',';
+            WriteObject(list.at(list.list, i));
+        }
+        m_out += ']';
+    }
+
+    void WriteObject(JsonRecordRef record) {
+        m_out += '{';
+        m_first.push_back(true);
+        record.visit(record.record, *this);
+        m_first.pop_back();
+        m_out += '}';
+    }
+
+private:
+    void Key(std::string_view key) {
+        if (!m_first.back()) m_out += ',';
+        m_first.back() = false;
+        AppendEscaped(m_out, key);
+        m_out += ':';
+    }
+    template <class T>
+    void Scalar(std::string_view key, const T& value) {
+        Key(key);
+        AppendValue(m_out, value);
+    }
+    template <class T>
+    void List(std::string_view key, const std::vector<T>& values) {
+        Key(key);
+        m_out += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) m_out += ',';
+            AppendValue(m_out, values[i]);
+        }
+        m_out += ']';
+    }
+
+    std::string& m_out;
+    std::vector<bool> m_first;
+};
+
+// --- reading -------------------------------------------------------------------------------
+
+const char* TypeName(const Json& value) {
+    return value.type_name();
+}
+
+template <class T>
+bool ReadInteger(const Json& json, T& out) {
+    if (json.is_number_integer()) {
+        if (json.is_number_unsigned()) {
+            const auto v = json.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+            out = static_cast<T>(v);
+            return true;
+        }
+        const auto v = json.get<std::int64_t>();
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+    if (!json.is_number_float()) return false;
+    // A whole number written as 3.0 is still that integer.
+    const double v = json.get<double>();
+    if (v != std::floor(v) || v < static_cast<double>(std::numeric_limits<T>::min()) ||
+        v > static_cast<double>(std::numeric_limits<T>::max()))
+        return false;
+    out = static_cast<T>(v);
+    return true;
+}
+
+bool ReadValue(const Json& json, int& out) {
+    return ReadInteger(json, out);
+}
+bool ReadValue(const Json& json, std::int64_t& out) {
+    return ReadInteger(json, out);
+}
+bool ReadValue(const Json& json, double& out) {
+    if (!json.is_number()) return false;
+    out = json.get<double>();
+    return true;
+}
+bool ReadValue(const Json& json, float& out) {
+    double v = 0;
+    if (!ReadValue(json, v)) return false;
+    if (std::fabs(v) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+bool ReadValue(const Json& json, bool& out) {
+    if (!json.is_boolean()) return false;
+    out = json.get<bool>();
+    return true;
+}
+bool ReadValue(const Json& json, std::string& out) {
+    if (!json.is_string()) return false;
+    out = json.get_ref<const std::string&>();
+    return true;
+}
+
+const char* ExpectedName(const int&) {
+    return "an integer";
+}
+const char* ExpectedName(const std::int64_t&) {
+    return "an integer";
+}
+const char* ExpectedName(const float&) {
+    return "a number";
+}
+const char* ExpectedName(const double&) {
+    return "a number";
+}
+const char* ExpectedName(const bool&) {
+    return "a boolean";
+}
+const char* ExpectedName(const std::string&) {
+    return "a string";
+}
+
+class Reader final : public JsonFieldVisitor {
+public:
+    void Field(std::string_view key, int& value) override { Scalar(key, value); }
+    void Field(std::string_view key, std::int64_t& value) override { Scalar(key, value); }
+    void Field(std::string_view key, float& value) override { Scalar(key, value); }
+    void Field(std::string_view key, double& value) override { Scalar(key, value); }
+    void Field(std::string_view key, bool& value) override { Scalar(key, value); }
+    void Field(std::string_view key, std::string& value) override { Scalar(key, value); }
+    void Field(std::string_view key, std::vector<int>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<std::int64_t>& value) override {
+        List(key, value);
+    }
+    void Field(std::string_view key, std::vector<float>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<double>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<std::string>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<bool>& value) override {
+        const Json* array = Array(key);
+        if (array == nullptr) return;
+        std::vector<bool> read;
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            bool element = false;
+            if (!ReadValue((*array)[i], element)) return ElementError(key, i, "a boolean");
+            read.push_back(element);
+        }
+        value = std::move(read);
+    }
+    void Record(std::string_view key, JsonRecordRef record) override {
+        const Json* member = Member(key);
+        if (member == nullptr) return;
+        if (!member->is_object()) return TypeError(key, "an object", *member);
+        ReadObject(key, *member, record);
+    }
+    void RecordList(std::string_view key, JsonRecordListRef list) override {
+        const Json* array = Array(key);
+        if (array == nullptr) return;
+        list.clear(list.list);
+        for (std::size_t i = 0; i < array->size() && m_error.empty(); ++i) {
+            const Json& element = (*array)[i];
+            if (!element.is_object()) return ElementError(key, i, "an object");
+            ReadObject(std::string(key) + "[" + std::to_string(i) + "]", element,
+                       list.append(list.list));
+        }
+    }
+
+    void ReadObject(std::string_view path, const Json& object, JsonRecordRef record) {
+        if (!m_error.empty()) return;
+        m_path.emplace_back(path);
+        m_objects.push_back(&object);
+        record.visit(record.record, *this);
+        m_objects.pop_back();
+        m_path.pop_back();
+    }
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    // The member to read, or null when it is absent, null, or an error was already found.
+    const Json* Member(std::string_view key) {
+        if (!m_error.empty()) return nullptr;
+        const Json& object = *m_objects.back();
+        const auto it = object.find(key);
+        if (it == object.end() || it->is_null()) return nullptr;
+        return &*it;
+    }
+    const Json* Array(std::string_view key) {
+        const Json* member = Member(key);
+        if (member != nullptr && !member->is_array()) {
+            TypeError(key, "an array", *member);
+            return nullptr;
+        }
+        return member;
+    }
+    template <class T>
+    void Scalar(std::string_view key, T& value) {
+        const Json* member = Member(key);
+        if (member == nullptr) return;
+        if (!ReadValue(*member, value)) TypeError(key, ExpectedName(value), *member);
+    }
+    template <class T>
+    void List(std::string_view key, std::vector<T>& value) {
+        const Json* array = Array(key);
+        if (array == nullptr) return;
+        std::vector<T> read(array->size());
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            if (!ReadValue((*array)[i], read[i]))
+                return ElementError(key, i, ExpectedName(read[i]));
+        }
+        value = std::move(read);
+    }
+
+    std::string FieldPath(std::string_view key) const {
+        std::string path;
+        for (const auto& part : m_path) {
+            if (!part.empty()) path += part + ".";
+        }
+        return path + std::string(key);
+    }
+    void TypeError(std::string_view key, const char* expected, const Json& found) {
+        m_error =
+            "field \"" + FieldPath(key) + "\": expected " + expected + ", found " + TypeName(found);
+    }
+    void ElementError(std::string_view key, std::size_t index, const char* expected) {
+        m_error = "field \"" + FieldPath(key) + "\" element " + std::to_string(index) +
+                  ": expected " + expected;
+    }
+
+    std::vector<const Json*> m_objects;
+    std::vector<std::string> m_path;
+    std::string m_error;
+};
+
+}  // namespace
+
+std::string WriteJsonRecord(JsonRecordRef record) {
+    std::string out;
+    Writer writer(out);
+    writer.WriteObject(record);
+    return out;
+}
+
+JsonStatus ReadJsonRecord(std::string_view text, JsonRecordRef record) {
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded()) return JsonStatus::Failure("not valid JSON");
+    if (!root.is_object()) {
+        return JsonStatus::Failure(std::string("expected an object, found ") + root.type_name());
+    }
+    Reader reader;
+    reader.ReadObject("", root, record);
+    if (!reader.Error().empty()) return JsonStatus::Failure(reader.Error());
+    return JsonStatus();
+}
+
+}  // namespace Engine

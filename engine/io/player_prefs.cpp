@@ -1,0 +1,410 @@
+#include "engine/io/player_prefs.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "engine/core/log.h"
+#include "engine/io/data_folder.h"
+
+namespace Engine {
+namespace {
+
+constexpr const char* kFileName = "prefs.sqlite";
+
+using Value = std::variant<int, std::string>;
+
+enum class OpenResult { Ok, Damaged, Failed };
+
+bool IsDamageCode(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Moves the database and its log files aside under one new suffix, keeping them for a look.
+std::filesystem::path MoveAside(const std::filesystem::path& path) {
+    std::error_code error;
+    std::string suffix = ".damaged-" + Timestamp();
+    for (int n = 1; std::filesystem::exists(path.string() + suffix, error); ++n) {
+        suffix = ".damaged-" + Timestamp() + "-" + std::to_string(n);
+    }
+    const std::filesystem::path aside = path.string() + suffix;
+    std::filesystem::rename(path, aside, error);
+    if (error) Log::Error("Preferences: cannot move " + path.string() + ": " + error.message());
+    for (const char* extra : {"-wal", "-shm"}) {
+        const std::filesystem::path from = path.string() + extra;
+        if (std::filesystem::exists(from, error)) {
+            std::filesystem::rename(from, path.string() + extra + suffix, error);
+        }
+    }
+    return aside;
+}
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { Reset(); }
+    bool Prepare(sqlite3* db, const char* sql) {
+        Reset();
+        return sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK;
+    }
+    void Reset() {
+        if (m_stmt != nullptr) sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    sqlite3_stmt* Get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class Store {
+public:
+    static Store& Instance() {
+        static Store store;
+        return store;
+    }
+
+    std::mutex mutex;
+
+    std::optional<Value> Find(std::string_view key) {
+        EnsureOpen();
+        const auto pending = m_pending.find(key);
+        if (pending != m_pending.end()) return pending->second;
+        if (m_clearAll) return std::nullopt;
+        const auto stored = m_stored.find(key);
+        if (stored == m_stored.end()) return std::nullopt;
+        return stored->second;
+    }
+
+    void Set(std::string_view key, std::optional<Value> value) {
+        EnsureOpen();
+        const auto it = m_pending.find(key);
+        if (it != m_pending.end()) {
+            it->second = std::move(value);
+            return;
+        }
+        m_pending.emplace(std::string(key), std::move(value));
+    }
+
+    void ClearAll() {
+        EnsureOpen();
+        m_clearAll = true;
+        m_pending.clear();
+    }
+
+    std::map<std::string, Value, std::less<>> View() {
+        EnsureOpen();
+        std::map<std::string, Value, std::less<>> view;
+        if (!m_clearAll) view = m_stored;
+        for (const auto& [key, value] : m_pending) {
+            if (value) {
+                view.insert_or_assign(key, *value);
+            } else {
+                view.erase(key);
+            }
+        }
+        return view;
+    }
+
+    bool Save() {
+        EnsureOpen();
+        if (m_pending.empty() && !m_clearAll) return true;
+        if (m_db == nullptr && !Open()) {
+            Log::Error("Preferences: not saved, the database is not available");
+            return false;
+        }
+        if (WriteChanges()) return true;
+        if (!m_damaged) return false;
+        // The file went bad under us: start a fresh one and write everything we know.
+        const auto view = View();
+        Recreate();
+        if (m_db == nullptr) return false;
+        m_pending.clear();
+        m_clearAll = false;
+        for (const auto& [key, value] : view) m_pending.emplace(key, value);
+        return WriteChanges();
+    }
+
+    void Close(bool save) {
+        if (save) Save();
+        CloseDatabase();
+        m_stored.clear();
+        m_pending.clear();
+        m_clearAll = false;
+        m_loaded = false;
+    }
+
+private:
+    void EnsureOpen() {
+        if (m_loaded) return;
+        m_loaded = true;
+        Open();
+    }
+
+    bool Open() {
+        m_path = DataFolder::Path() / kFileName;
+        OpenResult result = TryOpen();
+        if (result == OpenResult::Damaged) {
+            Recreate();
+            return m_db != nullptr;
+        }
+        if (result == OpenResult::Failed) {
+            Log::Error("Preferences: cannot open " + m_path.string() +
+                       "; values are kept in memory until a save succeeds");
+        }
+        return result == OpenResult::Ok;
+    }
+
+    void Recreate() {
+        CloseDatabase();
+        const auto aside = MoveAside(m_path);
+        Log::Error("Preferences: damaged database moved to " + aside.string() +
+                   ", starting a fresh one");
+        m_stored.clear();
+        if (TryOpen() != OpenResult::Ok) {
+            CloseDatabase();
+            Log::Error("Preferences: cannot create a fresh database at " + m_path.string());
+        }
+    }
+
+    OpenResult TryOpen() {
+        m_damaged = false;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+            return Fail("open");
+        }
+        sqlite3_busy_timeout(m_db, 2000);
+        if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL")) {
+            return Fail("set up");
+        }
+        if (!QuickCheck()) return Fail("check");
+        if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)")) {
+            return Fail("create table");
+        }
+        if (!m_upsert.Prepare(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)") ||
+            !m_delete.Prepare(m_db, "DELETE FROM prefs WHERE key = ?")) {
+            return Fail("prepare");
+        }
+        if (!LoadAll()) return Fail("read");
+        return OpenResult::Ok;
+    }
+
+    OpenResult Fail(const char* step) {
+        const bool damaged = m_damaged || (m_db != nullptr && IsDamageCode(sqlite3_errcode(m_db)));
+        const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+        Log::Error("Preferences: " + std::string(step) + " failed on " + m_path.string() + ": " +
+                   message);
+        CloseDatabase();
+        return damaged ? OpenResult::Damaged : OpenResult::Failed;
+    }
+
+    bool Exec(const char* sql) {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    bool QuickCheck() {
+        Statement check;
+        if (!check.Prepare(m_db, "PRAGMA quick_check")) return false;
+        const int step = sqlite3_step(check.Get());
+        if (step != SQLITE_ROW) return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+        if (text != nullptr && std::string_view(text) == "ok") return true;
+        m_damaged = true;
+        return false;
+    }
+
+    bool LoadAll() {
+        Statement select;
+        if (!select.Prepare(m_db, "SELECT key, value FROM prefs")) return false;
+        m_stored.clear();
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(select.Get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = select.Get();
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(row, 0)),
+                            static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+            if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
+                m_stored.insert_or_assign(std::move(key), sqlite3_column_int(row, 1));
+                continue;
+            }
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 1));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, 1));
+            m_stored.insert_or_assign(std::move(key),
+                                      std::string(bytes == nullptr ? "" : bytes, size));
+        }
+        if (step != SQLITE_DONE && IsDamageCode(step)) m_damaged = true;
+        return step == SQLITE_DONE;
+    }
+
+    bool Bind(sqlite3_stmt* stmt, const std::string& key, const Value* value) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) !=
+            SQLITE_OK)
+            return false;
+        if (value == nullptr) return true;
+        if (const int* number = std::get_if<int>(value)) {
+            return sqlite3_bind_int(stmt, 2, *number) == SQLITE_OK;
+        }
+        const auto& text = std::get<std::string>(*value);
+        return sqlite3_bind_text(stmt, 2, text.data(), static_cast<int>(text.size()),
+                                 SQLITE_STATIC) == SQLITE_OK;
+    }
+
+    bool WriteOne(const std::string& key, const std::optional<Value>& value) {
+        sqlite3_stmt* stmt = value ? m_upsert.Get() : m_delete.Get();
+        if (!Bind(stmt, key, value ? &*value : nullptr)) return false;
+        const int step = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return step == SQLITE_DONE;
+    }
+
+    bool WriteChanges() {
+        bool ok = Exec("BEGIN IMMEDIATE");
+        if (ok && m_clearAll) ok = Exec("DELETE FROM prefs");
+        for (auto it = m_pending.begin(); ok && it != m_pending.end(); ++it) {
+            ok = WriteOne(it->first, it->second);
+        }
+        if (ok) ok = Exec("COMMIT");
+        if (!ok) return RollBack();
+        if (m_clearAll) m_stored.clear();
+        for (auto& [key, value] : m_pending) {
+            if (value) {
+                m_stored.insert_or_assign(key, std::move(*value));
+            } else {
+                m_stored.erase(key);
+            }
+        }
+        m_pending.clear();
+        m_clearAll = false;
+        return true;
+    }
+
+    bool RollBack() {
+        const int code = sqlite3_extended_errcode(m_db);
+        Log::Error("Preferences: save failed on " + m_path.string() + ": " + sqlite3_errmsg(m_db));
+        m_damaged = IsDamageCode(code);
+        if (!sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+        return false;
+    }
+
+    void CloseDatabase() {
+        m_upsert.Reset();
+        m_delete.Reset();
+        if (m_db != nullptr) sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    sqlite3* m_db = nullptr;
+    Statement m_upsert;
+    Statement m_delete;
+    std::filesystem::path m_path;
+    std::map<std::string, Value, std::less<>> m_stored;
+    std::map<std::string, std::optional<Value>, std::less<>> m_pending;
+    bool m_clearAll = false;
+    bool m_loaded = false;
+    bool m_damaged = false;
+};
+
+std::string ValueText(const Value& value) {
+    if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
+    return std::get<std::string>(value);
+}
+
+}  // namespace
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.Set(key, Value(value));
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    const auto value = store.Find(key);
+    if (!value || !std::holds_alternative<int>(*value)) return defaultValue;
+    return std::get<int>(*value);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.Set(key, Value(std::string(value)));
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    const auto value = store.Find(key);
+    if (!value || !std::holds_alternative<std::string>(*value)) return std::string(defaultValue);
+    return std::get<std::string>(*value);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    return store.Find(key).has_value();
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.Set(key, std::nullopt);
+}
+
+void PlayerPrefs::DeleteAll() {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.ClearAll();
+}
+
+bool PlayerPrefs::Save() {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    return store.Save();
+}
+
+void PlayerPrefs::Close() {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.Close(/*save=*/true);
+}
+
+void PlayerPrefs::Discard() {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.Close(/*save=*/false);
+}
+
+std::vector<PrefEntry> PlayerPrefs::Entries() {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    std::vector<PrefEntry> entries;
+    for (const auto& [key, value] : store.View()) {
+        entries.push_back(PrefEntry{key, ValueText(value), std::holds_alternative<int>(value)});
+    }
+    return entries;
+}
+
+std::filesystem::path PlayerPrefs::FilePath() {
+    return DataFolder::Path() / kFileName;
+}
+
+}  // namespace Engine

@@ -1,0 +1,52 @@
+#pragma once
+// The preferences store: integers and strings by key, kept in "prefs.sqlite" in the data
+// folder (SQLite, write-ahead log, full sync). Reads are served from memory; sets and deletes
+// are buffered until Save, which commits all of them in one transaction, so a killed process
+// leaves either the old values or the new ones. The store opens lazily on first use. A
+// damaged database file is logged, kept aside as "prefs.sqlite.damaged-<time>" and replaced by
+// a fresh one. A key holds one kind: GetInt of a string key answers the default, and back.
+// Thread safety: any thread; calls are serialised by an internal lock.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+/// One stored key and its value as text (integers in decimal), for listings.
+struct PrefEntry {
+    std::string key;
+    std::string value;
+    bool isInt = false;  // true when the value is an integer
+};
+
+class PlayerPrefs {
+public:
+    /// Sets an integer value (buffered until Save).
+    static void SetInt(std::string_view key, int value);
+    /// The integer under key, or defaultValue when absent or not an integer.
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    /// Sets a string value, stored byte for byte (buffered until Save).
+    static void SetString(std::string_view key, std::string_view value);
+    /// The string under key, or defaultValue when absent or not a string.
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    /// Whether the key holds a value (including unsaved sets).
+    static bool HasKey(std::string_view key);
+    /// Removes the key (buffered until Save).
+    static void DeleteKey(std::string_view key);
+    /// Removes every key (buffered until Save).
+    static void DeleteAll();
+    /// Commits the pending changes in one transaction; false (logged, changes kept) on failure.
+    static bool Save();
+    /// Saves and closes the database; the next call opens it again from disk.
+    static void Close();
+    /// Closes without saving, dropping pending changes; the next call reads from disk again.
+    static void Discard();
+    /// Every key with its value, sorted by key (pending changes included).
+    static std::vector<PrefEntry> Entries();
+    /// The database file in the current data folder.
+    static std::filesystem::path FilePath();
+};
+
+}  // namespace Engine

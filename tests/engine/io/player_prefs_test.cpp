@@ -1,0 +1,236 @@
+#include "engine/io/player_prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "temp_data_folder.h"
+
+using namespace Engine;
+
+namespace {
+
+std::string JournalMode(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "PRAGMA journal_mode",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0];
+                return 0;
+            },
+            &mode, nullptr);
+    }
+    sqlite3_close(db);
+    return mode;
+}
+
+void WriteGarbage(const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "this is not an SQLite database, just some bytes that were left here";
+}
+
+std::vector<std::filesystem::path> DamagedFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("prefs.sqlite.damaged-")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(PlayerPrefs, SavedValuesSurviveReopenInWalMode) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    PlayerPrefs::SetInt("show_ads_count", -42);
+    PlayerPrefs::SetString("STORAGE SETTING", R"({"idxFrameChoosed":0})");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+
+    EXPECT_EQ(JournalMode(temp.Path() / "prefs.sqlite"), "wal");
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("show_ads_count"), -42);
+    EXPECT_EQ(PlayerPrefs::GetString("STORAGE SETTING"), R"({"idxFrameChoosed":0})");
+    EXPECT_TRUE(PlayerPrefs::HasKey("NO_ADS"));
+}
+
+TEST(PlayerPrefs, DefaultsForMissingKeysAndForTheOtherKind) {
+    Testing::TempDataFolder temp;
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetString("missing", "none"), "none");
+    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
+
+    PlayerPrefs::SetString("text", "12");
+    PlayerPrefs::SetInt("number", 12);
+    EXPECT_EQ(PlayerPrefs::GetInt("text", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("number", "d"), "d");
+    PlayerPrefs::SetInt("text", 3);  // a set replaces the kind too
+    EXPECT_EQ(PlayerPrefs::GetInt("text"), 3);
+}
+
+TEST(PlayerPrefs, UnsavedChangesAreReadAtOnceButNotStored) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetInt("kept", 1);
+    PlayerPrefs::SetInt("gone", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    PlayerPrefs::SetInt("kept", 10);
+    PlayerPrefs::DeleteKey("gone");
+    PlayerPrefs::SetString("new", "x");
+    EXPECT_EQ(PlayerPrefs::GetInt("kept"), 10);
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("new"));
+
+    PlayerPrefs::Discard();
+    EXPECT_EQ(PlayerPrefs::GetInt("kept"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("gone"), 2);
+    EXPECT_FALSE(PlayerPrefs::HasKey("new"));
+}
+
+TEST(PlayerPrefs, DeleteKeyAndDeleteAllAreStoredBySave) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::SetInt("c", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::DeleteKey("a");
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("after", 4);  // a set after DeleteAll survives it
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+    PlayerPrefs::Close();
+    const auto entries = PlayerPrefs::Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, "after");
+    EXPECT_EQ(entries[0].value, "4");
+}
+
+TEST(PlayerPrefs, ValuesStoredExactlyAsGivenAndListedSorted) {
+    Testing::TempDataFolder temp;
+    const std::string odd("tab\there\nnew line \"quoted\" \xFF\x00 end", 32);
+    PlayerPrefs::SetString("z key", odd);
+    PlayerPrefs::SetString("empty", "");
+    PlayerPrefs::SetInt("count", 2147483647);
+    PlayerPrefs::Close();
+
+    const auto entries = PlayerPrefs::Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "count");
+    EXPECT_EQ(entries[0].value, "2147483647");
+    EXPECT_TRUE(entries[0].isInt);
+    EXPECT_EQ(entries[1].key, "empty");
+    EXPECT_EQ(entries[1].value, "");
+    EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
+    EXPECT_EQ(entries[2].key, "z key");
+    EXPECT_EQ(entries[2].value, odd);
+    EXPECT_FALSE(entries[2].isInt);
+}
+
+TEST(PlayerPrefs, DamagedFileIsKeptAsideAndReplacedByAFreshOne) {
+    Testing::TempDataFolder temp;
+    WriteGarbage(temp.Path() / "prefs.sqlite");
+
+    LogCapture capture;
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS", 5), 5);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "damaged database moved to"));
+    const auto damaged = DamagedFiles(temp.Path());
+    ASSERT_EQ(damaged.size(), 1u);
+    std::ifstream kept(damaged[0], std::ios::binary);
+    std::string keptText((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(keptText.substr(0, 12), "this is not ");
+
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 1);
+}
+
+TEST(PlayerPrefs, CorruptedPagesAreDetectedOnOpen) {
+    Testing::TempDataFolder temp;
+    for (int i = 0; i < 200; ++i) {
+        PlayerPrefs::SetString("key" + std::to_string(i), std::string(300, 'a' + i % 26));
+    }
+    PlayerPrefs::Close();
+    const auto file = temp.Path() / "prefs.sqlite";
+    ASSERT_GT(std::filesystem::file_size(file), 16384u);
+    {
+        // Scribble over the middle of the file, past the header page.
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(8192);
+        out << std::string(4096, '\x5A');
+    }
+    LogCapture capture;
+    (void)PlayerPrefs::HasKey("key1");
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "damaged database moved to"));
+    EXPECT_EQ(DamagedFiles(temp.Path()).size(), 1u);
+    PlayerPrefs::SetInt("fresh", 1);
+    EXPECT_TRUE(PlayerPrefs::Save());
+}
+
+TEST(PlayerPrefs, ChildKilledBeforeSaveLeavesOldValues) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetString("STORAGE PICTURE", "old");
+    PlayerPrefs::Close();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlayerPrefs::SetString("STORAGE PICTURE", "new");
+        PlayerPrefs::SetInt("show_ads_count", 9);
+        ::_exit(0);  // dies without saving
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(PlayerPrefs::GetString("STORAGE PICTURE"), "old");
+    EXPECT_FALSE(PlayerPrefs::HasKey("show_ads_count"));
+}
+
+TEST(PlayerPrefs, ChildKilledDuringSavesNeverLeavesAHalfWrittenSet) {
+    Testing::TempDataFolder temp;
+    constexpr int kKeys = 8;
+    PlayerPrefs::Close();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int round = 1;; ++round) {
+            for (int k = 0; k < kKeys; ++k) {
+                PlayerPrefs::SetString(
+                    "k" + std::to_string(k),
+                    std::to_string(round) + ":" + std::string(2000, 'a' + round % 26));
+            }
+            PlayerPrefs::SetInt("round", round);
+            PlayerPrefs::Save();
+            if (round == 3) (void)!::write(ready[1], "r", 1);
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::usleep(5000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    const int round = PlayerPrefs::GetInt("round", -1);
+    ASSERT_GE(round, 3);
+    const std::string expected = std::to_string(round) + ":" + std::string(2000, 'a' + round % 26);
+    for (int k = 0; k < kKeys; ++k) {
+        EXPECT_EQ(PlayerPrefs::GetString("k" + std::to_string(k)), expected) << "key " << k;
+    }
+    EXPECT_TRUE(DamagedFiles(temp.Path()).empty());
+}
