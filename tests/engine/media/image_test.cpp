@@ -1,0 +1,105 @@
+#include "engine/media/image.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include "tests/engine/media/test_files.h"
+
+namespace Engine {
+namespace {
+
+Image Checker(int w, int h) {
+    Image image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 30);
+            p[1] = static_cast<std::uint8_t>(y * 40);
+            p[2] = (x + y) % 2 ? 255 : 0;
+            p[3] = static_cast<std::uint8_t>(255 - x * 20);
+        }
+    }
+    return image;
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
+    const Image original = Checker(7, 5);
+    const auto png = ImageCodec::EncodePng(original);
+    ASSERT_FALSE(png.empty());
+    std::string error;
+    const auto decoded = ImageCodec::Decode(png, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->width, 7);
+    EXPECT_EQ(decoded->height, 5);
+    EXPECT_EQ(decoded->pixels, original.pixels);
+}
+
+TEST(ImageCodec, SavePngThenLoadFileRoundTrips) {
+    Testing::TempFolder dir;
+    const Image original = Checker(4, 3);
+    std::string error;
+    ASSERT_TRUE(ImageCodec::SavePng(original, dir / "a.png", &error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.png.tmp"));
+    const auto loaded = ImageCodec::LoadFile(dir / "a.png", &error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->pixels, original.pixels);
+    EXPECT_EQ(loaded->GetPixel(3, 2), original.GetPixel(3, 2));
+}
+
+TEST(ImageCodec, BadBytesAreAnErrorValue) {
+    const auto png = ImageCodec::EncodePng(Checker(8, 8));
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {},
+        Testing::RandomBytes(500),
+        std::vector<std::uint8_t>(png.begin(), png.begin() + 20),  // header only
+        {0x89, 'P', 'N', 'G'},
+    };
+    for (const auto& bytes : cases) {
+        std::string error;
+        EXPECT_FALSE(ImageCodec::Decode(bytes, &error)) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ImageCodec, MissingFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(ImageCodec::LoadFile("/nonexistent/x.png", &error));
+    EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos);
+}
+
+TEST(ImageCodec, InvalidImageIsNotEncoded) {
+    Image bad{3, 3, std::vector<std::uint8_t>(10)};
+    EXPECT_TRUE(ImageCodec::EncodePng(bad).empty());
+    Testing::TempFolder dir;
+    EXPECT_FALSE(ImageCodec::SavePng(bad, dir / "bad.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+}
+
+TEST(ImageCodec, DecodesJpeg) {
+    Image solid{16, 16, std::vector<std::uint8_t>(16 * 16 * 4)};
+    for (std::size_t i = 0; i < solid.pixels.size(); i += 4) {
+        solid.pixels[i] = 200;
+        solid.pixels[i + 1] = 40;
+        solid.pixels[i + 2] = 90;
+        solid.pixels[i + 3] = 255;
+    }
+    std::vector<std::uint8_t> jpeg;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        out->insert(out->end(), static_cast<std::uint8_t*>(data),
+                    static_cast<std::uint8_t*>(data) + size);
+    };
+    ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpeg, 16, 16, 4, solid.pixels.data(), 95));
+    std::string error;
+    const auto image = ImageCodec::Decode(jpeg, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 16);
+    const Color c = image->GetPixel(8, 8);
+    EXPECT_NEAR(c.r, 200 / 255.0f, 0.04f);
+    EXPECT_NEAR(c.g, 40 / 255.0f, 0.04f);
+    EXPECT_NEAR(c.b, 90 / 255.0f, 0.04f);
+    EXPECT_EQ(c.a, 1.0f);
+}
+
+}  // namespace
+}  // namespace Engine
