@@ -1,0 +1,61 @@
+#include "engine/backend/backend.h"
+
+#include <charconv>
+
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/sdl_window_backend.h"
+#include "engine/media/media_services.h"
+
+namespace Engine {
+
+namespace {
+
+std::optional<int> ParseSide(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < 16 || value > 16384) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<PixelSize> BackendOptions::ParseSize(std::string_view text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto w = ParseSide(text.substr(0, x));
+    const auto h = ParseSide(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return PixelSize{*w, *h};
+}
+
+void Backend::InstallMediaServices() {
+    MediaServices::SetRender(&Render());
+    MediaServices::SetText(&Text());
+    MediaServices::SetAudio(&Audio());
+    MediaServices::SetVideoDecoderFactory(VideoDecoders());
+}
+
+bool Backend::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
+    auto image = Render().ReadPixels();
+    if (!image) {
+        if (error) *error = "the frame cannot be read back";
+        return false;
+    }
+    return ImageCodec::SavePng(*image, path, error);
+}
+
+std::unique_ptr<Backend> CreateBackend(const BackendOptions& options, std::string* error) {
+    std::unique_ptr<Backend> backend;
+    if (options.headless)
+        backend = std::make_unique<HeadlessBackend>();
+    else
+        backend = std::make_unique<SdlWindowBackend>();
+    if (!backend->Init(options)) {
+        if (error) *error = backend->LastError();
+        return nullptr;
+    }
+    return backend;
+}
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+#pragma once
+// AudioDevice through SDL2_mixer: WAV and OGG clips, one mixer channel per voice.
+// Thread safety: main thread only (SDL_mixer's own callback thread only reads its channels).
+
+#include <map>
+
+#include "engine/media/audio_device.h"
+
+struct Mix_Chunk;
+
+namespace Engine {
+
+class SdlMixerAudioDevice final : public AudioDevice {
+public:
+    /// Number of voices that can sound at once.
+    static constexpr int kChannels = 32;
+
+    SdlMixerAudioDevice() = default;
+    ~SdlMixerAudioDevice() override;
+    SdlMixerAudioDevice(const SdlMixerAudioDevice&) = delete;
+    SdlMixerAudioDevice& operator=(const SdlMixerAudioDevice&) = delete;
+
+    /// Opens the audio output; false (with a log line) when there is none.
+    bool Open();
+    /// Whether the output is open.
+    bool IsOpen() const { return m_open; }
+
+    std::optional<AudioClipHandle> LoadClip(const std::filesystem::path& path) override;
+    void UnloadClip(int clipId) override;
+    VoiceId Play(int clipId, bool loop, float volume) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void Stop(VoiceId voice) override;
+    bool IsActive(VoiceId voice) const override;
+    bool IsPlaying(VoiceId voice) const override;
+    bool IsPaused(VoiceId voice) const override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void PauseAll() override;
+    void ResumeAll() override;
+    void Update(double deltaSeconds) override;
+
+private:
+    struct Voice {
+        int channel = -1;
+        int clipId = 0;
+        bool paused = false;
+    };
+
+    // The voice's channel while the voice still owns it, else -1.
+    int ChannelOf(VoiceId voice) const;
+
+    bool m_open = false;
+    bool m_allPaused = false;
+    std::map<int, Mix_Chunk*> m_clips;
+    std::map<VoiceId, Voice> m_voices;
+    VoiceId m_channelOwner[kChannels] = {};
+    int m_nextClip = 1;
+    VoiceId m_nextVoice = 1;
+    double m_bytesPerSecond = 0.0;
+};
+
+}  // namespace Engine

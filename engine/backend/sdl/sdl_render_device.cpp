@@ -1,0 +1,252 @@
+// SDL2 renderer for the engine's draw lists (window and headless software surface).
+//
+// Implemented features:
+//  [x] Textured and solid quads from four screen corners: rotation and scale come in the corners.
+//  [x] Colour and alpha modulation per quad, straight-alpha blending.
+//  [x] Clip rectangles per quad (SDL clip rect; rotated clips are not supported).
+//  [x] Texture cache by texture id and version: a texture is uploaded again only when it changed;
+//      copies not drawn for a while are freed.
+//  [x] Point or bilinear filtering per texture.
+//  [x] Read-back of the frame as RGBA8 (screenshots, tests).
+// Limitations:
+//  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
+//  [ ] The software renderer samples rotated quads without bilinear filtering.
+
+#include "engine/backend/sdl/sdl_render_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/media/draw_list.h"
+#include "engine/media/texture.h"
+
+namespace Engine {
+
+namespace {
+
+// Textures idle for this many frames are freed at the end of a frame.
+constexpr int kIdleFramesBeforeFree = 300;
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+bool IsAxisAlignedRect(const std::array<Vector2, 4>& c) {
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
+           c[1].x > c[0].x && c[3].y > c[0].y;
+}
+
+bool IsUprightUv(const std::array<Vector2, 4>& uv) {
+    return uv[0].y == uv[1].y && uv[2].y == uv[3].y && uv[0].x == uv[3].x && uv[1].x == uv[2].x &&
+           uv[1].x > uv[0].x && uv[0].y > uv[3].y;
+}
+
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window)
+    : m_renderer(renderer), m_window(window) {
+    m_frameSize = ScreenSize();
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    ReleaseTextures();
+}
+
+void SdlRenderDevice::ReleaseTextures() {
+    for (auto& [id, entry] : m_cache) SDL_DestroyTexture(entry.texture);
+    m_cache.clear();
+}
+
+void SdlRenderDevice::BeginFrame(Color clearColor) {
+    ++m_frame;
+    m_drawCalls = 0;
+    m_frameSize = ScreenSize();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clipOn = false;
+    const SDL_Color c = ToSdl(clearColor);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderDevice::Submit(const DrawList& list) {
+    for (const DrawCommand& command : list.Commands()) Draw(command);
+}
+
+void SdlRenderDevice::EndFrame() {
+    SDL_RenderPresent(m_renderer);
+    if (m_frame % 60 == 0) TrimTextureCache(kIdleFramesBeforeFree);
+}
+
+void SdlRenderDevice::TrimTextureCache(int frames) {
+    const std::uint64_t keepAfter =
+        m_frame > static_cast<std::uint64_t>(frames) ? m_frame - frames : 0;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (it->second.lastFrame >= keepAfter && frames > 0) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        it = m_cache.erase(it);
+    }
+}
+
+std::optional<Image> SdlRenderDevice::ReadPixels() {
+    const PixelSize size = ScreenSize();
+    if (size.width <= 0 || size.height <= 0) return std::nullopt;
+    Image image;
+    image.width = size.width;
+    image.height = size.height;
+    image.pixels.resize(static_cast<std::size_t>(size.width) * size.height * 4);
+    // The clip rect limits read-back on some renderers.
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clipOn = false;
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             size.width * 4) != 0) {
+        Log::Error(std::string("Reading the frame's pixels failed: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    return image;
+}
+
+PixelSize SdlRenderDevice::ScreenSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) return {};
+    return {w, h};
+}
+
+float SdlRenderDevice::DpiScale() const {
+    if (!m_window) return 1.0f;
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(m_window, &windowW, &windowH);
+    const PixelSize size = ScreenSize();
+    if (windowW <= 0 || size.width <= 0) return 1.0f;
+    return static_cast<float>(size.width) / static_cast<float>(windowW);
+}
+
+void SdlRenderDevice::Draw(const DrawCommand& command) {
+    if (command.color.a <= 0.0f) return;
+    SDL_Texture* texture = nullptr;
+    if (command.texture) {
+        if (command.texture->Width() == 0 || command.texture->Height() == 0) return;
+        texture = Upload(*command.texture);
+        if (!texture) return;
+    }
+    ApplyClip(command);
+    ++m_drawCalls;
+    if (DrawAxisAligned(command, texture)) return;
+    DrawGeometry(command, texture);
+}
+
+void SdlRenderDevice::ApplyClip(const DrawCommand& command) {
+    if (!command.hasClip) {
+        if (m_clipOn) SDL_RenderSetClipRect(m_renderer, nullptr);
+        m_clipOn = false;
+        return;
+    }
+    // Screen y is up, SDL's is down.
+    const int x0 = static_cast<int>(std::floor(command.clip.x));
+    const int x1 = static_cast<int>(std::ceil(command.clip.xMax()));
+    const int top = static_cast<int>(std::floor(m_frameSize.height - command.clip.yMax()));
+    const int bottom = static_cast<int>(std::ceil(m_frameSize.height - command.clip.y));
+    const int clip[4] = {x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+    if (m_clipOn && std::equal(clip, clip + 4, m_clip)) return;
+    std::copy(clip, clip + 4, m_clip);
+    m_clipOn = true;
+    // SDL treats an empty clip rect as "no clip", so an empty clip draws nothing by a 1-pixel
+    // rect outside the screen.
+    SDL_Rect rect{clip[0], clip[1], clip[2], clip[3]};
+    if (rect.w == 0 || rect.h == 0) rect = SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(m_renderer, &rect);
+}
+
+bool SdlRenderDevice::DrawAxisAligned(const DrawCommand& command, SDL_Texture* texture) {
+    const auto& c = command.corners;
+    if (!IsAxisAlignedRect(c)) return false;
+    const SDL_FRect dst{c[0].x, m_frameSize.height - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
+    const SDL_Color color = ToSdl(command.color);
+    if (!texture) {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(m_renderer, &dst);
+        return true;
+    }
+    if (!IsUprightUv(command.uvs)) return false;
+    const float w = static_cast<float>(command.texture->Width());
+    const float h = static_cast<float>(command.texture->Height());
+    const auto& uv = command.uvs;
+    const int sx = static_cast<int>(std::lround(uv[3].x * w));
+    const int sy = static_cast<int>(std::lround(uv[3].y * h));
+    const SDL_Rect src{sx, sy, static_cast<int>(std::lround(uv[1].x * w)) - sx,
+                       static_cast<int>(std::lround(uv[1].y * h)) - sy};
+    if (src.w <= 0 || src.h <= 0) return false;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+    return true;
+}
+
+void SdlRenderDevice::DrawGeometry(const DrawCommand& command, SDL_Texture* texture) {
+    const SDL_Color color = ToSdl(command.color);
+    // Four triangles around the centre: SDL's software path turns two-triangle rectangles into
+    // blits and mirrors quarter-turned ones instead of rotating them.
+    SDL_Vertex vertices[5];
+    Vector2 centre, centreUv;
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = {command.corners[i].x, m_frameSize.height - command.corners[i].y};
+        vertices[i].color = color;
+        vertices[i].tex_coord = {command.uvs[i].x, command.uvs[i].y};
+        centre += command.corners[i] * 0.25f;
+        centreUv += command.uvs[i] * 0.25f;
+    }
+    vertices[4].position = {centre.x, m_frameSize.height - centre.y};
+    vertices[4].color = color;
+    vertices[4].tex_coord = {centreUv.x, centreUv.y};
+    static const int kIndices[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(m_renderer, texture, vertices, 5, kIndices, 12);
+}
+
+SDL_Texture* SdlRenderDevice::Upload(const Texture& source) {
+    CachedTexture& entry = m_cache[source.Id()];
+    entry.lastFrame = m_frame;
+    if (entry.texture && entry.version == source.Version()) return entry.texture;
+    if (entry.texture && (entry.width != source.Width() || entry.height != source.Height())) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.texture) {
+        entry.texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              source.Width(), source.Height());
+        if (!entry.texture) {
+            Log::Error(std::string("Creating a texture failed: ") + SDL_GetError());
+            m_cache.erase(source.Id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        entry.width = source.Width();
+        entry.height = source.Height();
+    }
+    SDL_UpdateTexture(entry.texture, nullptr, source.Pixels().data(), source.Width() * 4);
+    SDL_SetTextureScaleMode(entry.texture, source.Filter() == FilterMode::Point
+                                               ? SDL_ScaleModeNearest
+                                               : SDL_ScaleModeLinear);
+    entry.version = source.Version();
+    return entry.texture;
+}
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#pragma once
+// RenderDevice over an SDL_Renderer: the window's renderer or the headless software renderer.
+// Thread safety: main thread only.
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/media/render_device.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace Engine {
+
+struct DrawCommand;
+class Texture;
+
+class SdlRenderDevice final : public RenderDevice {
+public:
+    /// Draws through the renderer (borrowed; it must outlive this device). The window, when
+    /// given, is used for the HiDPI scale.
+    SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window);
+    ~SdlRenderDevice() override;
+    SdlRenderDevice(const SdlRenderDevice&) = delete;
+    SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+    void BeginFrame(Color clearColor) override;
+    void Submit(const DrawList& list) override;
+    void EndFrame() override;
+    std::optional<Image> ReadPixels() override;
+    PixelSize ScreenSize() const override;
+    float DpiScale() const override;
+    int CachedTextureCount() const override { return static_cast<int>(m_cache.size()); }
+    void TrimTextureCache(int frames) override;
+
+    /// Frees every cached texture copy (before the renderer goes away).
+    void ReleaseTextures();
+    /// Draw calls made in the last frame (for statistics and benchmarks).
+    int DrawCallCount() const { return m_drawCalls; }
+
+private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastFrame = 0;
+    };
+
+    void Draw(const DrawCommand& command);
+    void ApplyClip(const DrawCommand& command);
+    bool DrawAxisAligned(const DrawCommand& command, SDL_Texture* texture);
+    void DrawGeometry(const DrawCommand& command, SDL_Texture* texture);
+    SDL_Texture* Upload(const Texture& texture);
+
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Window* m_window = nullptr;
+    std::unordered_map<std::uint64_t, CachedTexture> m_cache;
+    std::uint64_t m_frame = 0;
+    PixelSize m_frameSize;
+    bool m_clipOn = false;
+    int m_clip[4] = {0, 0, 0, 0};
+    int m_drawCalls = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,126 @@
+// Desktop backend: SDL2 window, renderer, fonts, audio and input.
+//
+// Implemented features:
+//  [x] Resizable, HiDPI-aware window (drawable size in pixels, scale = pixels per point).
+//  [x] F11 toggles desktop fullscreen; --fullscreen starts in it.
+//  [x] Accelerated renderer with vsync, falling back to SDL's software renderer.
+//  [x] Mouse, touch (first finger is the primary pointer), Escape/AC_BACK as Back, window close,
+//      resize, all into InputQueue.
+//  [x] SDL_mixer audio; the silent device with mute or when no audio output opens.
+// Limitations:
+//  [ ] ReadPixels must be called before EndFrame (the back buffer is undefined after present).
+//  [ ] One window only.
+
+#include "engine/backend/sdl/sdl_window_backend.h"
+
+#include <SDL.h>
+
+#include "engine/backend/ffmpeg/ffmpeg_video_decoder.h"
+#include "engine/backend/sdl/sdl_mixer_audio_device.h"
+#include "engine/backend/sdl/sdl_render_device.h"
+#include "engine/backend/sdl/sdl_text_rasterizer.h"
+#include "engine/core/log.h"
+#include "engine/media/silent_audio_device.h"
+
+namespace Engine {
+
+namespace {
+
+std::unique_ptr<AudioDevice> OpenAudio(bool mute) {
+    if (mute) return std::make_unique<SilentAudioDevice>();
+    auto mixer = std::make_unique<SdlMixerAudioDevice>();
+    if (mixer->Open()) return mixer;
+    Log::Warning("No audio output, sounds are silent");
+    return std::make_unique<SilentAudioDevice>();
+}
+
+}  // namespace
+
+SdlWindowBackend::SdlWindowBackend() = default;
+
+SdlWindowBackend::~SdlWindowBackend() {
+    Shutdown();
+}
+
+bool SdlWindowBackend::Init(const BackendOptions& options) {
+    Shutdown();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        m_error = std::string("Starting SDL video failed: ") + SDL_GetError();
+        return false;
+    }
+    m_videoStarted = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!m_window) {
+        m_error = std::string("Creating the window failed: ") + SDL_GetError();
+        Shutdown();
+        return false;
+    }
+    m_renderer =
+        SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) {
+        m_error = std::string("Creating the renderer failed: ") + SDL_GetError();
+        Shutdown();
+        return false;
+    }
+    m_render = std::make_unique<SdlRenderDevice>(m_renderer, m_window);
+    m_text = std::make_unique<SdlTextRasterizer>();
+    m_audio = OpenAudio(options.mute);
+    return true;
+}
+
+void SdlWindowBackend::Shutdown() {
+    m_audio.reset();
+    m_text.reset();
+    m_render.reset();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    m_renderer = nullptr;
+    if (m_window) SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    m_videoStarted = false;
+}
+
+void SdlWindowBackend::NewFrame() {}
+
+void SdlWindowBackend::ProcessEvents() {
+    if (!m_render) return;
+    std::vector<InputEvent> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const auto action =
+            m_input.Translate(event, m_render->ScreenSize(), m_render->DpiScale(), events);
+        if (action == SdlInput::Action::ToggleFullscreen) ToggleFullscreen();
+    }
+    for (const InputEvent& e : events) InputQueue::Push(e);
+}
+
+void SdlWindowBackend::ToggleFullscreen() {
+    if (!m_window) return;
+    const Uint32 mode = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(m_window, mode) != 0) {
+        Log::Warning(std::string("Switching fullscreen failed: ") + SDL_GetError());
+    }
+}
+
+bool SdlWindowBackend::IsFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+RenderDevice& SdlWindowBackend::Render() {
+    return *m_render;
+}
+TextRasterizer& SdlWindowBackend::Text() {
+    return *m_text;
+}
+AudioDevice& SdlWindowBackend::Audio() {
+    return *m_audio;
+}
+VideoDecoderFactory SdlWindowBackend::VideoDecoders() const {
+    return FfmpegVideoDecoder::Factory();
+}
+
+}  // namespace Engine

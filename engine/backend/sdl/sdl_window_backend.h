@@ -1,0 +1,51 @@
+#pragma once
+// The desktop backend: an SDL2 window with its renderer, SDL_ttf text, SDL_mixer audio (silent
+// with --mute or without a sound card), FFmpeg video and mouse/touch/key input.
+// Thread safety: main thread only.
+
+#include <memory>
+
+#include "engine/backend/backend.h"
+#include "engine/backend/sdl/sdl_input.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace Engine {
+
+class SdlRenderDevice;
+class SdlTextRasterizer;
+
+class SdlWindowBackend final : public Backend {
+public:
+    SdlWindowBackend();
+    ~SdlWindowBackend() override;
+
+    bool Init(const BackendOptions& options) override;
+    void Shutdown() override;
+    void NewFrame() override;
+    void ProcessEvents() override;
+    bool IsHeadless() const override { return false; }
+    RenderDevice& Render() override;
+    TextRasterizer& Text() override;
+    AudioDevice& Audio() override;
+    VideoDecoderFactory VideoDecoders() const override;
+    std::string LastError() const override { return m_error; }
+
+    /// Switches between windowed and desktop fullscreen (what F11 does).
+    void ToggleFullscreen();
+    /// Whether the window is fullscreen.
+    bool IsFullscreen() const;
+
+private:
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    bool m_videoStarted = false;
+    std::unique_ptr<SdlRenderDevice> m_render;
+    std::unique_ptr<SdlTextRasterizer> m_text;
+    std::unique_ptr<AudioDevice> m_audio;
+    SdlInput m_input;
+    std::string m_error;
+};
+
+}  // namespace Engine

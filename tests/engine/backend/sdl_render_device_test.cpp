@@ -1,0 +1,245 @@
+// Draws through the headless backend (SDL software renderer on a surface) and checks pixels.
+#include "engine/backend/sdl/sdl_render_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/media/draw_list.h"
+#include "engine/media/texture.h"
+
+namespace Engine {
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+class SdlRenderDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BackendOptions options;
+        options.headless = true;
+        options.width = kW;
+        options.height = kH;
+        ASSERT_TRUE(backend.Init(options)) << backend.LastError();
+    }
+
+    // Renders one frame of the list over a clear colour and reads it back.
+    Image RenderFrame(const DrawList& list, Color clear = Color::Black()) {
+        RenderDevice& device = backend.Render();
+        device.BeginFrame(clear);
+        device.Submit(list);
+        device.EndFrame();
+        auto image = device.ReadPixels();
+        EXPECT_TRUE(image);
+        return image ? *image : Image{};
+    }
+
+    // The colour at a screen position (origin bottom-left, y up).
+    static Color At(const Image& image, int x, int y) { return image.GetPixel(x, kH - 1 - y); }
+
+    HeadlessBackend backend;
+};
+
+void ExpectColour(Color actual, Color expected, const char* where) {
+    constexpr float tolerance = 3.0f / 255;
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+}
+
+// A 2x2 texture: top-left red, top-right green, bottom-left blue, bottom-right white.
+std::shared_ptr<Texture> FourColours() {
+    auto t = Texture::FromPixels(2, 2,
+                                 std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0,
+                                                           255, 255, 255, 255, 255, 255});
+    t->SetFilter(FilterMode::Point);
+    return t;
+}
+
+// The corners of a square of half size `h` around `c`, rotated by `degrees` counter-clockwise.
+std::array<Vector2, 4> RotatedSquare(Vector2 c, float h, float degrees) {
+    const float a = degrees * 3.14159265f / 180;
+    const Vector2 local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    std::array<Vector2, 4> out;
+    for (int i = 0; i < 4; ++i) {
+        out[i] = {c.x + local[i].x * std::cos(a) - local[i].y * std::sin(a),
+                  c.y + local[i].x * std::sin(a) + local[i].y * std::cos(a)};
+    }
+    return out;
+}
+
+TEST_F(SdlRenderDeviceTest, ReportsItsFixedSize) {
+    EXPECT_EQ(backend.Render().ScreenSize(), (PixelSize{kW, kH}));
+    EXPECT_FLOAT_EQ(backend.Render().DpiScale(), 1.0f);
+}
+
+TEST_F(SdlRenderDeviceTest, SolidQuadFillsItsRectWithYUp) {
+    DrawList list;
+    list.AddSolidRect({10, 5, 20, 10}, Color(1, 0, 0));
+    const Image frame = RenderFrame(list);
+    ExpectColour(At(frame, 15, 10), Color(1, 0, 0), "inside");
+    ExpectColour(At(frame, 10, 5), Color(1, 0, 0), "bottom-left pixel");
+    ExpectColour(At(frame, 29, 14), Color(1, 0, 0), "top-right pixel");
+    ExpectColour(At(frame, 15, 16), Color::Black(), "above");
+    ExpectColour(At(frame, 15, 3), Color::Black(), "below");
+    ExpectColour(At(frame, 31, 10), Color::Black(), "right");
+}
+
+TEST_F(SdlRenderDeviceTest, TexturedQuadKeepsTheTexturesTopUp) {
+    auto texture = FourColours();
+    DrawList list;
+    list.AddTexturedRect(texture.get(), {16, 8, 32, 32});
+    const Image frame = RenderFrame(list);
+    ExpectColour(At(frame, 20, 36), Color(1, 0, 0), "top-left");
+    ExpectColour(At(frame, 44, 36), Color(0, 1, 0), "top-right");
+    ExpectColour(At(frame, 20, 12), Color(0, 0, 1), "bottom-left");
+    ExpectColour(At(frame, 44, 12), Color(1, 1, 1), "bottom-right");
+}
+
+TEST_F(SdlRenderDeviceTest, RotatedTexturedQuadTurnsItsTexels) {
+    auto texture = FourColours();
+    DrawCommand command;
+    command.texture = texture.get();
+    command.corners = RotatedSquare({32, 24}, 16, 90);
+    DrawList list;
+    list.Add(command);
+    const Image frame = RenderFrame(list);
+    // A quarter turn counter-clockwise: the top-left texel ends at the bottom-left, and so on.
+    ExpectColour(At(frame, 24, 16), Color(1, 0, 0), "red at bottom-left");
+    ExpectColour(At(frame, 24, 32), Color(0, 1, 0), "green at top-left");
+    ExpectColour(At(frame, 40, 32), Color(1, 1, 1), "white at top-right");
+    ExpectColour(At(frame, 40, 16), Color(0, 0, 1), "blue at bottom-right");
+}
+
+TEST_F(SdlRenderDeviceTest, QuadRotated45DegreesLeavesItsBoundingBoxCorners) {
+    DrawCommand command;
+    command.corners = RotatedSquare({32, 24}, 12, 45);
+    command.color = Color(0, 1, 0);
+    DrawList list;
+    list.Add(command);
+    const Image frame = RenderFrame(list);
+    ExpectColour(At(frame, 32, 24), Color(0, 1, 0), "centre");
+    ExpectColour(At(frame, 32, 38), Color(0, 1, 0), "top vertex area");
+    ExpectColour(At(frame, 44, 36), Color::Black(), "corner of the unrotated square");
+    ExpectColour(At(frame, 20, 12), Color::Black(), "other corner");
+}
+
+TEST_F(SdlRenderDeviceTest, ColourAndAlphaModulateTheTexture) {
+    auto white = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+    struct Case {
+        Color tint;
+        Color expected;  // over a black background
+    } cases[] = {
+        {Color(1, 1, 1, 1), Color(1, 1, 1)},
+        {Color(0, 1, 0, 1), Color(0, 1, 0)},
+        {Color(1, 0, 0, 0.5f), Color(128 / 255.0f, 0, 0)},
+        {Color(1, 1, 1, 0.25f), Color(64 / 255.0f, 64 / 255.0f, 64 / 255.0f)},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.AddTexturedRect(white.get(), {0, 0, kW, kH}, c.tint);
+        const Image frame = RenderFrame(list);
+        ExpectColour(At(frame, 30, 20), c.expected, "modulated");
+    }
+}
+
+TEST_F(SdlRenderDeviceTest, TextureAlphaBlendsOverWhatIsBelow) {
+    auto halfRed = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{255, 0, 0, 128});
+    DrawList list;
+    list.AddSolidRect({0, 0, kW, kH}, Color(0, 0, 1));
+    list.AddTexturedRect(halfRed.get(), {0, 0, kW / 2, kH});
+    const Image frame = RenderFrame(list);
+    ExpectColour(At(frame, 10, 10), Color(128 / 255.0f, 0, 127 / 255.0f), "blend");
+    ExpectColour(At(frame, 50, 10), Color(0, 0, 1), "untouched");
+}
+
+TEST_F(SdlRenderDeviceTest, ClipRectLimitsDrawingInScreenSpace) {
+    struct Case {
+        Rect clip;
+        Vector2 inside, outside;
+    } cases[] = {
+        {{0, 0, 32, 48}, {10, 24}, {40, 24}},    // left half
+        {{0, 0, 64, 10}, {30, 5}, {30, 20}},     // bottom strip (y up)
+        {{20, 30, 10, 10}, {25, 35}, {25, 25}},  // small box
+    };
+    for (const Case& c : cases) {
+        DrawCommand command;
+        command.SetRect({0, 0, kW, kH});
+        command.color = Color(1, 1, 0);
+        command.hasClip = true;
+        command.clip = c.clip;
+        DrawList list;
+        list.Add(command);
+        const Image frame = RenderFrame(list);
+        ExpectColour(At(frame, static_cast<int>(c.inside.x), static_cast<int>(c.inside.y)),
+                     Color(1, 1, 0), "inside the clip");
+        ExpectColour(At(frame, static_cast<int>(c.outside.x), static_cast<int>(c.outside.y)),
+                     Color::Black(), "outside the clip");
+    }
+}
+
+TEST_F(SdlRenderDeviceTest, EmptyClipDrawsNothingAndLaterQuadsAreUnclipped) {
+    DrawCommand clipped;
+    clipped.SetRect({0, 0, kW, kH});
+    clipped.color = Color(1, 0, 0);
+    clipped.hasClip = true;
+    clipped.clip = {10, 10, 0, 0};
+    DrawList list;
+    list.Add(clipped);
+    list.AddSolidRect({40, 0, 24, kH}, Color(0, 1, 0));
+    const Image frame = RenderFrame(list);
+    ExpectColour(At(frame, 5, 5), Color::Black(), "empty clip");
+    ExpectColour(At(frame, 50, 40), Color(0, 1, 0), "after the clip");
+}
+
+TEST_F(SdlRenderDeviceTest, TextureChangesReachTheScreenThroughTheCache) {
+    auto texture = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{255, 0, 0, 255});
+    DrawList list;
+    list.AddTexturedRect(texture.get(), {0, 0, kW, kH});
+    list.AddTexturedRect(texture.get(), {0, 0, 8, 8});
+    ExpectColour(At(RenderFrame(list), 30, 30), Color(1, 0, 0), "first upload");
+    EXPECT_EQ(backend.Render().CachedTextureCount(), 1);
+    texture->Fill(Color(0, 0, 1));
+    ExpectColour(At(RenderFrame(list), 30, 30), Color(0, 0, 1), "after the change");
+    texture->Resize(2, 2);
+    texture->Fill(Color(0, 1, 0));
+    ExpectColour(At(RenderFrame(list), 30, 30), Color(0, 1, 0), "after a resize");
+    EXPECT_EQ(backend.Render().CachedTextureCount(), 1);
+    backend.Render().TrimTextureCache(0);
+    EXPECT_EQ(backend.Render().CachedTextureCount(), 0);
+}
+
+TEST_F(SdlRenderDeviceTest, SpriteRegionUvsPickThatPartOfTheTexture) {
+    auto texture = FourColours();
+    DrawCommand command;
+    command.texture = texture.get();
+    command.SetRect({0, 0, kW, kH});
+    command.SetUvFromPixelRegion({1, 0, 1, 1});  // bottom-right texel, rows counted from below
+    DrawList list;
+    list.Add(command);
+    ExpectColour(At(RenderFrame(list), 30, 30), Color(1, 1, 1), "white texel");
+    command.SetUvFromPixelRegion({0, 1, 1, 1});  // top-left
+    list.Clear();
+    list.Add(command);
+    ExpectColour(At(RenderFrame(list), 30, 30), Color(1, 0, 0), "red texel");
+}
+
+TEST_F(SdlRenderDeviceTest, ScreenshotSavesTheFrameAsPng) {
+    DrawList list;
+    list.AddSolidRect({0, 0, 10, 10}, Color(0, 1, 0));
+    RenderFrame(list, Color(1, 0, 0));
+    const auto path = std::filesystem::temp_directory_path() / "sp_media_screenshot.png";
+    std::string error;
+    ASSERT_TRUE(backend.SaveScreenshot(path, &error)) << error;
+    const auto saved = ImageCodec::LoadFile(path, &error);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->width, kW);
+    ExpectColour(saved->GetPixel(5, kH - 5), Color(0, 1, 0), "quad");
+    ExpectColour(saved->GetPixel(40, 5), Color(1, 0, 0), "clear colour");
+}
+
+}  // namespace
+}  // namespace Engine
