@@ -1,0 +1,101 @@
+// The window backend under SDL's dummy video driver: a real SDL window without a display.
+#include "engine/backend/sdl/sdl_window_backend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/input_queue.h"
+#include "engine/core/log.h"
+#include "engine/media/draw_list.h"
+#include "engine/media/media_services.h"
+
+namespace Engine {
+namespace {
+
+// No display and no sound card in tests, whatever the runner's environment says.
+const bool kDummyDrivers = [] {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return true;
+}();
+
+TEST(SdlWindowBackend, OpensDrawsAndPumpsEventsIntoTheInputQueue) {
+    LogCapture log;  // the dummy driver may have no audio for the mixer: a warning, not a failure
+    BackendOptions options;
+    options.width = 320;
+    options.height = 200;
+    auto backend = CreateBackend(options);
+    ASSERT_TRUE(backend);
+    EXPECT_FALSE(backend->IsHeadless());
+    EXPECT_EQ(backend->Render().ScreenSize(), (PixelSize{320, 200}));
+    DrawList list;
+    list.AddSolidRect({0, 0, 160, 200}, Color(0, 1, 0));
+    backend->Render().BeginFrame(Color(1, 0, 0));
+    backend->Render().Submit(list);
+    const auto frame = backend->Render().ReadPixels();
+    backend->Render().EndFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetPixel(10, 10), Color(0, 1, 0));
+    EXPECT_EQ(frame->GetPixel(300, 10), Color(1, 0, 0));
+
+    InputQueue::Clear();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    backend->ProcessEvents();
+    const auto events = InputQueue::Drain();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, InputEventType::Back);
+
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&f11);
+    backend->ProcessEvents();
+    auto* window = dynamic_cast<SdlWindowBackend*>(backend.get());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->IsFullscreen());
+    window->ToggleFullscreen();
+    EXPECT_FALSE(window->IsFullscreen());
+    backend->Shutdown();
+}
+
+TEST(SdlWindowBackend, MuteGivesTheSilentDeviceAndServicesAreInstalled) {
+    BackendOptions options;
+    options.width = 100;
+    options.height = 100;
+    options.mute = true;
+    auto backend = CreateBackend(options);
+    ASSERT_TRUE(backend);
+    backend->InstallMediaServices();
+    EXPECT_EQ(MediaServices::Audio(), &backend->Audio());
+    EXPECT_EQ(MediaServices::Text(), &backend->Text());
+    EXPECT_TRUE(MediaServices::NewVideoDecoder());
+    const AudioClipHandle clip{0, 0};
+    EXPECT_EQ(backend->Audio().Play(clip.id, false, 1), 0);
+    MediaServices::Reset();
+}
+
+TEST(BackendOptions, ParsesSizes) {
+    EXPECT_EQ(BackendOptions::ParseSize("1280x720"), (PixelSize{1280, 720}));
+    EXPECT_EQ(BackendOptions::ParseSize("640X480"), (PixelSize{640, 480}));
+    for (const char* bad : {"", "x", "1280", "1280x", "x720", "-5x10", "10x10", "99999x100",
+                            "12a0x720", "1280x720x3"}) {
+        EXPECT_FALSE(BackendOptions::ParseSize(bad)) << bad;
+    }
+}
+
+TEST(HeadlessBackend, FactoryMakesTheDefaultSizeSurface) {
+    BackendOptions options;
+    options.headless = true;
+    auto backend = CreateBackend(options);
+    ASSERT_TRUE(backend);
+    EXPECT_TRUE(backend->IsHeadless());
+    EXPECT_EQ(backend->Render().ScreenSize(), (PixelSize{1920, 1080}));
+}
+
+}  // namespace
+}  // namespace Engine
