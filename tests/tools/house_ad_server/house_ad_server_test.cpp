@@ -1,0 +1,331 @@
+#include "tools/house_ad_server/house_ad_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "tests/tools/house_ad_server/media_check.h"
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kKey = "test-key-1234";
+const char* const kRecord =
+    R"({"device_id":"dev-1","email":"player@example.invalid","country_code":"US",)"
+    R"("region_code":"CA","year_of_birth":"2020","gender":"m","device_type":"Desktop",)"
+    R"("brand":"Unknow","manufacturer":"Unknow","os_system":"Linux","os_version":"Unknow",)"
+    R"("screen_resolution":"1280x720","game_store_id":"7","fb_token":"push-token-abcdefgh-9876",)"
+    R"("fb_topic":"Game"})";
+
+int CodeOf(const std::string& body) {
+    const json j = json::parse(body, nullptr, false);
+    if (!j.is_object() || !j.contains("code")) return -1;
+    if (j["code"].is_number()) return j["code"].get<int>();
+    return j["code"].is_string() ? std::stoi(j["code"].get<std::string>()) : -1;
+}
+
+class HouseAdServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("sp_house_ad_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        Tools::HouseAdServerOptions options;
+        options.port = 0;
+        options.apiKey = kKey;
+        options.requestLogPath = (m_dir / "requests.jsonl").string();
+        options.creatives = 4;
+        options.adCount = 7;
+        options.countryCode = "VN";
+        options.region = "HN";
+        m_server = std::make_unique<Tools::HouseAdServer>(options);
+        ASSERT_TRUE(m_server->Start());
+        ASSERT_GT(m_server->Port(), 0);
+    }
+
+    void TearDown() override {
+        m_server->Stop();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    httplib::Client Client() const {
+        httplib::Client client("127.0.0.1", m_server->Port());
+        client.set_read_timeout(std::chrono::seconds(10));
+        client.set_connection_timeout(std::chrono::seconds(5));
+        return client;
+    }
+
+    httplib::Result Post(const std::string& command, const std::string& key = kKey,
+                         const std::string& body = kRecord) {
+        const std::string path = std::string("/api/v1/") + command + "/?access_token=" + key;
+        return Client().Post(path.c_str(), body, "application/json");
+    }
+
+    std::vector<json> LogLines() const {
+        std::vector<json> lines;
+        for (const auto& text : m_server->RequestLogLines()) lines.push_back(json::parse(text));
+        return lines;
+    }
+
+    std::filesystem::path m_dir;
+    std::unique_ptr<Tools::HouseAdServer> m_server;
+};
+
+TEST_F(HouseAdServerTest, EveryCommandAnswersCode200WithTheRightKey) {
+    for (const char* command : {"token", "ad-get", "ad-impression", "ad-count", "ad-click"}) {
+        SCOPED_TRACE(command);
+        auto res = Post(command);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(CodeOf(res->body), 200);
+        EXPECT_EQ(m_server->CommandCount(command), 1);
+    }
+}
+
+TEST_F(HouseAdServerTest, WrongMissingOrEmptyKeyIsRefusedWith401AndNotCounted) {
+    struct Case {
+        const char* path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"/api/v1/ad-get/?access_token=wrong-key", "wrong"},
+        {"/api/v1/ad-get/?access_token=test-key-123", "wrong"},
+        {"/api/v1/ad-get/?access_token=", "wrong"},
+        {"/api/v1/ad-get/", "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto res = Client().Post(c.path, kRecord, "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 401);
+        EXPECT_EQ(CodeOf(res->body), 401);
+        EXPECT_EQ(LogLines().back()["key"], c.logged);
+    }
+    EXPECT_EQ(m_server->CommandCount("ad-get"), 0);
+}
+
+TEST_F(HouseAdServerTest, UnknownCommandAndBrokenRecordAreRefused) {
+    auto unknown = Post("ad-steal");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_EQ(CodeOf(unknown->body), 404);
+    for (const char* body : {"not json", "[1,2]", R"({"email":"x"})", R"({"device_id":5})"}) {
+        SCOPED_TRACE(body);
+        auto res = Post("token", kKey, body);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400);
+        EXPECT_EQ(CodeOf(res->body), 400);
+    }
+    EXPECT_EQ(m_server->CommandCount("token"), 0);
+}
+
+TEST_F(HouseAdServerTest, AdGetListsCreativesWhoseMediaTheServerServes) {
+    auto res = Post("ad-get");
+    ASSERT_TRUE(res);
+    const json answer = json::parse(res->body);
+    EXPECT_EQ(answer["ad_count"], 7);
+    ASSERT_EQ(answer["data"].size(), 4u);
+    const std::string root = m_server->RootUrl();
+    for (const auto& ad : answer["data"]) {
+        for (const char* key : {"id", "ad_game_store_id", "icon", "title", "short", "video_url",
+                                "website", "banner", "install_url"}) {
+            EXPECT_TRUE(ad.contains(key)) << key;
+        }
+        for (const char* key : {"icon", "banner", "video_url", "install_url"}) {
+            const std::string url = ad[key];
+            ASSERT_EQ(url.rfind(root, 0), 0u) << url;
+            auto media = Client().Get(url.substr(root.size()).c_str());
+            ASSERT_TRUE(media) << url;
+            EXPECT_EQ(media->status, 200) << url;
+        }
+    }
+    const json& first = answer["data"][0];
+    auto icon = Client().Get(first["icon"].get<std::string>().substr(root.size()).c_str());
+    EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
+    const auto iconInfo = MediaCheck::DecodePng(icon->body);
+    EXPECT_TRUE(iconInfo.ok);
+    EXPECT_EQ(iconInfo.width, iconInfo.height);
+    const auto banner = MediaCheck::DecodePng(
+        Client().Get(first["banner"].get<std::string>().substr(root.size()).c_str())->body);
+    EXPECT_TRUE(banner.ok);
+    EXPECT_GT(banner.width, banner.height);
+    auto video = Client().Get(first["video_url"].get<std::string>().substr(root.size()).c_str());
+    EXPECT_EQ(video->get_header_value("Content-Type"), "video/mp4");
+    const auto videoInfo = MediaCheck::DecodeVideo(video->body, m_dir / "video.mp4");
+    EXPECT_TRUE(videoInfo.ok);
+    EXPECT_GT(videoInfo.decodedFrames, 10);
+}
+
+TEST_F(HouseAdServerTest, MediaOutsideTheListedCreativesIsNotFound) {
+    for (const char* path : {"/media/0/icon.png", "/media/5/icon.png", "/media/1/secret.txt",
+                             "/media/1/../../etc/passwd", "/nothing"}) {
+        SCOPED_TRACE(path);
+        auto res = Client().Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+    }
+}
+
+TEST_F(HouseAdServerTest, IpLookupAnswersCountryAndRegion) {
+    auto res = Client().Get("/json/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const json answer = json::parse(res->body);
+    EXPECT_EQ(answer["countryCode"], "VN");
+    EXPECT_EQ(answer["region"], "HN");
+    EXPECT_EQ(answer["status"], "success");
+    EXPECT_EQ(answer["query"], "127.0.0.1");
+}
+
+TEST_F(HouseAdServerTest, TokenRegistersTheRecordAndTheLogMasksSecrets) {
+    ASSERT_TRUE(Post("token"));
+    ASSERT_TRUE(Post("ad-get", "bad-key"));
+    ASSERT_TRUE(Client().Get("/json/"));
+
+    EXPECT_EQ(m_server->RegisteredRecord("dev-1"), std::string(kRecord));
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["command"], "token");
+    EXPECT_EQ(lines[0]["status"], 200);
+    EXPECT_EQ(lines[0]["key"], "ok");
+    EXPECT_EQ(lines[0]["record"]["device_id"], "dev-1");
+    EXPECT_EQ(lines[0]["record"]["fb_token"], "****9876");
+    EXPECT_EQ(lines[1]["status"], 401);
+    EXPECT_EQ(lines[2]["route"], "ip");
+    EXPECT_EQ(lines[2]["path"], "/json/");
+
+    std::ifstream file(m_dir / "requests.jsonl");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find(kKey), std::string::npos);
+    EXPECT_EQ(text.find("bad-key"), std::string::npos);
+    EXPECT_EQ(text.find("push-token-abcdefgh"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+}
+
+TEST_F(HouseAdServerTest, StatusAndNotJsonFaultsChangeTheAnswer) {
+    Tools::FaultSettings faults;
+    faults.active = {Tools::ServerFault::Status};
+    faults.status = 503;
+    m_server->SetFaults(faults);
+    auto failed = Post("token");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 503);
+    EXPECT_EQ(CodeOf(failed->body), 503);
+
+    faults.active = {Tools::ServerFault::NotJson};
+    m_server->SetFaults(faults);
+    auto garbled = Post("token");
+    ASSERT_TRUE(garbled);
+    EXPECT_EQ(garbled->status, 200);
+    EXPECT_TRUE(json::parse(garbled->body, nullptr, false).is_discarded());
+    EXPECT_EQ(LogLines().back()["faults"], json::array({"not-json"}));
+}
+
+TEST_F(HouseAdServerTest, DropFaultBreaksTheConnectionMidAnswer) {
+    Tools::FaultSettings faults;
+    faults.active = {Tools::ServerFault::Drop};
+    m_server->SetFaults(faults);
+    auto res = Post("ad-get");
+    EXPECT_FALSE(res);
+    EXPECT_NE(res.error(), httplib::Error::Success);
+}
+
+TEST_F(HouseAdServerTest, DelayAndSlowBodyStillDeliverTheWholeAnswerLater) {
+    const std::string normal = Post("ad-get")->body;
+    Tools::FaultSettings faults;
+    faults.active = {Tools::ServerFault::Delay};
+    faults.delayMs = 300;
+    m_server->SetFaults(faults);
+    auto start = Clock::now();
+    auto delayed = Post("ad-get");
+    ASSERT_TRUE(delayed);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(delayed->body, normal);
+
+    faults.active = {Tools::ServerFault::SlowBody};
+    faults.slowIntervalMs = 5;
+    faults.slowChunkBytes = 64;
+    m_server->SetFaults(faults);
+    start = Clock::now();
+    auto slow = Post("ad-get");
+    ASSERT_TRUE(slow);
+    const auto pieces = static_cast<int>((normal.size() + 63) / 64);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(5 * (pieces - 1)));
+    EXPECT_EQ(slow->body, normal);
+}
+
+TEST_F(HouseAdServerTest, FaultScopeLimitsWhichRequestsAreHit) {
+    Tools::FaultSettings faults;
+    faults.active = {Tools::ServerFault::Status};
+    faults.scope = "ad-get";
+    m_server->SetFaults(faults);
+    EXPECT_EQ(Post("token")->status, 200);
+    EXPECT_EQ(Post("ad-get")->status, 500);
+    EXPECT_EQ(Client().Get("/json/")->status, 200);
+
+    faults.scope = "ip";
+    m_server->SetFaults(faults);
+    EXPECT_EQ(Post("ad-get")->status, 200);
+    EXPECT_EQ(Client().Get("/json/")->status, 500);
+    EXPECT_EQ(Client().Get("/media/1/icon.png")->status, 200);
+
+    faults.scope = "media";
+    m_server->SetFaults(faults);
+    EXPECT_EQ(Client().Get("/media/1/icon.png")->status, 500);
+    EXPECT_EQ(Post("ad-click")->status, 200);
+}
+
+TEST_F(HouseAdServerTest, StopEndsAPendingDelay) {
+    Tools::FaultSettings faults;
+    faults.active = {Tools::ServerFault::Delay};
+    faults.delayMs = 600000;
+    m_server->SetFaults(faults);
+    const auto start = Clock::now();
+    bool answered = false;
+    std::thread client([&] { answered = static_cast<bool>(Post("token")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m_server->Stop();
+    client.join();
+    EXPECT_TRUE(answered);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));
+}
+
+TEST_F(HouseAdServerTest, BytesRouteServesTheAskedSize) {
+    auto res = Client().Get("/bytes/200000");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.size(), 200000u);
+}
+
+TEST(HouseAdServerStart, BusyPortOrMissingKeyFailsWithALogLine) {
+    Engine::LogCapture capture;
+    Tools::HouseAdServerOptions options;
+    options.port = 0;
+    options.apiKey = "k";
+    Tools::HouseAdServer first(options);
+    ASSERT_TRUE(first.Start());
+
+    options.port = first.Port();
+    Tools::HouseAdServer second(options);
+    EXPECT_FALSE(second.Start());
+    EXPECT_TRUE(capture.Contains(Engine::LogLevel::Error, "cannot listen on 127.0.0.1"));
+
+    options.port = 0;
+    options.apiKey.clear();
+    Tools::HouseAdServer keyless(options);
+    EXPECT_FALSE(keyless.Start());
+    EXPECT_TRUE(capture.Contains(Engine::LogLevel::Error, "no api key"));
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+#include "tools/house_ad_server/house_ad_server.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "tools/house_ad_server/house_ad_answers.h"
+#include "tools/house_ad_server/request_log.h"
+#include "tools/house_ad_server/sample_creative_writer.h"
+
+#ifndef SP_HOUSE_AD_MEDIA_DIR
+#define SP_HOUSE_AD_MEDIA_DIR ""
+#endif
+#ifndef SP_HOUSE_AD_MEDIA_SETS
+#define SP_HOUSE_AD_MEDIA_SETS 3
+#endif
+
+namespace Tools {
+namespace {
+
+using nlohmann::json;
+using Body = std::shared_ptr<const std::string>;
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr size_t kMaxRecordBytes = 64 * 1024;
+constexpr long long kMaxBlobBytes = 4LL << 30;
+
+const std::set<std::string> kCommands = {"token", "ad-get", "ad-impression", "ad-count",
+                                         "ad-click"};
+
+// Which kind of route answered, for the fault scope and the log.
+enum class RouteKind { Api, Ip, Media, Other };
+
+const char* RouteKindName(RouteKind kind) {
+    switch (kind) {
+        case RouteKind::Api:
+            return "api";
+        case RouteKind::Ip:
+            return "ip";
+        case RouteKind::Media:
+            return "media";
+        case RouteKind::Other:
+            return "other";
+    }
+    return "other";
+}
+
+std::string UtcNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(ms));
+    return text;
+}
+
+// Compares without an early exit, so the time taken does not tell how much of a key matched.
+bool SameKey(const std::string& given, const std::string& expected) {
+    if (expected.empty()) return false;
+    unsigned char diff = given.size() == expected.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i) {
+        diff |= static_cast<unsigned char>(given[i] ^ expected[i % expected.size()]);
+    }
+    return diff == 0;
+}
+
+// Keeps the last four characters of a long secret so log readers can tell tokens apart.
+std::string MaskSecret(const std::string& secret) {
+    if (secret.empty()) return secret;
+    if (secret.size() <= 8) return "****";
+    return "****" + secret.substr(secret.size() - 4);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool FaultHits(const FaultSettings& faults, RouteKind kind, const std::string& command) {
+    if (faults.active.empty()) return false;
+    if (faults.scope == "all") return true;
+    if (faults.scope == RouteKindName(kind)) return true;
+    return kind == RouteKind::Api && faults.scope == command;
+}
+
+// One answer before faults are applied to it.
+struct Answer {
+    int status = 200;
+    Body body;
+    std::string contentType = "application/json";
+};
+
+}  // namespace
+
+struct HouseAdServer::Impl {
+    HouseAdServerOptions options;
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<int> port{0};
+    std::unique_ptr<RequestLog> log;
+
+    mutable std::mutex mutex;  // guards faults, counts, records
+    FaultSettings faults;
+    std::map<std::string, int> counts;
+    std::map<std::string, std::string> records;
+
+    std::mutex stopMutex;
+    std::condition_variable stopCv;
+    bool stopping = false;
+
+    std::map<std::string, Body> media;  // file name -> bytes
+    Body blobPattern;
+
+    explicit Impl(HouseAdServerOptions o) : options(std::move(o)), faults(options.faults) {}
+
+    std::string RootUrl() const {
+        return std::string("http://") + kHost + ":" + std::to_string(port);
+    }
+
+    // Sleeps up to ms; false when the server is stopping meanwhile.
+    bool Pause(int ms) {
+        std::unique_lock lock(stopMutex);
+        return !stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+    }
+
+    FaultSettings Faults() const {
+        std::lock_guard lock(mutex);
+        return faults;
+    }
+
+    void LoadMedia() {
+        const std::string dir = options.mediaDir.empty() ? SP_HOUSE_AD_MEDIA_DIR : options.mediaDir;
+        for (int set = 1; set <= SP_HOUSE_AD_MEDIA_SETS; ++set) {
+            for (const char* kind : {"icon", "banner", "video"}) {
+                const std::string name = SampleMediaFileName(kind, set);
+                auto bytes = ReadFile(dir + "/" + name);
+                if (!bytes) {
+                    Engine::Log::Error("house-ad-server: missing sample medium " + dir + "/" +
+                                       name + "; its URLs answer 404");
+                    continue;
+                }
+                media[name] = std::make_shared<const std::string>(std::move(*bytes));
+            }
+        }
+        blobPattern = std::make_shared<const std::string>(64 * 1024, 'x');
+    }
+
+    void Record(const httplib::Request& req, RouteKind kind, const std::string& command, int status,
+                const std::vector<std::string>& applied, json extra) {
+        json line = {{"time", UtcNow()},          {"method", req.method},
+                     {"path", req.path},          {"route", RouteKindName(kind)},
+                     {"remote", req.remote_addr}, {"status", status},
+                     {"faults", applied}};
+        if (!command.empty()) line["command"] = command;
+        for (auto& [key, value] : extra.items()) line[key] = value;
+        log->Append(line.dump());
+    }
+
+    void SetSlowBody(httplib::Response& res, Body body, const std::string& type,
+                     const FaultSettings& f) {
+        res.set_content_provider(
+            body->size(), type,
+            [this, body, f](size_t offset, size_t length, httplib::DataSink& sink) {
+                const size_t n = std::min(length, f.slowChunkBytes);
+                if (!sink.write(body->data() + offset, n)) return false;
+                return Pause(f.slowIntervalMs);
+            });
+    }
+
+    // Sends the first half of the body, then closes the connection.
+    void SetDroppedBody(httplib::Response& res, Body body, const std::string& type) {
+        res.set_content_provider(body->size(), type,
+                                 [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = body->size() / 2;
+                                     if (offset < half)
+                                         sink.write(body->data() + offset, half - offset);
+                                     return false;
+                                 });
+    }
+
+    // Applies the active faults to the answer, sends it and records the request.
+    void Respond(const httplib::Request& req, httplib::Response& res, RouteKind kind,
+                 const std::string& command, Answer answer, json extra = json::object()) {
+        const FaultSettings f = Faults();
+        const bool hit = FaultHits(f, kind, command);
+        auto on = [&](ServerFault fault) { return hit && f.active.count(fault) != 0; };
+        std::vector<std::string> applied;
+        if (on(ServerFault::Delay)) {
+            Pause(f.delayMs);
+            applied.push_back("delay");
+        }
+        if (on(ServerFault::Status)) {
+            answer = {f.status, std::make_shared<const std::string>(
+                                    ErrorAnswer(f.status, "simulated server error"))};
+            applied.push_back("status");
+        } else if (on(ServerFault::NotJson)) {
+            answer = {200,
+                      std::make_shared<const std::string>(
+                          "<html><body>Service temporarily unavailable</body></html>"),
+                      "text/html"};
+            applied.push_back("not-json");
+        }
+        res.status = answer.status;
+        if (on(ServerFault::Drop)) {
+            SetDroppedBody(res, answer.body, answer.contentType);
+            applied.push_back("drop");
+        } else if (on(ServerFault::SlowBody)) {
+            SetSlowBody(res, answer.body, answer.contentType, f);
+            applied.push_back("slow-body");
+        } else {
+            res.set_content(*answer.body, answer.contentType);
+        }
+        Record(req, kind, command, answer.status, applied, std::move(extra));
+    }
+
+    static Answer Json(int status, std::string body) {
+        return {status, std::make_shared<const std::string>(std::move(body))};
+    }
+
+    // Checks key and record of a post; fills extra with what the log may show.
+    std::optional<Answer> RejectPost(const httplib::Request& req, const std::string& command,
+                                     json& extra, json& record) {
+        if (kCommands.count(command) == 0) return Json(404, ErrorAnswer(404, "unknown command"));
+        const bool hasKey = req.has_param("access_token");
+        const bool keyOk = hasKey && SameKey(req.get_param_value("access_token"), options.apiKey);
+        extra["key"] = !hasKey ? "missing" : keyOk ? "ok" : "wrong";
+        if (!keyOk) return Json(401, ErrorAnswer(401, "invalid access token"));
+        record = json::parse(req.body, nullptr, false);
+        if (!record.is_object() || !record.contains("device_id") ||
+            !record["device_id"].is_string()) {
+            extra["body_bytes"] = req.body.size();
+            return Json(400, ErrorAnswer(400, "body is not a JSON user record"));
+        }
+        json shown = record;
+        if (shown.contains("fb_token") && shown["fb_token"].is_string()) {
+            shown["fb_token"] = MaskSecret(shown["fb_token"].get<std::string>());
+        }
+        extra["record"] = shown;
+        return std::nullopt;
+    }
+
+    void HandlePost(const httplib::Request& req, httplib::Response& res) {
+        const std::string command = req.matches[1];
+        json extra = json::object();
+        json record;
+        if (auto rejected = RejectPost(req, command, extra, record)) {
+            Respond(req, res, RouteKind::Api, command, *rejected, std::move(extra));
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            ++counts[command];
+            if (command == "token") records[record["device_id"].get<std::string>()] = req.body;
+        }
+        const std::string body = command == "ad-get"
+                                     ? AdGetAnswer(RootUrl(), options.creatives, options.adCount)
+                                     : CommandOkAnswer(command);
+        Respond(req, res, RouteKind::Api, command, Json(200, body), std::move(extra));
+    }
+
+    void HandleMedia(const httplib::Request& req, httplib::Response& res) {
+        const int id = std::atoi(req.matches[1].str().c_str());
+        const std::string file = req.matches[2];
+        const std::string kind = file.substr(0, file.find('.'));
+        const int set = (id - 1) % SP_HOUSE_AD_MEDIA_SETS + 1;
+        const auto found = media.find(SampleMediaFileName(kind, set));
+        if (id < 1 || id > options.creatives || found == media.end()) {
+            Respond(req, res, RouteKind::Media, "", Json(404, ErrorAnswer(404, "no such medium")));
+            return;
+        }
+        const char* type = kind == "video" ? "video/mp4" : "image/png";
+        Respond(req, res, RouteKind::Media, "", {200, found->second, type});
+    }
+
+    void HandleBlob(const httplib::Request& req, httplib::Response& res) {
+        const long long size = std::atoll(req.matches[1].str().c_str());
+        if (size > kMaxBlobBytes) {
+            Respond(req, res, RouteKind::Media, "", Json(400, ErrorAnswer(400, "too large")));
+            return;
+        }
+        const Body pattern = blobPattern;
+        res.set_content_provider(static_cast<size_t>(size), "application/octet-stream",
+                                 [pattern](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const size_t n = std::min(length, pattern->size());
+                                     (void)offset;
+                                     return sink.write(pattern->data(), n);
+                                 });
+        Record(req, RouteKind::Media, "", 200, {}, {{"bytes", size}});
+    }
+
+    void Route() {
+        // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let a second
+        // server share a busy port and split the requests between the two.
+        server.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
+        server.set_payload_max_length(kMaxRecordBytes);
+        server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
+                    [this](const auto& req, auto& res) { HandlePost(req, res); });
+        server.Get("/json/?", [this](const auto& req, auto& res) {
+            Respond(
+                req, res, RouteKind::Ip, "",
+                Json(200, IpLookupAnswer(options.countryCode, options.region, req.remote_addr)));
+        });
+        server.Get(R"(/media/(\d{1,6})/(icon\.png|banner\.png|video\.mp4))",
+                   [this](const auto& req, auto& res) { HandleMedia(req, res); });
+        server.Get(R"(/bytes/(\d{1,12}))",
+                   [this](const auto& req, auto& res) { HandleBlob(req, res); });
+        server.Get(R"(/install/(\d{1,6}))", [this](const auto& req, auto& res) {
+            Respond(req, res, RouteKind::Media, "",
+                    {200,
+                     std::make_shared<const std::string>(
+                         InstallPage(std::atoi(req.matches[1].str().c_str()))),
+                     "text/html"});
+        });
+        auto notFound = [this](const httplib::Request& req, httplib::Response& res) {
+            Respond(req, res, RouteKind::Other, "", Json(404, ErrorAnswer(404, "not found")));
+        };
+        server.Get(".*", notFound);
+        server.Post(".*", notFound);
+    }
+};
+
+HouseAdServer::HouseAdServer(HouseAdServerOptions options)
+    : m_impl(std::make_unique<Impl>(std::move(options))) {}
+
+HouseAdServer::~HouseAdServer() {
+    Stop();
+}
+
+bool HouseAdServer::Start() {
+    Impl& s = *m_impl;
+    if (s.thread.joinable() || s.port != 0) return s.thread.joinable();
+    if (s.options.apiKey.empty()) {
+        Engine::Log::Error("house-ad-server: no api key configured");
+        return false;
+    }
+    s.log = std::make_unique<RequestLog>(s.options.requestLogPath);
+    if (!s.log->Opened()) {
+        Engine::Log::Error("house-ad-server: cannot open the request log " +
+                           s.options.requestLogPath);
+        return false;
+    }
+    s.LoadMedia();
+    s.Route();
+    const int port = s.options.port == 0
+                         ? s.server.bind_to_any_port(kHost)
+                         : (s.server.bind_to_port(kHost, s.options.port) ? s.options.port : -1);
+    if (port <= 0) {
+        Engine::Log::Error("house-ad-server: cannot listen on 127.0.0.1:" +
+                           std::to_string(s.options.port));
+        return false;
+    }
+    s.port = port;
+    {
+        std::lock_guard lock(s.stopMutex);
+        s.stopping = false;
+    }
+    s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+    return true;
+}
+
+void HouseAdServer::Stop() {
+    Impl& s = *m_impl;
+    if (!s.thread.joinable()) return;
+    {
+        std::lock_guard lock(s.stopMutex);
+        s.stopping = true;
+    }
+    s.stopCv.notify_all();
+    s.server.stop();
+    s.thread.join();
+}
+
+int HouseAdServer::Port() const {
+    return m_impl->port;
+}
+
+std::string HouseAdServer::RootUrl() const {
+    return m_impl->RootUrl();
+}
+
+std::string HouseAdServer::ApiBaseUrl() const {
+    return RootUrl() + kApiBasePath;
+}
+
+void HouseAdServer::SetFaults(const FaultSettings& faults) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->faults = faults;
+}
+
+std::vector<std::string> HouseAdServer::RequestLogLines() const {
+    return m_impl->log ? m_impl->log->Lines() : std::vector<std::string>{};
+}
+
+int HouseAdServer::CommandCount(const std::string& command) const {
+    std::lock_guard lock(m_impl->mutex);
+    const auto found = m_impl->counts.find(command);
+    return found == m_impl->counts.end() ? 0 : found->second;
+}
+
+std::optional<std::string> HouseAdServer::RegisteredRecord(const std::string& deviceId) const {
+    std::lock_guard lock(m_impl->mutex);
+    const auto found = m_impl->records.find(deviceId);
+    if (found == m_impl->records.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace Tools

@@ -1,0 +1,66 @@
+#pragma once
+// Settings of the local in-house ad server and its command line.
+// Thread safety: plain values; parse on any thread.
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tools {
+
+/// Faults the server can be told to simulate.
+enum class ServerFault {
+    Delay,     // answer after a pause
+    Status,    // answer with a chosen HTTP error status
+    NotJson,   // answer 200 with a body that is not JSON
+    Drop,      // drop the connection in the middle of the answer
+    SlowBody,  // send the body a few bytes at a time
+};
+
+/// The fault's command-line name ("delay", "status", "not-json", "drop", "slow-body").
+const char* ServerFaultName(ServerFault fault);
+/// The fault named on the command line, if any.
+std::optional<ServerFault> ServerFaultFromName(const std::string& name);
+
+/// Which faults are on and which requests they hit.
+struct FaultSettings {
+    std::set<ServerFault> active;     // faults switched on
+    std::string scope = "api";        // "api", "ip", "media", "all" or one command name
+    int delayMs = 3000;               // pause of the delay fault
+    int status = 500;                 // HTTP status of the status fault
+    int slowIntervalMs = 200;         // pause between two pieces of a slow body
+    std::size_t slowChunkBytes = 16;  // size of one piece of a slow body
+};
+
+/// Everything the server needs to run.
+struct HouseAdServerOptions {
+    int port = 8750;                 // 0 picks any free port
+    std::string apiKey;              // access token every post must carry; never empty
+    std::string requestLogPath;      // JSON-lines request log; empty writes it to stderr
+    int creatives = 3;               // creatives listed by "ad-get"
+    int adCount = 10;                // the "ad_count" cap answered by "ad-get"
+    std::string mediaDir;            // folder of the sample media; empty uses the built one
+    std::string countryCode = "US";  // answered by the IP lookup
+    std::string region = "CA";       //
+    FaultSettings faults;            // faults switched on at start
+};
+
+/// Outcome of reading the command line.
+struct ParsedServerArgs {
+    HouseAdServerOptions options;  // valid when error is empty and help is false
+    bool help = false;             // --help was given
+    std::string error;             // what was wrong with the arguments
+};
+
+/// Environment variable that gives the api key when --api-key is absent.
+inline constexpr const char* kHouseAdApiKeyEnv = "HOUSE_AD_API_KEY";
+
+/// Reads argv (argv[0] skipped); envApiKey is the value of HOUSE_AD_API_KEY, if set.
+ParsedServerArgs ParseHouseAdServerArgs(const std::vector<std::string>& args,
+                                        std::optional<std::string> envApiKey);
+/// The --help text.
+std::string HouseAdServerHelp();
+
+}  // namespace Tools
