@@ -6,6 +6,7 @@ namespace {
 
 struct Services {
     AudioDevice* audio = nullptr;
+    unsigned audioGeneration = 1;
     TextRasterizer* text = nullptr;
     RenderDevice* render = nullptr;
     VideoDecoderFactory videoFactory;
@@ -23,6 +24,10 @@ AudioDevice* MediaServices::Audio() {
 }
 void MediaServices::SetAudio(AudioDevice* device) {
     State().audio = device;
+    ++State().audioGeneration;
+}
+unsigned MediaServices::AudioGeneration() {
+    return State().audioGeneration;
 }
 TextRasterizer* MediaServices::Text() {
     return State().text;
@@ -47,7 +52,9 @@ void MediaServices::SetVideoDecoderFactory(VideoDecoderFactory factory) {
 }
 
 void MediaServices::Reset() {
+    const unsigned generation = State().audioGeneration;
     State() = Services{};
+    State().audioGeneration = generation + 1;
 }
 
 }  // namespace Engine

@@ -18,6 +18,8 @@ public:
     static AudioDevice* Audio();
     /// Installs the audio output (borrowed; null to remove).
     static void SetAudio(AudioDevice* device);
+    /// Changes each time SetAudio is called, so clips know whether their device is still there.
+    static unsigned AudioGeneration();
     /// The text rasteriser, or null.
     static TextRasterizer* Text();
     /// Installs the text rasteriser (borrowed; null to remove).

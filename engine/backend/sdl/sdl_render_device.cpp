@@ -39,9 +39,21 @@ SDL_Color ToSdl(Color c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
+// Opaque pixels under an opaque colour are copied: the same result as blending, much faster.
+SDL_BlendMode BlendFor(bool opaqueTexture, SDL_Color color) {
+    return opaqueTexture && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
 bool IsAxisAlignedRect(const std::array<Vector2, 4>& c) {
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
            c[1].x > c[0].x && c[3].y > c[0].y;
+}
+
+// Every edge horizontal or vertical, in any corner order.
+bool IsAxisAlignedBox(const std::array<Vector2, 4>& c) {
+    auto straight = [](Vector2 a, Vector2 b) { return a.x == b.x || a.y == b.y; };
+    return straight(c[0], c[1]) && straight(c[1], c[2]) && straight(c[2], c[3]) &&
+           straight(c[3], c[0]);
 }
 
 bool IsUprightUv(const std::array<Vector2, 4>& uv) {
@@ -134,7 +146,7 @@ float SdlRenderDevice::DpiScale() const {
 
 void SdlRenderDevice::Draw(const DrawCommand& command) {
     if (command.color.a <= 0.0f) return;
-    SDL_Texture* texture = nullptr;
+    const CachedTexture* texture = nullptr;
     if (command.texture) {
         if (command.texture->Width() == 0 || command.texture->Height() == 0) return;
         texture = Upload(*command.texture);
@@ -168,13 +180,13 @@ void SdlRenderDevice::ApplyClip(const DrawCommand& command) {
     SDL_RenderSetClipRect(m_renderer, &rect);
 }
 
-bool SdlRenderDevice::DrawAxisAligned(const DrawCommand& command, SDL_Texture* texture) {
+bool SdlRenderDevice::DrawAxisAligned(const DrawCommand& command, const CachedTexture* cached) {
     const auto& c = command.corners;
     if (!IsAxisAlignedRect(c)) return false;
     const SDL_FRect dst{c[0].x, m_frameSize.height - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
     const SDL_Color color = ToSdl(command.color);
-    if (!texture) {
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    if (!cached) {
+        SDL_SetRenderDrawBlendMode(m_renderer, BlendFor(true, color));
         SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(m_renderer, &dst);
         return true;
@@ -188,16 +200,16 @@ bool SdlRenderDevice::DrawAxisAligned(const DrawCommand& command, SDL_Texture* t
     const SDL_Rect src{sx, sy, static_cast<int>(std::lround(uv[1].x * w)) - sx,
                        static_cast<int>(std::lround(uv[1].y * h)) - sy};
     if (src.w <= 0 || src.h <= 0) return false;
+    SDL_Texture* texture = cached->texture;
+    SDL_SetTextureBlendMode(texture, BlendFor(cached->opaque, color));
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     SDL_RenderCopyF(m_renderer, texture, &src, &dst);
     return true;
 }
 
-void SdlRenderDevice::DrawGeometry(const DrawCommand& command, SDL_Texture* texture) {
+void SdlRenderDevice::DrawGeometry(const DrawCommand& command, const CachedTexture* cached) {
     const SDL_Color color = ToSdl(command.color);
-    // Four triangles around the centre: SDL's software path turns two-triangle rectangles into
-    // blits and mirrors quarter-turned ones instead of rotating them.
     SDL_Vertex vertices[5];
     Vector2 centre, centreUv;
     for (int i = 0; i < 4; ++i) {
@@ -210,43 +222,62 @@ void SdlRenderDevice::DrawGeometry(const DrawCommand& command, SDL_Texture* text
     vertices[4].position = {centre.x, m_frameSize.height - centre.y};
     vertices[4].color = color;
     vertices[4].tex_coord = {centreUv.x, centreUv.y};
-    static const int kIndices[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+    SDL_Texture* texture = cached ? cached->texture : nullptr;
     if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     } else {
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(m_renderer, texture, vertices, 5, kIndices, 12);
+    // SDL's software path turns a two-triangle rectangle into a blit and mirrors quarter-turned
+    // ones instead of rotating them; four triangles around the centre keep it on the triangle
+    // path. Other quads take the cheaper two triangles.
+    static const int kTwoTriangles[6] = {0, 1, 2, 0, 2, 3};
+    static const int kFan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+    if (IsAxisAlignedBox(command.corners)) {
+        SDL_RenderGeometry(m_renderer, texture, vertices, 5, kFan, 12);
+    } else {
+        SDL_RenderGeometry(m_renderer, texture, vertices, 4, kTwoTriangles, 6);
+    }
 }
 
-SDL_Texture* SdlRenderDevice::Upload(const Texture& source) {
+SdlRenderDevice::CachedTexture* SdlRenderDevice::Upload(const Texture& source) {
     CachedTexture& entry = m_cache[source.Id()];
     entry.lastFrame = m_frame;
-    if (entry.texture && entry.version == source.Version()) return entry.texture;
+    if (entry.texture && entry.version == source.Version()) return &entry;
     if (entry.texture && (entry.width != source.Width() || entry.height != source.Height())) {
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
     }
     if (!entry.texture) {
+        // ARGB8888 is the surfaces' own format, so software blits take SDL's fast paths.
         entry.texture =
-            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                               source.Width(), source.Height());
         if (!entry.texture) {
             Log::Error(std::string("Creating a texture failed: ") + SDL_GetError());
             m_cache.erase(source.Id());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         entry.width = source.Width();
         entry.height = source.Height();
     }
-    SDL_UpdateTexture(entry.texture, nullptr, source.Pixels().data(), source.Width() * 4);
+    const auto pixels = source.Pixels();
+    const int pitch = source.Width() * 4;
+    m_scratch.resize(pixels.size());
+    SDL_ConvertPixels(source.Width(), source.Height(), SDL_PIXELFORMAT_RGBA32, pixels.data(), pitch,
+                      SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), pitch);
+    SDL_UpdateTexture(entry.texture, nullptr, m_scratch.data(), pitch);
+    entry.opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && entry.opaque; i += 4) {
+        entry.opaque = pixels[i] == 255;
+    }
     SDL_SetTextureScaleMode(entry.texture, source.Filter() == FilterMode::Point
                                                ? SDL_ScaleModeNearest
                                                : SDL_ScaleModeLinear);
     entry.version = source.Version();
-    return entry.texture;
+    return &entry;
 }
 
 }  // namespace Engine

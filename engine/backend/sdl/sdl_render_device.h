@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/media/render_device.h"
 
@@ -46,13 +47,14 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t lastFrame = 0;
+        bool opaque = false;  // every pixel has alpha 255
     };
 
     void Draw(const DrawCommand& command);
     void ApplyClip(const DrawCommand& command);
-    bool DrawAxisAligned(const DrawCommand& command, SDL_Texture* texture);
-    void DrawGeometry(const DrawCommand& command, SDL_Texture* texture);
-    SDL_Texture* Upload(const Texture& texture);
+    bool DrawAxisAligned(const DrawCommand& command, const CachedTexture* texture);
+    void DrawGeometry(const DrawCommand& command, const CachedTexture* texture);
+    CachedTexture* Upload(const Texture& texture);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Window* m_window = nullptr;
@@ -62,6 +64,7 @@ private:
     bool m_clipOn = false;
     int m_clip[4] = {0, 0, 0, 0};
     int m_drawCalls = 0;
+    std::vector<std::uint8_t> m_scratch;  // pixels converted for upload
 };
 
 }  // namespace Engine
