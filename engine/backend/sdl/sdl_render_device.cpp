@@ -49,9 +49,12 @@ bool IsAxisAlignedRect(const std::array<Vector2, 4>& c) {
            c[1].x > c[0].x && c[3].y > c[0].y;
 }
 
-// Every edge horizontal or vertical, in any corner order.
+// Every edge (nearly) horizontal or vertical, in any corner order.
 bool IsAxisAlignedBox(const std::array<Vector2, 4>& c) {
-    auto straight = [](Vector2 a, Vector2 b) { return a.x == b.x || a.y == b.y; };
+    // Within a pixel: SDL's own rectangle test is not exact either.
+    auto straight = [](Vector2 a, Vector2 b) {
+        return std::fabs(a.x - b.x) < 1.0f || std::fabs(a.y - b.y) < 1.0f;
+    };
     return straight(c[0], c[1]) && straight(c[1], c[2]) && straight(c[2], c[3]) &&
            straight(c[3], c[0]);
 }
