@@ -1,0 +1,363 @@
+#include "engine/io/web_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/io/network_reachability.h"
+#include "engine/media/image.h"
+#include "engine/media/texture.h"
+
+namespace Engine {
+
+enum class WebRequestKind { Buffer, Texture };
+
+struct WebRequest::Impl {
+    WebRequestKind kind = WebRequestKind::Buffer;
+    std::string method = "GET";
+    std::string url;
+    std::string body;
+    curl_slist* headers = nullptr;
+    CURL* easy = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    bool sent = false;
+    bool done = false;
+    WebRequestResult result = WebRequestResult::InProgress;
+    std::string error;
+    long responseCode = 0;
+    std::string statusLine;
+    std::uint64_t expectedBytes = 0;  // 0 while unknown
+    std::vector<std::uint8_t> received;
+    std::shared_ptr<Texture> texture;
+
+    ~Impl() {
+        if (headers != nullptr) curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+
+using Impl = WebRequest::Impl;
+
+// Every curl handle lives on the main thread; the multi handle is made once and kept for the
+// life of the process so requests destroyed during static teardown still find it.
+struct NetState {
+    CURLM* multi = nullptr;
+    std::vector<Impl*> inFlight;
+    WebTimeouts timeouts;
+    std::uint64_t receivedTotal = 0;
+};
+
+NetState& Net() {
+    static NetState* state = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        auto* e = new NetState;
+        e->multi = curl_multi_init();
+        return e;
+    }();
+    return *state;
+}
+
+bool HasWebScheme(std::string_view url) {
+    std::string lower(url.substr(0, 8));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos ||
+           text.find('\0') != std::string_view::npos;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* impl = static_cast<Impl*>(user);
+    const std::size_t bytes = size * count;
+    if (impl->received.empty() && impl->expectedBytes == 0) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0) {
+            impl->expectedBytes = static_cast<std::uint64_t>(length);
+            // Reserving up front keeps a large download from being copied as it grows.
+            impl->received.reserve(
+                static_cast<std::size_t>(std::min<curl_off_t>(length, 1LL << 30)));
+        }
+    }
+    impl->received.insert(impl->received.end(), data, data + bytes);
+    Net().receivedTotal += bytes;
+    return bytes;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* impl = static_cast<Impl*>(user);
+    const std::size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    // Each response of a redirect chain starts with its own status line; keep the last.
+    if (line.starts_with("HTTP/")) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        impl->statusLine = std::string(line);
+        impl->expectedBytes = 0;
+        impl->received.clear();
+    }
+    return bytes;
+}
+
+void Finish(Impl& impl, WebRequestResult result, std::string error) {
+    impl.done = true;
+    impl.result = result;
+    impl.error = std::move(error);
+}
+
+void Detach(Impl& impl) {
+    if (impl.easy == nullptr) return;
+    NetState& net = Net();
+    curl_multi_remove_handle(net.multi, impl.easy);
+    curl_easy_cleanup(impl.easy);
+    impl.easy = nullptr;
+    std::erase(net.inFlight, &impl);
+}
+
+void DecodeTexture(Impl& impl) {
+    std::string error;
+    const auto image = ImageCodec::Decode(impl.received, &error);
+    if (!image) {
+        Finish(impl, WebRequestResult::DataProcessingError, "Cannot decode image: " + error);
+        return;
+    }
+    impl.texture = Texture::FromImage(*image);
+    Finish(impl, WebRequestResult::Success, "");
+}
+
+void Complete(Impl& impl, CURLcode code) {
+    curl_easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &impl.responseCode);
+    std::string transportError =
+        impl.errorBuffer[0] != '\0' ? impl.errorBuffer : curl_easy_strerror(code);
+    Detach(impl);
+    if (code != CURLE_OK) {
+        Finish(impl, WebRequestResult::ConnectionError, std::move(transportError));
+        return;
+    }
+    if (impl.responseCode >= 400) {
+        std::string status =
+            impl.statusLine.empty() ? "HTTP " + std::to_string(impl.responseCode) : impl.statusLine;
+        Finish(impl, WebRequestResult::ProtocolError, std::move(status));
+        return;
+    }
+    if (impl.kind == WebRequestKind::Texture) {
+        DecodeTexture(impl);
+        return;
+    }
+    Finish(impl, WebRequestResult::Success, "");
+}
+
+void CollectFinished() {
+    NetState& net = Net();
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(net.multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Impl* impl = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &impl);
+        if (impl != nullptr) Complete(*impl, message->data.result);
+    }
+}
+
+bool Configure(Impl& impl) {
+    CURL* easy = impl.easy;
+    const WebTimeouts& limits = Net().timeouts;
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, impl.url.c_str()) == CURLE_OK;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &impl);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, impl.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &impl);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &impl);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "ShapePuzzle/0.1");
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    if (impl.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, impl.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(impl.body.size()));
+        // Servers that never answer "100 Continue" would stall every larger post by a second.
+        impl.headers = curl_slist_append(impl.headers, "Expect:");
+    }
+    if (impl.headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, impl.headers);
+    return ok;
+}
+
+}  // namespace
+
+const char* ToString(WebRequestResult result) {
+    switch (result) {
+        case WebRequestResult::InProgress:
+            return "InProgress";
+        case WebRequestResult::Success:
+            return "Success";
+        case WebRequestResult::ConnectionError:
+            return "ConnectionError";
+        case WebRequestResult::ProtocolError:
+            return "ProtocolError";
+        case WebRequestResult::DataProcessingError:
+            return "DataProcessingError";
+    }
+    return "Unknown";
+}
+
+WebRequest::WebRequest(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+WebRequest::~WebRequest() {
+    Detach(*m_impl);
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+    auto impl = std::make_unique<Impl>();
+    impl->url = std::move(url);
+    return std::unique_ptr<WebRequest>(new WebRequest(std::move(impl)));
+}
+
+std::unique_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
+    auto request = Get(std::move(url));
+    request->m_impl->kind = WebRequestKind::Texture;
+    return request;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string body) {
+    auto request = Get(std::move(url));
+    request->m_impl->method = "POST";
+    request->m_impl->body = std::move(body);
+    return request;
+}
+
+void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
+    if (m_impl->sent) {
+        Log::Error("Web request: header \"" + std::string(name) + "\" set after sending");
+        return;
+    }
+    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
+        name.find(':') != std::string_view::npos) {
+        Log::Error("Web request: refused malformed header \"" + std::string(name) + "\"");
+        return;
+    }
+    const std::string line = std::string(name) + ": " + std::string(value);
+    m_impl->headers = curl_slist_append(m_impl->headers, line.c_str());
+}
+
+void WebRequest::Send() {
+    Impl& impl = *m_impl;
+    if (impl.sent) return;
+    impl.sent = true;
+    if (!HasWebScheme(impl.url)) {
+        Finish(impl, WebRequestResult::ConnectionError, "Unsupported URL: only http and https");
+        return;
+    }
+    if (NetworkReachability::IsForcedOffline()) {
+        Finish(impl, WebRequestResult::ConnectionError, "No network (offline)");
+        return;
+    }
+    NetState& net = Net();
+    impl.easy = curl_easy_init();
+    if (impl.easy == nullptr || !Configure(impl)) {
+        Detach(impl);
+        Finish(impl, WebRequestResult::ConnectionError, "Cannot create the request");
+        return;
+    }
+    curl_multi_add_handle(net.multi, impl.easy);
+    net.inFlight.push_back(&impl);
+}
+
+void WebRequest::Abort() {
+    if (!m_impl->sent || m_impl->done) return;
+    Detach(*m_impl);
+    Finish(*m_impl, WebRequestResult::ConnectionError, "Request aborted");
+}
+
+const std::string& WebRequest::Url() const {
+    return m_impl->url;
+}
+bool WebRequest::IsDone() const {
+    return m_impl->done;
+}
+WebRequestResult WebRequest::Result() const {
+    return m_impl->result;
+}
+const std::string& WebRequest::Error() const {
+    return m_impl->error;
+}
+long WebRequest::ResponseCode() const {
+    return m_impl->responseCode;
+}
+std::uint64_t WebRequest::DownloadedBytes() const {
+    return m_impl->received.size();
+}
+
+float WebRequest::DownloadProgress() const {
+    if (m_impl->done) return 1.0f;
+    if (m_impl->expectedBytes == 0) return 0.0f;
+    const double ratio =
+        static_cast<double>(m_impl->received.size()) / static_cast<double>(m_impl->expectedBytes);
+    return static_cast<float>(std::min(ratio, 1.0));
+}
+
+std::string_view WebRequest::Text() const {
+    const auto& bytes = m_impl->received;
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::span<const std::uint8_t> WebRequest::Data() const {
+    return m_impl->received;
+}
+
+std::shared_ptr<Texture> WebRequest::DownloadedTexture() const {
+    return m_impl->texture;
+}
+
+void WebRequests::Pump() {
+    NetState& net = Net();
+    if (net.inFlight.empty()) return;
+    // One perform call moves each transfer by a bounded amount; keep going while data flows,
+    // within a small slice of the frame.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+    int running = 0;
+    for (;;) {
+        const std::uint64_t before = net.receivedTotal;
+        curl_multi_perform(net.multi, &running);
+        CollectFinished();
+        if (running == 0 || net.receivedTotal == before) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+}
+
+void WebRequests::Wait(int timeoutMs) {
+    NetState& net = Net();
+    if (net.inFlight.empty()) return;
+    curl_multi_poll(net.multi, nullptr, 0, timeoutMs, nullptr);
+}
+
+int WebRequests::InFlight() {
+    return static_cast<int>(Net().inFlight.size());
+}
+
+void WebRequests::SetTimeouts(const WebTimeouts& timeouts) {
+    Net().timeouts = timeouts;
+}
+
+WebTimeouts WebRequests::Timeouts() {
+    return Net().timeouts;
+}
+
+}  // namespace Engine

@@ -1,0 +1,314 @@
+#include "engine/io/web_request.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/io/network_reachability.h"
+#include "engine/media/image.h"
+#include "engine/media/texture.h"
+#include "local_http_server.h"
+
+using namespace Engine;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pumps like the frame loop does (about 60 times a second) until the condition holds or the
+// bound runs out; the bound only keeps a broken build from hanging the suite.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds bound = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        WebRequests::Pump();
+        WebRequests::Wait(16);
+    }
+    return true;
+}
+
+bool PumpUntilDone(const WebRequest& request) {
+    return PumpUntil([&] { return request.IsDone(); });
+}
+
+// A loopback socket that accepts connections into its backlog and never says a word.
+class SilentListener {
+public:
+    SilentListener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(m_fd); }
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+int UnusedPort() {
+    SilentListener listener;
+    return listener.Port();  // closed again when the listener goes
+}
+
+std::string PngBytes() {
+    Image image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels.assign(3 * 2 * 4, 0);
+    image.pixels[0] = 255;  // top-left red
+    image.pixels[3] = 255;
+    const auto png = ImageCodec::EncodePng(image);
+    return std::string(png.begin(), png.end());
+}
+
+class WebRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& server = m_server.Server();
+        server.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello shape puzzle", "text/plain");
+        });
+        server.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
+            std::string bytes;
+            for (int i = 0; i < 256 * 40; ++i) bytes.push_back(static_cast<char>(i % 256));
+            res.set_content(bytes, "application/octet-stream");
+        });
+        server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.body + "|" + req.get_header_value("X-Test") + "|" +
+                                req.get_header_value("Content-Type"),
+                            "text/plain");
+        });
+        server.Get("/server-error", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content(R"({"code":200})", "application/json");
+        });
+        server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/text");
+        });
+        server.Get("/image.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(PngBytes(), "image/png");
+        });
+        // Sends its body in small pieces, one every few milliseconds.
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(
+                kTrickleBytes, "application/octet-stream",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(2ms);
+                    const std::string piece(std::min<std::size_t>(4096, kTrickleBytes - offset),
+                                            'x');
+                    ++m_trickleWrites;
+                    return sink.write(piece.data(), piece.size());
+                });
+        });
+        ASSERT_TRUE(m_server.Start());
+        m_savedTimeouts = WebRequests::Timeouts();
+    }
+    void TearDown() override {
+        WebRequests::SetTimeouts(m_savedTimeouts);
+        NetworkReachability::SetOverride(std::nullopt);
+        m_server.Stop();
+    }
+
+    static constexpr std::size_t kTrickleBytes = 4096 * 64;
+    Testing::LocalHttpServer m_server;
+    std::atomic<int> m_trickleWrites{0};
+    WebTimeouts m_savedTimeouts;
+};
+
+}  // namespace
+
+TEST_F(WebRequestTest, GetTextAndBytes) {
+    auto text = WebRequest::Get(m_server.Url("/text"));
+    auto bytes = WebRequest::Get(m_server.Url("/bytes"));
+    EXPECT_FALSE(text->IsDone());
+    EXPECT_EQ(text->Result(), WebRequestResult::InProgress);
+    text->Send();
+    bytes->Send();
+    ASSERT_TRUE(PumpUntil([&] { return text->IsDone() && bytes->IsDone(); }));
+
+    EXPECT_EQ(text->Result(), WebRequestResult::Success);
+    EXPECT_EQ(text->ResponseCode(), 200);
+    EXPECT_EQ(text->Text(), "hello shape puzzle");
+    EXPECT_TRUE(text->Error().empty());
+    ASSERT_EQ(bytes->Result(), WebRequestResult::Success);
+    ASSERT_EQ(bytes->Data().size(), 256u * 40u);
+    for (std::size_t i = 0; i < bytes->Data().size(); ++i) {
+        ASSERT_EQ(bytes->Data()[i], i % 256) << "byte " << i;
+    }
+    EXPECT_EQ(bytes->DownloadProgress(), 1.0f);
+}
+
+TEST_F(WebRequestTest, PostSendsRawBodyAndHeaders) {
+    const std::string body = R"({"device_id":"abc","email":"x"})" + std::string(3000, ' ');
+    auto post = WebRequest::Post(m_server.Url("/echo"), body);
+    post->SetRequestHeader("Content-Type", "application/json");
+    post->SetRequestHeader("X-Test", "value 1");
+    post->Send();
+    ASSERT_TRUE(PumpUntilDone(*post));
+    EXPECT_EQ(post->Result(), WebRequestResult::Success);
+    EXPECT_EQ(post->Text(), body + "|value 1|application/json");
+}
+
+TEST_F(WebRequestTest, MalformedHeadersAreRefused) {
+    auto post = WebRequest::Post(m_server.Url("/echo"), "b");
+    LogCapture capture;
+    post->SetRequestHeader("X-Test", "a\r\nX-Injected: yes");
+    post->SetRequestHeader("Bad:Name", "v");
+    EXPECT_EQ(capture.Count("refused malformed header"), 2u);
+    post->Send();
+    ASSERT_TRUE(PumpUntilDone(*post));
+    EXPECT_EQ(post->Text(), "b||application/x-www-form-urlencoded");
+}
+
+TEST_F(WebRequestTest, HttpErrorStatusIsProtocolErrorWithBody) {
+    auto missing = WebRequest::Get(m_server.Url("/nothing-here"));
+    auto failing = WebRequest::Get(m_server.Url("/server-error"));
+    missing->Send();
+    failing->Send();
+    ASSERT_TRUE(PumpUntil([&] { return missing->IsDone() && failing->IsDone(); }));
+    EXPECT_EQ(missing->Result(), WebRequestResult::ProtocolError);
+    EXPECT_EQ(missing->ResponseCode(), 404);
+    EXPECT_EQ(missing->Error(), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(failing->Result(), WebRequestResult::ProtocolError);
+    EXPECT_EQ(failing->ResponseCode(), 500);
+    EXPECT_EQ(failing->Text(), R"({"code":200})");
+}
+
+TEST_F(WebRequestTest, RedirectIsFollowed) {
+    auto request = WebRequest::Get(m_server.Url("/moved"));
+    request->Send();
+    ASSERT_TRUE(PumpUntilDone(*request));
+    EXPECT_EQ(request->Result(), WebRequestResult::Success);
+    EXPECT_EQ(request->Text(), "hello shape puzzle");
+}
+
+TEST_F(WebRequestTest, RefusedPortIsConnectionError) {
+    auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/text");
+    request->Send();
+    ASSERT_TRUE(PumpUntilDone(*request));
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->ResponseCode(), 0);
+    EXPECT_FALSE(request->Error().empty());
+}
+
+TEST_F(WebRequestTest, SilentServerEndsAsConnectionErrorWithinTheLowSpeedLimit) {
+    WebRequests::SetTimeouts({/*connect*/ 2, /*bytes per second*/ 1, /*seconds*/ 1});
+    SilentListener silent;
+    auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/");
+    const auto start = std::chrono::steady_clock::now();
+    request->Send();
+    ASSERT_TRUE(PumpUntilDone(*request));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_NE(request->Error().find("too slow"), std::string::npos) << request->Error();
+    EXPECT_LT(took, 5s);
+}
+
+TEST_F(WebRequestTest, UnsupportedSchemesAndForcedOfflineFailAtOnce) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)"}) {
+        auto request = WebRequest::Get(url);
+        request->Send();
+        EXPECT_TRUE(request->IsDone()) << url;
+        EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError) << url;
+    }
+    NetworkReachability::SetOverride(Reachability::NotReachable);
+    auto offline = WebRequest::Get(m_server.Url("/text"));
+    offline->Send();
+    EXPECT_TRUE(offline->IsDone());
+    EXPECT_EQ(offline->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(offline->Error(), "No network (offline)");
+}
+
+TEST_F(WebRequestTest, SeveralInFlightAtOnce) {
+    std::vector<std::unique_ptr<WebRequest>> requests;
+    for (int i = 0; i < 6; ++i) {
+        requests.push_back(WebRequest::Get(m_server.Url(i % 2 == 0 ? "/text" : "/trickle")));
+        requests.back()->Send();
+    }
+    EXPECT_EQ(WebRequests::InFlight(), 6);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(requests.begin(), requests.end(),
+                           [](const auto& r) { return r->IsDone(); });
+    }));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(requests[i]->Result(), WebRequestResult::Success) << i;
+        EXPECT_EQ(requests[i]->Data().size(), i % 2 == 0 ? 18u : kTrickleBytes) << i;
+    }
+    EXPECT_EQ(WebRequests::InFlight(), 0);
+}
+
+TEST_F(WebRequestTest, ProgressRisesAndReachesOneWhenDone) {
+    auto request = WebRequest::Get(m_server.Url("/trickle"));
+    request->Send();
+    std::vector<float> seen;
+    ASSERT_TRUE(PumpUntil([&] {
+        seen.push_back(request->DownloadProgress());
+        return request->IsDone();
+    }));
+    EXPECT_EQ(request->Result(), WebRequestResult::Success);
+    EXPECT_EQ(request->DownloadProgress(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float p) { return p > 0 && p < 1; }));
+}
+
+TEST_F(WebRequestTest, DestroyedMidFlightAbortsTheTransfer) {
+    auto request = WebRequest::Get(m_server.Url("/trickle"));
+    request->Send();
+    ASSERT_TRUE(PumpUntil([&] { return request->DownloadedBytes() > 0; }));
+    request.reset();
+    EXPECT_EQ(WebRequests::InFlight(), 0);
+    // The server notices the closed connection and stops writing long before the end.
+    std::this_thread::sleep_for(100ms);
+    const int writes = m_trickleWrites.load();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(m_trickleWrites.load(), writes);
+    EXPECT_LT(writes, static_cast<int>(kTrickleBytes / 4096));
+    WebRequests::Pump();  // nothing left to touch the destroyed request
+}
+
+TEST_F(WebRequestTest, AbortEndsAsConnectionError) {
+    auto request = WebRequest::Get(m_server.Url("/trickle"));
+    request->Send();
+    request->Abort();
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->Error(), "Request aborted");
+    EXPECT_EQ(WebRequests::InFlight(), 0);
+}
+
+TEST_F(WebRequestTest, TextureIsDecodedOrDataProcessingError) {
+    auto image = WebRequest::GetTexture(m_server.Url("/image.png"));
+    auto notImage = WebRequest::GetTexture(m_server.Url("/text"));
+    auto missing = WebRequest::GetTexture(m_server.Url("/missing.png"));
+    for (auto* r : {image.get(), notImage.get(), missing.get()}) r->Send();
+    ASSERT_TRUE(
+        PumpUntil([&] { return image->IsDone() && notImage->IsDone() && missing->IsDone(); }));
+
+    ASSERT_EQ(image->Result(), WebRequestResult::Success) << image->Error();
+    const auto texture = image->DownloadedTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 3);
+    EXPECT_EQ(texture->Height(), 2);
+    EXPECT_EQ(texture->GetPixel(0, 0).r, 1.0f);
+
+    EXPECT_EQ(notImage->Result(), WebRequestResult::DataProcessingError);
+    EXPECT_EQ(notImage->DownloadedTexture(), nullptr);
+    EXPECT_EQ(notImage->Text(), "hello shape puzzle");
+    EXPECT_EQ(missing->Result(), WebRequestResult::ProtocolError);
+}
