@@ -1,6 +1,7 @@
 #include "engine/io/web_request.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +76,17 @@ bool HasLineBreak(std::string_view text) {
            text.find('\0') != std::string_view::npos;
 }
 
+// A large body written page by page spends most of its time in page faults; huge pages cut
+// their number by 512. Only the 2 MB-aligned middle of the buffer can use them.
+void AdviseHugePages(std::uint8_t* data, std::size_t bytes) {
+    constexpr std::uintptr_t kHuge = 2u << 20;
+    if (bytes < 4 * kHuge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* impl = static_cast<Impl*>(user);
     const std::size_t bytes = size * count;
@@ -86,6 +98,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
             // Reserving up front keeps a large download from being copied as it grows.
             impl->received.reserve(
                 static_cast<std::size_t>(std::min<curl_off_t>(length, 1LL << 30)));
+            AdviseHugePages(impl->received.data(), impl->received.capacity());
         }
     }
     impl->received.insert(impl->received.end(), data, data + bytes);
