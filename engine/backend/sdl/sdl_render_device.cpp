@@ -7,10 +7,13 @@
 //  [x] Texture cache by texture id and version: a texture is uploaded again only when it changed;
 //      copies not drawn for a while are freed.
 //  [x] Point or bilinear filtering per texture.
+//  [x] Rectangles, turned or not, go through SDL_RenderCopy(Ex); on the software renderer scaled
+//      ones are drawn from pre-scaled copies (SdlScaledCopies), which is several times faster.
 //  [x] Read-back of the frame as RGBA8 (screenshots, tests).
 // Limitations:
 //  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
-//  [ ] The software renderer samples rotated quads without bilinear filtering.
+//  [ ] The software renderer samples sheared or mirrored quads (the triangle path) without
+//      bilinear filtering, and slowly.
 
 #include "engine/backend/sdl/sdl_render_device.h"
 
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -59,6 +63,28 @@ bool IsAxisAlignedBox(const std::array<Vector2, 4>& c) {
            straight(c[3], c[0]);
 }
 
+// A quad that is a rectangle turned about its centre (not mirrored, not sheared).
+struct RectPlacement {
+    Vector2 centre;
+    float width = 0, height = 0;
+    float degrees = 0;  // counter-clockwise, y up
+};
+
+std::optional<RectPlacement> PlaceRect(const std::array<Vector2, 4>& c) {
+    if (IsAxisAlignedRect(c)) {
+        return RectPlacement{(c[0] + c[2]) * 0.5f, c[1].x - c[0].x, c[3].y - c[0].y, 0.0f};
+    }
+    const Vector2 across = c[1] - c[0], up = c[3] - c[0];
+    const float w = across.Magnitude(), h = up.Magnitude();
+    if (w < 1e-3f || h < 1e-3f) return std::nullopt;
+    const float dot = across.x * up.x + across.y * up.y;
+    const float cross = across.x * up.y - across.y * up.x;
+    if (cross <= 0 || std::fabs(dot) > 1e-3f * w * h) return std::nullopt;
+    if (Vector2::Distance(c[0] + across + up, c[2]) > 0.5f) return std::nullopt;
+    const float degrees = std::atan2(across.y, across.x) * 180.0f / 3.14159265f;
+    return RectPlacement{(c[0] + c[2]) * 0.5f, w, h, degrees};
+}
+
 bool IsUprightUv(const std::array<Vector2, 4>& uv) {
     return uv[0].y == uv[1].y && uv[2].y == uv[3].y && uv[0].x == uv[3].x && uv[1].x == uv[2].x &&
            uv[1].x > uv[0].x && uv[0].y > uv[3].y;
@@ -69,6 +95,8 @@ bool IsUprightUv(const std::array<Vector2, 4>& uv) {
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window)
     : m_renderer(renderer), m_window(window) {
     m_frameSize = ScreenSize();
+    SDL_RendererInfo info;
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -98,6 +126,7 @@ void SdlRenderDevice::Submit(const DrawList& list) {
 
 void SdlRenderDevice::EndFrame() {
     SDL_RenderPresent(m_renderer);
+    m_scaled.EndFrame(m_frame);
     if (m_frame % 60 == 0) TrimTextureCache(kIdleFramesBeforeFree);
 }
 
@@ -157,7 +186,7 @@ void SdlRenderDevice::Draw(const DrawCommand& command) {
     }
     ApplyClip(command);
     ++m_drawCalls;
-    if (DrawAxisAligned(command, texture)) return;
+    if (texture ? DrawTexturedRect(command, *texture) : DrawSolidRect(command)) return;
     DrawGeometry(command, texture);
 }
 
@@ -183,31 +212,59 @@ void SdlRenderDevice::ApplyClip(const DrawCommand& command) {
     SDL_RenderSetClipRect(m_renderer, &rect);
 }
 
-bool SdlRenderDevice::DrawAxisAligned(const DrawCommand& command, const CachedTexture* cached) {
+bool SdlRenderDevice::DrawSolidRect(const DrawCommand& command) {
     const auto& c = command.corners;
     if (!IsAxisAlignedRect(c)) return false;
     const SDL_FRect dst{c[0].x, m_frameSize.height - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
     const SDL_Color color = ToSdl(command.color);
-    if (!cached) {
-        SDL_SetRenderDrawBlendMode(m_renderer, BlendFor(true, color));
-        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(m_renderer, &dst);
-        return true;
-    }
-    if (!IsUprightUv(command.uvs)) return false;
-    const float w = static_cast<float>(command.texture->Width());
-    const float h = static_cast<float>(command.texture->Height());
+    SDL_SetRenderDrawBlendMode(m_renderer, BlendFor(true, color));
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(m_renderer, &dst);
+    return true;
+}
+
+bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, const CachedTexture& cached) {
+    const auto placement = PlaceRect(command.corners);
+    if (!placement || !IsUprightUv(command.uvs)) return false;
+    const float tw = static_cast<float>(cached.width), th = static_cast<float>(cached.height);
     const auto& uv = command.uvs;
-    const int sx = static_cast<int>(std::lround(uv[3].x * w));
-    const int sy = static_cast<int>(std::lround(uv[3].y * h));
-    const SDL_Rect src{sx, sy, static_cast<int>(std::lround(uv[1].x * w)) - sx,
-                       static_cast<int>(std::lround(uv[1].y * h)) - sy};
+    const int sx = static_cast<int>(std::lround(uv[3].x * tw));
+    const int sy = static_cast<int>(std::lround(uv[3].y * th));
+    SDL_Rect src{sx, sy, static_cast<int>(std::lround(uv[1].x * tw)) - sx,
+                 static_cast<int>(std::lround(uv[1].y * th)) - sy};
     if (src.w <= 0 || src.h <= 0) return false;
-    SDL_Texture* texture = cached->texture;
-    SDL_SetTextureBlendMode(texture, BlendFor(cached->opaque, color));
+    SDL_Texture* texture = cached.texture;
+    bool opaque = cached.opaque;
+    const int w = static_cast<int>(std::lround(placement->width));
+    const int h = static_cast<int>(std::lround(placement->height));
+    if (m_software && (w != src.w || h != src.h)) {
+        SDL_Texture* copy = m_scaled.Get(m_renderer, *command.texture, src.x, src.y, src.w, src.h,
+                                         w, h, m_frame, opaque);
+        if (copy) {
+            texture = copy;
+            src = SDL_Rect{0, 0, w, h};
+        }
+        if (!copy) opaque = cached.opaque;
+    }
+    const SDL_Color color = ToSdl(command.color);
+    SDL_SetTextureBlendMode(texture, BlendFor(opaque, color));
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+    // Screen y is up, SDL's is down: the centre flips and the angle turns the other way.
+    const float cy = m_frameSize.height - placement->centre.y;
+    SDL_FRect dst{placement->centre.x - placement->width / 2, cy - placement->height / 2,
+                  placement->width, placement->height};
+    if (texture != cached.texture) {
+        // Whole pixels, so the copy is blitted one to one.
+        dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w),
+                        static_cast<float>(h)};
+    }
+    if (placement->degrees == 0.0f) {
+        SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(m_renderer, texture, &src, &dst, -placement->degrees, nullptr,
+                          SDL_FLIP_NONE);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_scaled_copies.h"
 #include "engine/media/render_device.h"
 
 struct SDL_Renderer;
@@ -37,6 +38,8 @@ public:
 
     /// Frees every cached texture copy (before the renderer goes away).
     void ReleaseTextures();
+    /// Number of pre-scaled copies kept (software renderer only).
+    int ScaledCopyCount() const { return m_scaled.Count(); }
     /// Draw calls made in the last frame (for statistics and benchmarks).
     int DrawCallCount() const { return m_drawCalls; }
 
@@ -52,7 +55,8 @@ private:
 
     void Draw(const DrawCommand& command);
     void ApplyClip(const DrawCommand& command);
-    bool DrawAxisAligned(const DrawCommand& command, const CachedTexture* texture);
+    bool DrawSolidRect(const DrawCommand& command);
+    bool DrawTexturedRect(const DrawCommand& command, const CachedTexture& texture);
     void DrawGeometry(const DrawCommand& command, const CachedTexture* texture);
     CachedTexture* Upload(const Texture& texture);
 
@@ -65,6 +69,8 @@ private:
     int m_clip[4] = {0, 0, 0, 0};
     int m_drawCalls = 0;
     std::vector<std::uint8_t> m_scratch;  // pixels converted for upload
+    bool m_software = false;              // SDL's software renderer: scaled copies pay off
+    SdlScaledCopies m_scaled;
 };
 
 }  // namespace Engine

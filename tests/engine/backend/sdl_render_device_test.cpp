@@ -49,11 +49,25 @@ void ExpectColour(Color actual, Color expected, const char* where) {
     EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
 }
 
-// A 2x2 texture: top-left red, top-right green, bottom-left blue, bottom-right white.
-std::shared_ptr<Texture> FourColours() {
-    auto t = Texture::FromPixels(2, 2,
-                                 std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0,
-                                                           255, 255, 255, 255, 255, 255});
+// A size x size texture in quadrants: top-left red, top-right green, bottom-left blue,
+// bottom-right white.
+std::shared_ptr<Texture> FourColours(int size = 2) {
+    auto t = std::make_shared<Texture>(size, size);
+    auto pixels = t->MutablePixels();
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool top = y < size / 2, left = x < size / 2;
+            const std::uint8_t r = (top && left) || (!top && !left) ? 255 : 0;
+            const std::uint8_t g = (top && !left) || (!top && !left) ? 255 : 0;
+            const std::uint8_t b = !top ? 255 : 0;
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+    }
+    t->MarkChanged();
     t->SetFilter(FilterMode::Point);
     return t;
 }
@@ -124,6 +138,58 @@ TEST_F(SdlRenderDeviceTest, QuadRotated45DegreesLeavesItsBoundingBoxCorners) {
     ExpectColour(At(frame, 32, 38), Color(0, 1, 0), "top vertex area");
     ExpectColour(At(frame, 44, 36), Color::Black(), "corner of the unrotated square");
     ExpectColour(At(frame, 20, 12), Color::Black(), "other corner");
+}
+
+TEST_F(SdlRenderDeviceTest, TexturedQuadTurnedByAnyAngleKeepsItsTexelsInPlace) {
+    auto texture = FourColours();
+    DrawCommand command;
+    command.texture = texture.get();
+    command.corners = RotatedSquare({32, 24}, 16, 30);
+    DrawList list;
+    list.Add(command);
+    const Image frame = RenderFrame(list);
+    // Points of each quadrant of the square, turned 30 degrees with it.
+    auto at = [&](float lx, float ly) {
+        const float a = 30 * 3.14159265f / 180;
+        return At(frame, static_cast<int>(32 + lx * std::cos(a) - ly * std::sin(a)),
+                  static_cast<int>(24 + lx * std::sin(a) + ly * std::cos(a)));
+    };
+    ExpectColour(at(-8, 8), Color(1, 0, 0), "red quadrant");
+    ExpectColour(at(8, 8), Color(0, 1, 0), "green quadrant");
+    ExpectColour(at(-8, -8), Color(0, 0, 1), "blue quadrant");
+    ExpectColour(at(8, -8), Color(1, 1, 1), "white quadrant");
+    ExpectColour(At(frame, 32 + 15, 24 + 15), Color::Black(), "corner left by the turn");
+}
+
+TEST_F(SdlRenderDeviceTest, ShearedQuadIsDrawnAsTriangles) {
+    // SDL's software triangles sample textures of a few texels wrongly; sprites are bigger.
+    auto texture = FourColours(32);
+    DrawCommand command;
+    command.texture = texture.get();
+    command.corners = {Vector2{10, 10}, Vector2{30, 10}, Vector2{50, 40}, Vector2{30, 40}};
+    DrawList list;
+    list.Add(command);
+    const Image frame = RenderFrame(list);
+    ExpectColour(At(frame, 18, 14), Color(0, 0, 1), "bottom-left texel");
+    ExpectColour(At(frame, 42, 36), Color(0, 1, 0), "top-right texel");
+    ExpectColour(At(frame, 12, 36), Color::Black(), "outside the slant");
+}
+
+TEST_F(SdlRenderDeviceTest, BilinearScalingBlendsNeighbourTexelsWithoutDarkEdges) {
+    // Left texel opaque white, right texel transparent black.
+    auto texture =
+        Texture::FromPixels(2, 1, std::vector<std::uint8_t>{255, 255, 255, 255, 0, 0, 0, 0});
+    DrawList list;
+    list.AddTexturedRect(texture.get(), {0, 0, kW, kH});
+    const Image frame = RenderFrame(list, Color(1, 1, 1));
+    // Over white, a correct blend stays white everywhere; a dark fringe would show grey.
+    for (int x : {2, 20, 32, 44, 60}) ExpectColour(At(frame, x, 20), Color(1, 1, 1), "no fringe");
+    const Image overBlack = RenderFrame(list);
+    EXPECT_GT(At(overBlack, 2, 20).r, 0.95f);
+    EXPECT_LT(At(overBlack, 60, 20).r, 0.05f);
+    const float middle = At(overBlack, 32, 20).r;
+    EXPECT_GT(middle, 0.3f);
+    EXPECT_LT(middle, 0.7f);
 }
 
 TEST_F(SdlRenderDeviceTest, ColourAndAlphaModulateTheTexture) {

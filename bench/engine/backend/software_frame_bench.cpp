@@ -1,0 +1,140 @@
+// A 1920x1080 frame in the headless software renderer: a background, 299 sprites (a tenth of them
+// rotated, all alpha-blended, drawn scaled) and 20 texts. Texts are rasterised once, as the UI
+// caches them; BM_SoftwareFrameRasterisingTexts measures the worst case of all 20 changing.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/media/draw_list.h"
+#include "engine/media/texture.h"
+
+namespace Engine {
+namespace {
+
+constexpr int kSprites = 300;
+constexpr int kTexts = 20;
+
+// A round piece with soft alpha edges, like a puzzle piece sprite.
+std::shared_ptr<Texture> PieceTexture(int size, Color tint) {
+    auto texture = std::make_shared<Texture>(size, size);
+    auto pixels = texture->MutablePixels();
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+            const float alpha = std::clamp((1.0f - d) * 8.0f, 0.0f, 1.0f);
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = static_cast<std::uint8_t>(tint.r * 255 * (0.6f + 0.4f * (1 - d)));
+            p[1] = static_cast<std::uint8_t>(tint.g * 255);
+            p[2] = static_cast<std::uint8_t>(tint.b * 255);
+            p[3] = static_cast<std::uint8_t>(alpha * 255);
+        }
+    }
+    texture->MarkChanged();
+    return texture;
+}
+
+std::array<Vector2, 4> Rotated(Rect rect, float degrees) {
+    const Vector2 c = rect.center();
+    const float a = degrees * 3.14159265f / 180, h = rect.width / 2, v = rect.height / 2;
+    const Vector2 local[4] = {{-h, -v}, {h, -v}, {h, v}, {-h, v}};
+    std::array<Vector2, 4> out;
+    for (int i = 0; i < 4; ++i) {
+        out[i] = {c.x + local[i].x * std::cos(a) - local[i].y * std::sin(a),
+                  c.y + local[i].x * std::sin(a) + local[i].y * std::cos(a)};
+    }
+    return out;
+}
+
+struct Scene {
+    HeadlessBackend backend;
+    std::shared_ptr<Texture> background;
+    std::vector<std::shared_ptr<Texture>> pieces;
+    std::vector<std::unique_ptr<Texture>> texts;
+    std::vector<std::string> words;
+    DrawList list;
+
+    Scene() {
+        BackendOptions options;
+        options.headless = true;
+        if (!backend.Init(options)) return;
+        background = std::make_shared<Texture>(480, 270);
+        background->Fill(Color(0.6f, 0.85f, 1.0f));
+        for (int i = 0; i < 10; ++i) {
+            pieces.push_back(PieceTexture(128, Color(0.1f * i, 0.5f, 1.0f - 0.1f * i)));
+        }
+        TextStyle style;
+        style.pixelSize = 40;
+        for (int i = 0; i < kTexts; ++i) {
+            words.push_back("Picture " + std::to_string(i + 1) + " of the forest");
+            texts.push_back(std::make_unique<Texture>(1, 1));
+            backend.Text().Render(words.back(), style, *texts.back());
+        }
+        BuildList();
+    }
+
+    void BuildList() {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> x(0, 1800), y(0, 960), size(90, 170);
+        list.Reserve(kSprites + kTexts);
+        list.AddTexturedRect(background.get(), {0, 0, 1920, 1080});
+        for (int i = 1; i < kSprites; ++i) {
+            DrawCommand command;
+            command.texture = pieces[i % pieces.size()].get();
+            const float s = size(rng);
+            const Rect rect{x(rng), y(rng), s, s};
+            if (i % 10 == 0)
+                command.corners = Rotated(rect, 15.0f + i);
+            else
+                command.SetRect(rect);
+            command.color = Color(1, 1, 1, i % 7 == 0 ? 0.6f : 1.0f);
+            list.Add(command);
+        }
+        for (int i = 0; i < kTexts; ++i) {
+            const Texture& t = *texts[i];
+            list.AddTexturedRect(texts[i].get(),
+                                 {60.0f + (i % 4) * 460, 80.0f + (i / 4) * 190,
+                                  static_cast<float>(t.Width()), static_cast<float>(t.Height())},
+                                 Color(0.2f, 0.1f, 0.05f));
+        }
+    }
+
+    void DrawFrame() {
+        RenderDevice& device = backend.Render();
+        device.BeginFrame(Color::Black());
+        device.Submit(list);
+        device.EndFrame();
+    }
+};
+
+void BM_SoftwareFrame(benchmark::State& state) {
+    Scene scene;
+    scene.DrawFrame();  // uploads every texture once
+    for (auto _ : state) scene.DrawFrame();
+    state.counters["commands"] = static_cast<double>(scene.list.Size());
+}
+BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SoftwareFrameRasterisingTexts(benchmark::State& state) {
+    Scene scene;
+    TextStyle style;
+    style.pixelSize = 40;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < kTexts; ++i) {
+            scene.backend.Text().Render(scene.words[i] + " " + std::to_string(frame % 10), style,
+                                        *scene.texts[i]);
+        }
+        scene.DrawFrame();
+    }
+}
+BENCHMARK(BM_SoftwareFrameRasterisingTexts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace Engine

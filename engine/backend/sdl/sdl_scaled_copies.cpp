@@ -1,0 +1,144 @@
+// Resampled copies of texture regions for the software renderer (see the header).
+//
+// Implemented features:
+//  [x] Point (nearest) or bilinear resampling, following the texture's filter mode.
+//  [x] Bilinear weights by alpha, so transparent texels do not darken the edges.
+//  [x] Copies keyed by texture id and version, region and size; freed when not drawn for a frame
+//      and beyond a pixel budget.
+// Limitations:
+//  [ ] Strong downscales (more than 2x) are bilinear, not averaged, so they may alias.
+
+#include "engine/backend/sdl/sdl_scaled_copies.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/media/texture.h"
+
+namespace Engine {
+
+namespace {
+
+std::uint32_t PackArgb(float r, float g, float b, float a) {
+    auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+void ResamplePoint(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
+                   std::uint32_t* out) {
+    const auto px = t.Pixels();
+    for (int y = 0; y < h; ++y) {
+        const int srcY = sy + std::min(sh - 1, static_cast<int>((y + 0.5f) * sh / h));
+        for (int x = 0; x < w; ++x) {
+            const int srcX = sx + std::min(sw - 1, static_cast<int>((x + 0.5f) * sw / w));
+            const std::uint8_t* p = &px[(static_cast<std::size_t>(srcY) * t.Width() + srcX) * 4];
+            out[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
+        }
+    }
+}
+
+void ResampleBilinear(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
+                      std::uint32_t* out) {
+    const auto px = t.Pixels();
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, sx, sx + sw - 1);
+        y = std::clamp(y, sy, sy + sh - 1);
+        return &px[(static_cast<std::size_t>(y) * t.Width() + x) * 4];
+    };
+    const float scaleX = static_cast<float>(sw) / w, scaleY = static_cast<float>(sh) / h;
+    for (int y = 0; y < h; ++y) {
+        const float fy = sy + (y + 0.5f) * scaleY - 0.5f;
+        const int y0 = static_cast<int>(std::floor(fy));
+        const float ty = fy - y0;
+        for (int x = 0; x < w; ++x) {
+            const float fx = sx + (x + 0.5f) * scaleX - 0.5f;
+            const int x0 = static_cast<int>(std::floor(fx));
+            const float tx = fx - x0;
+            const std::uint8_t* q[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1),
+                                        texel(x0 + 1, y0 + 1)};
+            const float wgt[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int i = 0; i < 4; ++i) {
+                const float wa = wgt[i] * q[i][3];
+                r += q[i][0] * wa;
+                g += q[i][1] * wa;
+                b += q[i][2] * wa;
+                a += wa;
+            }
+            const float inv = a > 0 ? 1.0f / a : 0.0f;
+            out[static_cast<std::size_t>(y) * w + x] = PackArgb(r * inv, g * inv, b * inv, a);
+        }
+    }
+}
+
+}  // namespace
+
+SdlScaledCopies::~SdlScaledCopies() {
+    Clear();
+}
+
+void SdlScaledCopies::Clear() {
+    for (auto& [key, copy] : m_copies) SDL_DestroyTexture(copy.texture);
+    m_copies.clear();
+    m_pixels = 0;
+}
+
+SDL_Texture* SdlScaledCopies::Get(SDL_Renderer* renderer, const Texture& texture, int sx, int sy,
+                                  int sw, int sh, int w, int h, std::uint64_t frame, bool& opaque) {
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return nullptr;
+    if (sx < 0 || sy < 0 || sx + sw > texture.Width() || sy + sh > texture.Height()) return nullptr;
+    const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
+    if (pixels > kMaxPixels / 2) return nullptr;
+    const Key key{texture.Id(), texture.Version(), sx, sy, sw, sh, w, h};
+    if (auto it = m_copies.find(key); it != m_copies.end()) {
+        it->second.lastFrame = frame;
+        opaque = it->second.opaque;
+        return it->second.texture;
+    }
+    Evict(pixels);
+    m_scratch.resize(static_cast<std::size_t>(pixels));
+    if (texture.Filter() == FilterMode::Point) {
+        ResamplePoint(texture, sx, sy, sw, sh, w, h, m_scratch.data());
+    } else {
+        ResampleBilinear(texture, sx, sy, sw, sh, w, h, m_scratch.data());
+    }
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return nullptr;
+    SDL_UpdateTexture(copy, nullptr, m_scratch.data(), w * 4);
+    opaque = std::all_of(m_scratch.begin(), m_scratch.end(),
+                         [](std::uint32_t p) { return (p >> 24) == 255; });
+    m_copies[key] = Copy{copy, frame, pixels, opaque};
+    m_pixels += pixels;
+    return copy;
+}
+
+void SdlScaledCopies::EndFrame(std::uint64_t frame) {
+    for (auto it = m_copies.begin(); it != m_copies.end();) {
+        if (it->second.lastFrame + 1 >= frame) {
+            ++it;
+            continue;
+        }
+        m_pixels -= it->second.pixels;
+        SDL_DestroyTexture(it->second.texture);
+        it = m_copies.erase(it);
+    }
+}
+
+void SdlScaledCopies::Evict(std::int64_t room) {
+    while (!m_copies.empty() && m_pixels + room > kMaxPixels) {
+        auto oldest = std::min_element(m_copies.begin(), m_copies.end(), [](auto& a, auto& b) {
+            return a.second.lastFrame < b.second.lastFrame;
+        });
+        m_pixels -= oldest->second.pixels;
+        SDL_DestroyTexture(oldest->second.texture);
+        m_copies.erase(oldest);
+    }
+}
+
+}  // namespace Engine
