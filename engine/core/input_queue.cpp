@@ -8,7 +8,9 @@ std::vector<InputEvent>& Queue() {
 }
 }  // namespace
 
-void InputQueue::Push(const InputEvent& event) { Queue().push_back(event); }
+void InputQueue::Push(const InputEvent& event) {
+    Queue().push_back(event);
+}
 
 std::vector<InputEvent> InputQueue::Drain() {
     std::vector<InputEvent> events;
@@ -16,6 +18,8 @@ std::vector<InputEvent> InputQueue::Drain() {
     return events;
 }
 
-void InputQueue::Clear() { Queue().clear(); }
+void InputQueue::Clear() {
+    Queue().clear();
+}
 
 }  // namespace Engine

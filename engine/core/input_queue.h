@@ -22,9 +22,9 @@ enum class InputEventType {
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerMove;
-    int pointerId = 0;        // 0 = mouse or the first finger: the primary pointer
-    Vector2 screenPosition;   // pixels, origin at the bottom-left of the screen, y up
-    std::string key;          // for Key events
+    int pointerId = 0;       // 0 = mouse or the first finger: the primary pointer
+    Vector2 screenPosition;  // pixels, origin at the bottom-left of the screen, y up
+    std::string key;         // for Key events
 };
 
 /// The frame's queue of input events, in arrival order.

@@ -26,10 +26,10 @@ LogState& State() {
 
 const char* AnsiFor(std::string_view colour) {
     static const std::pair<std::string_view, const char*> table[] = {
-        {"red", "\033[31m"},     {"green", "\033[32m"}, {"yellow", "\033[33m"},
-        {"blue", "\033[34m"},    {"magenta", "\033[35m"}, {"cyan", "\033[36m"},
-        {"white", "\033[37m"},   {"orange", "\033[38;5;208m"}, {"grey", "\033[90m"},
-        {"gray", "\033[90m"},    {"black", "\033[30m"},
+        {"red", "\033[31m"},   {"green", "\033[32m"},        {"yellow", "\033[33m"},
+        {"blue", "\033[34m"},  {"magenta", "\033[35m"},      {"cyan", "\033[36m"},
+        {"white", "\033[37m"}, {"orange", "\033[38;5;208m"}, {"grey", "\033[90m"},
+        {"gray", "\033[90m"},  {"black", "\033[30m"},
     };
     for (const auto& [name, code] : table) {
         if (colour == name) return code;
@@ -40,7 +40,7 @@ const char* AnsiFor(std::string_view colour) {
 // Walks the text once; onTag gets each recognised tag's name and value, plain text is copied.
 template <typename OnTag>
 std::string RewriteTags(std::string_view text, OnTag onTag) {
-    static constexpr std::string_view kTags[] = {"color", "/color", "b", "/b",
+    static constexpr std::string_view kTags[] = {"color", "/color", "b",    "/b",
                                                  "i",     "/i",     "size", "/size"};
     std::string out;
     out.reserve(text.size());
@@ -72,9 +72,12 @@ std::string RewriteTags(std::string_view text, OnTag onTag) {
 
 const char* LevelPrefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "Warning: ";
-        case LogLevel::Error: return "Error: ";
-        default: return "";
+        case LogLevel::Warning:
+            return "Warning: ";
+        case LogLevel::Error:
+            return "Error: ";
+        default:
+            return "";
     }
 }
 
@@ -107,9 +110,15 @@ std::string RichTextToAnsi(std::string_view text) {
     });
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
@@ -191,7 +200,9 @@ std::vector<LogLine> LogCapture::Lines() const {
     return m_state->lines;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(m_state->mutex);

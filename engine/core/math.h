@@ -56,7 +56,9 @@ struct Vector3 {
     /// Linear interpolation, t not clamped.
     static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
     /// Component-wise product.
-    static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static constexpr Vector3 Zero() { return {0, 0, 0}; }
     static constexpr Vector3 One() { return {1, 1, 1}; }
 };
@@ -100,6 +102,39 @@ struct Rect {
     /// Whether the two rectangles share any area.
     constexpr bool Overlaps(const Rect& o) const {
         return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax();
+    }
+};
+
+/// 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Affine2D {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    /// Translation, then rotation (degrees, counter-clockwise), then scale, applied right to left.
+    static Affine2D TRS(Vector2 t, float degrees, Vector2 s) {
+        const float r = degrees * 3.14159265358979323846f / 180.0f;
+        const float cs = std::cos(r), sn = std::sin(r);
+        return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+    }
+    /// Composition: (m * n) applies n first, then m.
+    constexpr Affine2D operator*(const Affine2D& n) const {
+        return {a * n.a + c * n.b, b * n.a + d * n.b,        a * n.c + c * n.d,
+                b * n.c + d * n.d, a * n.tx + c * n.ty + tx, b * n.tx + d * n.ty + ty};
+    }
+    /// Maps a point.
+    constexpr Vector2 Apply(Vector2 p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
+    /// Maps a direction (no translation).
+    constexpr Vector2 ApplyVector(Vector2 v) const {
+        return {a * v.x + c * v.y, b * v.x + d * v.y};
+    }
+    constexpr float Determinant() const { return a * d - b * c; }
+    /// The inverse; a degenerate matrix (zero scale) gives the identity.
+    constexpr Affine2D Inverse() const {
+        const float det = Determinant();
+        if (det == 0) return {};
+        const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
 };
 

@@ -1,0 +1,70 @@
+#include "engine/core/object.h"
+
+#include <vector>
+
+namespace Engine {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// Slot 0 stays empty so the null handle never resolves. The registry is never freed: objects
+// may outlive static destruction order at exit.
+struct Registry {
+    std::vector<Slot> slots{Slot{nullptr, 0}};
+    std::vector<std::uint32_t> freeSlots;
+    std::uint32_t live = 0;
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry;
+    return *instance;
+}
+
+Handle Register(Object* object) {
+    Registry& r = registry();
+    ++r.live;
+    if (!r.freeSlots.empty()) {
+        std::uint32_t index = r.freeSlots.back();
+        r.freeSlots.pop_back();
+        r.slots[index].object = object;
+        return {index, r.slots[index].generation};
+    }
+    r.slots.push_back(Slot{object, 1});
+    return {static_cast<std::uint32_t>(r.slots.size() - 1), 1};
+}
+
+void Retire(Handle handle) {
+    Registry& r = registry();
+    Slot& slot = r.slots[handle.index];
+    slot.object = nullptr;
+    ++slot.generation;
+    if (slot.generation == 0) slot.generation = 1;
+    r.freeSlots.push_back(handle.index);
+    --r.live;
+}
+
+}  // namespace
+
+Object* Handle::Get() const {
+    const Registry& r = registry();
+    if (index == 0 || index >= r.slots.size()) return nullptr;
+    const Slot& slot = r.slots[index];
+    return slot.generation == generation ? slot.object : nullptr;
+}
+
+Object::Object() : m_handle(Register(this)) {}
+
+Object::Object(const Object&) : m_handle(Register(this)) {}
+
+Object::~Object() {
+    Retire(m_handle);
+}
+
+std::uint32_t Object::LiveCount() {
+    return registry().live;
+}
+
+}  // namespace Engine

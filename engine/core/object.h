@@ -1,0 +1,73 @@
+#pragma once
+// Base of every engine object (scene objects and components) and the weak handles that observe
+// them. A handle is a slot index plus a generation: once the object is destroyed its slot's
+// generation moves on, so every handle that pointed at it reads as absent instead of dangling.
+// Thread safety: main thread only.
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Engine {
+
+class Object;
+
+/// Untyped weak handle to an engine object; {0, 0} is the null handle.
+struct Handle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+
+    /// The object, or nullptr once it has been destroyed (or for the null handle).
+    Object* Get() const;
+    /// Whether the object is still alive.
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Handle&) const = default;
+};
+
+/// Common base: registers itself for weak handles on construction, retires them on destruction.
+class Object {
+public:
+    Object();
+    /// A copy is a new object with its own handle.
+    Object(const Object&);
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object();
+
+    /// The weak handle of this object.
+    Handle handle() const { return m_handle; }
+    /// How many engine objects are alive (diagnostics and tests).
+    static std::uint32_t LiveCount();
+
+private:
+    Handle m_handle;
+};
+
+/// Typed weak handle: Get() returns the object or nullptr once it was destroyed.
+template <class T>
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(std::nullptr_t) {}
+    /// Observes the object (nullptr gives the null handle).
+    ObjectRef(T* object)
+        : m_handle(object ? static_cast<const Object*>(object)->handle() : Handle{}) {}
+    /// Converts from a handle to a derived type.
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    ObjectRef(const ObjectRef<U>& other) : ObjectRef(static_cast<T*>(other.Get())) {}
+
+    /// The object, or nullptr once it has been destroyed.
+    T* Get() const { return static_cast<T*>(m_handle.Get()); }
+    /// Whether the object is still alive.
+    explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    /// The untyped handle.
+    Handle handle() const { return m_handle; }
+    /// Forgets the object.
+    void Reset() { m_handle = {}; }
+    bool operator==(const ObjectRef& o) const { return m_handle == o.m_handle; }
+
+private:
+    Handle m_handle;
+};
+
+}  // namespace Engine

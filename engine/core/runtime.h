@@ -1,0 +1,50 @@
+#pragma once
+// The engine loop. One frame, in this order:
+//   1. time       Time advances by the real time since the previous frame (frameCount + 1)
+//   2. scene      a scene load asked for since the previous frame is carried out
+//   3. Input      hooks: input and pointer events (the UI drains the InputQueue here)
+//   4. Network    hooks: the web-request pump
+//   5. update     Start for behaviours enabled since, then Update, then LateUpdate
+//   6. routines   routines whose frame, time or condition wait is over resume
+//   7. Tweens     hooks: the tweening facility
+//   8. destroy    objects and components passed to Destroy go (OnDisable, OnDestroy)
+//   9. Render     hooks: drawing and presenting
+//  10. end of frame  routines waiting for WaitForEndOfFrame resume
+// One Runtime at a time: creating it resets the scene, routines, time and pending scene load
+// (registrations of scenes, templates, loaders and frame hooks stay); destroying it destroys
+// every object. Run() loops until Application::Quit, limiting to Time::targetFrameRate.
+// Thread safety: main thread only.
+
+namespace Engine {
+
+class Clock;
+
+class Runtime {
+public:
+    /// Starts a fresh engine on the given clock (which must outlive the Runtime).
+    explicit Runtime(Clock& clock);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// Runs one frame in the order above.
+    void RunFrame();
+    /// Runs frames until Application::Quit, then quits (OnApplicationQuit, `quitting`); returns 0.
+    int Run();
+    /// Sends OnApplicationQuit and Application::quitting once, then destroys every object.
+    void Quit();
+    /// Destroys every object without the quit notifications (idempotent).
+    void Shutdown();
+    /// The clock the loop reads.
+    Clock& clock() const { return m_clock; }
+    /// The running Runtime, or nullptr.
+    static Runtime* Current();
+
+private:
+    Clock& m_clock;
+    double m_lastFrame = 0;
+    bool m_shutDown = false;
+    bool m_quitSent = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,75 @@
+#include "engine/core/scene_manager.h"
+
+#include <exception>
+#include <map>
+#include <optional>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace Engine {
+namespace {
+struct SceneState {
+    std::map<std::string, SceneManager::Builder, std::less<>> builders;
+    std::string active;
+    std::optional<std::string> pending;
+};
+
+SceneState& state() {
+    static SceneState s;
+    return s;
+}
+}  // namespace
+
+void SceneManager::Register(std::string name, Builder builder) {
+    state().builders[std::move(name)] = std::move(builder);
+}
+
+bool SceneManager::IsRegistered(std::string_view name) {
+    return state().builders.find(name) != state().builders.end();
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+    if (!IsRegistered(name)) {
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it has not been registered");
+        return;
+    }
+    state().pending = std::string(name);
+}
+
+const std::string& SceneManager::ActiveSceneName() {
+    return state().active;
+}
+
+std::vector<GameObject*> SceneManager::GetRootGameObjects() {
+    std::vector<GameObject*> roots;
+    for (const auto& root : World::Get().Roots()) roots.push_back(root.get());
+    return roots;
+}
+
+bool SceneManager::ApplyPendingLoad() {
+    SceneState& s = state();
+    if (!s.pending) return false;
+    const std::string name = std::move(*s.pending);
+    s.pending.reset();
+    auto it = s.builders.find(name);
+    if (it == s.builders.end()) return false;
+    const Builder builder = it->second;  // a copy: the builder may register scenes itself
+    World::Get().DestroyRoots(true);
+    s.active = name;
+    try {
+        if (builder) builder();
+    } catch (const std::exception& e) {
+        Log::Error("Building scene '" + name + "' threw: " + e.what());
+    }
+    return true;
+}
+
+void SceneManager::ResetState() {
+    state().active.clear();
+    state().pending.reset();
+}
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+#include "engine/core/screen.h"
+
+namespace Engine {
+namespace {
+struct ScreenState {
+    int sleepTimeout = Screen::SystemSetting;
+    int width = 1920;
+    int height = 1080;
+    Rect safeArea{0, 0, 1920, 1080};
+    bool customSafeArea = false;
+};
+
+ScreenState& state() {
+    static ScreenState s;
+    return s;
+}
+}  // namespace
+
+void Screen::SetSleepTimeout(int timeout) {
+    state().sleepTimeout = timeout;
+}
+int Screen::SleepTimeout() {
+    return state().sleepTimeout;
+}
+int Screen::width() {
+    return state().width;
+}
+int Screen::height() {
+    return state().height;
+}
+
+void Screen::SetSize(int width, int height) {
+    ScreenState& s = state();
+    s.width = width > 0 ? width : 1;
+    s.height = height > 0 ? height : 1;
+    if (!s.customSafeArea) {
+        s.safeArea = Rect(0, 0, static_cast<float>(s.width), static_cast<float>(s.height));
+    }
+}
+
+Rect Screen::safeArea() {
+    return state().safeArea;
+}
+
+void Screen::SetSafeArea(Rect area) {
+    state().safeArea = area;
+    state().customSafeArea = true;
+}
+
+}  // namespace Engine

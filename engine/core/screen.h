@@ -1,0 +1,34 @@
+#pragma once
+// Screen facts the game reads and the backend keeps up to date: size in pixels, safe area and
+// the sleep timeout (Screen::NeverSleep keeps the display awake while the game runs).
+// Thread safety: main thread only.
+
+#include "engine/core/math.h"
+
+namespace Engine {
+
+class Screen {
+public:
+    /// Sleep timeout value: never let the screen sleep.
+    static constexpr int NeverSleep = -1;
+    /// Sleep timeout value: use the system's setting.
+    static constexpr int SystemSetting = -2;
+
+    /// Sets the sleep timeout (NeverSleep, SystemSetting or seconds).
+    static void SetSleepTimeout(int timeout);
+    /// The sleep timeout (SystemSetting by default).
+    static int SleepTimeout();
+
+    /// Screen width in pixels.
+    static int width();
+    /// Screen height in pixels.
+    static int height();
+    /// Backend: sets the screen size; the safe area follows unless set apart.
+    static void SetSize(int width, int height);
+    /// The area not covered by notches or system bars, in pixels.
+    static Rect safeArea();
+    /// Backend: sets the safe area.
+    static void SetSafeArea(Rect area);
+};
+
+}  // namespace Engine
