@@ -111,6 +111,10 @@ public:
 
     std::map<std::string, Value, std::less<>> View() {
         EnsureOpen();
+        return ViewOpened();
+    }
+
+    std::map<std::string, Value, std::less<>> ViewOpened() const {
         std::map<std::string, Value, std::less<>> view;
         if (!m_clearAll) view = m_stored;
         for (const auto& [key, value] : m_pending) {
@@ -125,25 +129,11 @@ public:
 
     bool Save() {
         EnsureOpen();
-        if (m_pending.empty() && !m_clearAll) return true;
-        if (m_db == nullptr && !Open()) {
-            Log::Error("Preferences: not saved, the database is not available");
-            return false;
-        }
-        if (WriteChanges()) return true;
-        if (!m_damaged) return false;
-        // The file went bad under us: start a fresh one and write everything we know.
-        const auto view = View();
-        Recreate();
-        if (m_db == nullptr) return false;
-        m_pending.clear();
-        m_clearAll = false;
-        for (const auto& [key, value] : view) m_pending.emplace(key, value);
-        return WriteChanges();
+        return SaveOpened();
     }
 
     void Close(bool save) {
-        if (save) Save();
+        if (save && m_loaded) SaveOpened();
         CloseDatabase();
         m_stored.clear();
         m_pending.clear();
@@ -152,14 +142,37 @@ public:
     }
 
 private:
+    bool SaveOpened() {
+        if (m_pending.empty() && !m_clearAll) return true;
+        if (m_db == nullptr && !Open()) {
+            Log::Error("Preferences: not saved, the database is not available");
+            return false;
+        }
+        if (WriteChanges()) return true;
+        if (!m_damaged) return false;
+        // The file went bad under us: start a fresh one and write everything we know.
+        const auto view = ViewOpened();
+        Recreate();
+        if (m_db == nullptr) return false;
+        m_pending.clear();
+        m_clearAll = false;
+        for (const auto& [key, value] : view) m_pending.emplace(key, value);
+        return WriteChanges();
+    }
+
     void EnsureOpen() {
+        // A switch of data folder (tests, --data-dir) closes the old store before use.
+        if (m_loaded && DataFolder::Resolve() != m_folder) Close(/*save=*/true);
         if (m_loaded) return;
         m_loaded = true;
+        m_folder = DataFolder::Resolve();
         Open();
     }
 
     bool Open() {
-        m_path = DataFolder::Path() / kFileName;
+        std::error_code error;
+        std::filesystem::create_directories(m_folder, error);
+        m_path = m_folder / kFileName;
         OpenResult result = TryOpen();
         if (result == OpenResult::Damaged) {
             Recreate();
@@ -314,6 +327,7 @@ private:
     sqlite3* m_db = nullptr;
     Statement m_upsert;
     Statement m_delete;
+    std::filesystem::path m_folder;
     std::filesystem::path m_path;
     std::map<std::string, Value, std::less<>> m_stored;
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;

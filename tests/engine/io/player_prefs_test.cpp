@@ -234,3 +234,16 @@ TEST(PlayerPrefs, ChildKilledDuringSavesNeverLeavesAHalfWrittenSet) {
     }
     EXPECT_TRUE(DamagedFiles(temp.Path()).empty());
 }
+
+TEST(PlayerPrefs, SwitchingDataFolderSavesToTheOldOneAndReadsTheNewOne) {
+    Testing::TempDataFolder first;
+    const auto second = first.Path() / "second";
+    PlayerPrefs::SetInt("where", 1);  // pending, not saved yet
+    DataFolder::SetOverride(second);
+    EXPECT_FALSE(PlayerPrefs::HasKey("where"));
+    PlayerPrefs::SetInt("where", 2);
+    DataFolder::SetOverride(first.Path());
+    EXPECT_EQ(PlayerPrefs::GetInt("where"), 1);
+    DataFolder::SetOverride(second);
+    EXPECT_EQ(PlayerPrefs::GetInt("where"), 2);
+}
