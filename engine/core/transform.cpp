@@ -13,20 +13,20 @@ Affine2D Transform::localToWorldMatrix() const {
 }
 
 Vector3 Transform::position() const {
+    const Affine2D world = localToWorldMatrix();
     const Transform* up = parent();
-    if (!up) return m_localPosition;
-    const Vector2 p = up->localToWorldMatrix().Apply(m_localPosition.xy());
-    return {p.x, p.y, up->position().z + m_localPosition.z};
+    return {world.tx, world.ty, (up ? up->position().z : 0) + m_localPosition.z};
 }
 
 void Transform::SetPosition(Vector3 world) {
+    // Moves by the difference, so a derived LocalMatrix that adds its own offset still lands
+    // exactly on the asked position.
+    const Vector3 current = position();
     const Transform* up = parent();
-    if (!up) {
-        m_localPosition = world;
-        return;
-    }
-    const Vector2 p = up->worldToLocalMatrix().Apply(world.xy());
-    m_localPosition = {p.x, p.y, world.z - up->position().z};
+    const Affine2D toParent = up ? up->worldToLocalMatrix() : Affine2D{};
+    const Vector2 delta = toParent.ApplyVector((world - current).xy());
+    m_localPosition = {m_localPosition.x + delta.x, m_localPosition.y + delta.y,
+                       m_localPosition.z + (world.z - current.z)};
 }
 
 Vector3 Transform::eulerAngles() const {
