@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
 #include "engine/io/network_reachability.h"
 #include "engine/media/image.h"
@@ -291,6 +292,8 @@ void WebRequest::Send() {
     }
     curl_multi_add_handle(net.multi, impl.easy);
     net.inFlight.push_back(&impl);
+    // Under a key, so sending again (or after the hooks were cleared) keeps exactly one pump.
+    FrameHooks::Set("engine.io.web-requests", FramePhase::Network, [] { WebRequests::Pump(); });
 }
 
 void WebRequest::Abort() {

@@ -1,7 +1,8 @@
 #pragma once
 // Web requests over HTTP(S): GET for text, bytes or an image texture, POST of a raw body with
 // request headers. A request runs inside the engine once sent; the engine pumps every request
-// in flight once per frame (WebRequests::Pump) and callers poll IsDone() from routines.
+// in flight once per frame in the Network phase (WebRequests::Pump, registered as a frame hook
+// by the first Send) and callers poll IsDone() from routines.
 // Destroying a request aborts its transfer. TLS certificates are verified; a request that
 // cannot connect in time, or whose server goes quiet, ends as a connection error.
 // Thread safety: main thread only (the thread that calls WebRequests::Pump).

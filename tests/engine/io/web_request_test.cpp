@@ -12,7 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/harness.h"
 #include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/io/network_reachability.h"
 #include "engine/media/image.h"
 #include "engine/media/texture.h"
@@ -311,4 +315,76 @@ TEST_F(WebRequestTest, TextureIsDecodedOrDataProcessingError) {
     EXPECT_EQ(notImage->DownloadedTexture(), nullptr);
     EXPECT_EQ(notImage->Text(), "hello shape puzzle");
     EXPECT_EQ(missing->Result(), WebRequestResult::ProtocolError);
+}
+
+namespace {
+
+// Downloads from a routine, polling once per frame as game code does.
+class Downloader : public Behaviour {
+public:
+    std::string url;
+    WebRequest* inFlight = nullptr;  // observed only while the routine runs
+    bool finished = false;
+    WebRequestResult result = WebRequestResult::InProgress;
+    std::string text;
+    int framesWaited = 0;
+
+    void Start() override { StartRoutine(Download()); }
+
+private:
+    Routine Download() {
+        auto request = WebRequest::Get(url);
+        request->Send();
+        inFlight = request.get();
+        while (!request->IsDone()) {
+            ++framesWaited;
+            co_await NextFrame{};
+        }
+        inFlight = nullptr;
+        result = request->Result();
+        text = std::string(request->Text());
+        finished = true;
+    }
+};
+
+// Steps engine frames with a little real time between them, so loopback traffic can flow.
+bool StepUntil(Harness& harness, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        harness.StepFrame();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(WebRequestTest, EngineFramesPumpRequestsPolledFromRoutines) {
+    Harness harness;
+    auto* downloader = GameObject::Create("Downloader")->AddComponent<Downloader>();
+    downloader->url = m_server.Url("/text");
+    ASSERT_TRUE(StepUntil(harness, [&] { return downloader->finished; }));
+    EXPECT_EQ(downloader->result, WebRequestResult::Success);
+    EXPECT_EQ(downloader->text, "hello shape puzzle");
+    EXPECT_GT(downloader->framesWaited, 0);
+}
+
+TEST_F(WebRequestTest, DestroyedOwnerAbortsItsRequest) {
+    Harness harness;
+    GameObject* owner = GameObject::Create("Owner");
+    auto* downloader = owner->AddComponent<Downloader>();
+    downloader->url = m_server.Url("/trickle");
+    ASSERT_TRUE(StepUntil(harness, [&] {
+        return downloader->inFlight != nullptr && downloader->inFlight->DownloadedBytes() > 0;
+    }));
+    Destroy(owner);
+    harness.StepFrame();
+    EXPECT_EQ(WebRequests::InFlight(), 0);
+    std::this_thread::sleep_for(100ms);
+    const int writes = m_trickleWrites.load();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(m_trickleWrites.load(), writes);
+    EXPECT_LT(writes, static_cast<int>(kTrickleBytes / 4096));
+    harness.StepFrames(3);  // the pump runs on with nothing of the owner left
 }
