@@ -5,6 +5,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_window_backend.h"
 #include "engine/media/media_services.h"
+#include "engine/media/media_system.h"
 
 namespace Engine {
 
@@ -34,6 +35,7 @@ void Backend::InstallMediaServices() {
     MediaServices::SetText(&Text());
     MediaServices::SetAudio(&Audio());
     MediaServices::SetVideoDecoderFactory(VideoDecoders());
+    MediaSystem::Install();
 }
 
 bool Backend::SaveScreenshot(const std::filesystem::path& path, std::string* error) {

@@ -55,7 +55,7 @@ public:
     /// Text of the last failure.
     virtual std::string LastError() const = 0;
 
-    /// Makes the devices reachable through MediaServices.
+    /// Makes the devices reachable through MediaServices and hooks the media step into frames.
     void InstallMediaServices();
     /// Saves the current frame as a PNG file (see RenderDevice::ReadPixels for when).
     bool SaveScreenshot(const std::filesystem::path& path, std::string* error = nullptr);

@@ -211,7 +211,12 @@ VideoFrameResult FfmpegVideoDecoder::DecodeFrameAt(double seconds, Texture& into
             return VideoFrameResult::Error;
     }
     if (changed) return VideoFrameResult::Frame;
-    if (!s.haveDecodedFrame) return VideoFrameResult::EndOfStream;
+    if (!s.haveDecodedFrame) {
+        // The last frame is shown for one frame duration before the stream ends.
+        const double frameDuration = s.info.frameRate > 0 ? 1.0 / s.info.frameRate : 0.0;
+        if (seconds < s.currentFrameTime + frameDuration) return VideoFrameResult::Unchanged;
+        return VideoFrameResult::EndOfStream;
+    }
     if (s.currentFrameTime < 0) {
         // Asked for a time before the first frame: show the first frame.
         if (!s.Convert(into)) return VideoFrameResult::Error;
