@@ -3,6 +3,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -387,4 +390,55 @@ TEST_F(WebRequestTest, DestroyedOwnerAbortsItsRequest) {
     EXPECT_EQ(m_trickleWrites.load(), writes);
     EXPECT_LT(writes, static_cast<int>(kTrickleBytes / 4096));
     harness.StepFrames(3);  // the pump runs on with nothing of the owner left
+}
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made in memory: no trusted authority signed it.
+struct SelfSignedCertificate {
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
+    SelfSignedCertificate() {
+        key = EVP_RSA_gen(2048);
+        certificate = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* name = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(certificate, name);
+        X509_sign(certificate, key, EVP_sha256());
+    }
+    ~SelfSignedCertificate() {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+    }
+};
+
+}  // namespace
+
+TEST(WebRequestTls, UntrustedCertificateIsRefusedAsConnectionError) {
+    SelfSignedCertificate tls;
+    httplib::SSLServer server(tls.certificate, tls.key);
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/secret", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("should not be read", "text/plain");
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+    auto request = WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/secret");
+    request->Send();
+    const bool done = PumpUntilDone(*request);
+    server.stop();
+    thread.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_TRUE(request->Text().empty());
+    EXPECT_NE(request->Error().find("certificate"), std::string::npos) << request->Error();
 }
