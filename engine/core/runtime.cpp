@@ -17,11 +17,15 @@ Runtime*& current() {
     return runtime;
 }
 
-void ResetEngineState() {
+void DestroyEverything() {
     RoutineScheduler::Get().Clear();
     World::Get().DestroyAll();
     Resources::ForgetTemplates();
     RoutineScheduler::Get().Clear();
+}
+
+void ResetEngineState() {
+    DestroyEverything();
     SceneManager::ResetState();
     InputQueue::Clear();
     Time::Reset();
@@ -90,7 +94,7 @@ void Runtime::Quit() {
 void Runtime::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
-    ResetEngineState();
+    DestroyEverything();
     Application::SetPlaying(false);
 }
 
