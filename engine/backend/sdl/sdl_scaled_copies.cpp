@@ -111,6 +111,9 @@ SDL_Texture* SdlScaledCopies::Get(SDL_Renderer* renderer, const Texture& texture
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!copy) return nullptr;
     SDL_UpdateTexture(copy, nullptr, m_scratch.data(), w * 4);
+    // Turned copies are resampled again by SDL: smooth them as the texture asks.
+    SDL_SetTextureScaleMode(
+        copy, texture.Filter() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     opaque = std::all_of(m_scratch.begin(), m_scratch.end(),
                          [](std::uint32_t p) { return (p >> 24) == 255; });
     m_copies[key] = Copy{copy, frame, pixels, opaque};
