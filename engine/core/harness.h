@@ -3,6 +3,8 @@
 // clock stepped by exactly 1/60 s per frame (Time::targetFrameRate does not change the step).
 // It captures the log (console silenced) and seeds Random, so runs repeat. Build on it by
 // deriving (the UI adds pointer injection) or by free functions taking a Harness&.
+// Destroying the harness destroys the scene, so OnDisable/OnDestroy run then: declare whatever
+// those callbacks touch before the harness. Quit() first sends the quit notifications.
 // Thread safety: main thread only.
 
 #include <cstdint>

@@ -26,8 +26,8 @@ void PrintTo(const LifecycleCase& c, std::ostream* os) {
 class LifecycleOrder : public ::testing::TestWithParam<LifecycleCase> {};
 
 TEST_P(LifecycleOrder, CallbacksArriveInDocumentedOrder) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GetParam().script(journal, harness);
     EXPECT_EQ(journal, GetParam().expected);
 }
@@ -160,8 +160,8 @@ private:
 
 TEST(Behaviour, EnabledDuringStartStartsSameFrame_DuringUpdateNextFrame) {
     for (bool inStart : {true, false}) {
-        Harness harness;
         Journal journal;
+        Harness harness;
         auto* spawner = GameObject::Create("s")->AddComponent<Spawner>(&journal, inStart);
         harness.StepFrames(2);
         ASSERT_TRUE(spawner->spawned);
@@ -171,8 +171,8 @@ TEST(Behaviour, EnabledDuringStartStartsSameFrame_DuringUpdateNextFrame) {
 }
 
 TEST(Behaviour, UpdateRunsOncePerFrameOnlyWhileActiveAndEnabled) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GameObject* o = GameObject::Create("o");
     auto* r = o->AddComponent<Recorder>(&journal, "o");
     r->recordUpdates = false;
@@ -197,8 +197,8 @@ public:
 };
 
 TEST(Behaviour, ThrowingCallbackIsLoggedAndOthersStillRun) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GameObject::Create("bad")->AddComponent<Thrower>();
     auto* r = GameObject::Create("good")->AddComponent<Recorder>(&journal, "g");
     r->recordUpdates = false;
@@ -221,8 +221,8 @@ private:
 };
 
 TEST(Behaviour, DestroyImmediateOfOwnObjectFromCallbackWaitsForEndOfFrame) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     ObjectRef<GameObject> ref = GameObject::Create("o");
     ref->AddComponent<SelfDestroyer>(&journal);
     harness.StepFrame();
@@ -231,8 +231,8 @@ TEST(Behaviour, DestroyImmediateOfOwnObjectFromCallbackWaitsForEndOfFrame) {
 }
 
 TEST(Behaviour, DestroyComponentLeavesObjectAndTransformCannotGo) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GameObject* o = GameObject::Create("o");
     ObjectRef<Recorder> r = o->AddComponent<Recorder>(&journal, "r");
     r->recordUpdates = false;
@@ -246,6 +246,38 @@ TEST(Behaviour, DestroyComponentLeavesObjectAndTransformCannotGo) {
     EXPECT_NE(o->transform(), nullptr);
     EXPECT_EQ(o->ComponentCount(), 1);
     EXPECT_TRUE(harness.Log().Contains(LogLevel::Error, "Destroying the Transform of 'o'"));
+}
+
+}  // namespace
+
+namespace {
+
+// Destroys a sibling's object now and creates a new object, mid-Update.
+class Wrecker : public Behaviour {
+public:
+    ObjectRef<GameObject> victim;
+    void Update() override {
+        DestroyImmediate(victim.Get());
+        GameObject::Create("newcomer")->AddComponent<Recorder>(journal, "new")->recordUpdates =
+            false;
+    }
+    Journal* journal = nullptr;
+};
+
+TEST(Behaviour, StructuralChangesDuringUpdateAreSafe) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
+    Harness harness;
+    auto* wrecker = GameObject::Create("w")->AddComponent<Wrecker>();
+    wrecker->journal = &journal;
+    GameObject* victim = GameObject::Create("v");
+    victim->AddComponent<Recorder>(&journal, "v");
+    wrecker->victim = victim;
+    harness.StepFrame();
+    EXPECT_EQ(harness.Find("v"), nullptr);
+    EXPECT_EQ(journal, (Journal{"v:Awake", "v:OnEnable", "v:Start", "v:OnDisable", "v:OnDestroy",
+                                "new:Awake", "new:OnEnable"}))
+        << "the destroyed behaviour's Update was skipped";
+    EXPECT_NE(harness.Find("newcomer"), nullptr);
 }
 
 }  // namespace

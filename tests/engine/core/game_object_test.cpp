@@ -62,8 +62,8 @@ TEST(GameObject, SetParentMovesAndRefusesCycles) {
 }
 
 TEST(GameObject, ReparentingUnderInactiveParentDeactivatesAndBack) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GameObject* hidden = GameObject::Create("hidden");
     hidden->SetActive(false);
     GameObject* o = GameObject::Create("o");
@@ -78,8 +78,8 @@ TEST(GameObject, ReparentingUnderInactiveParentDeactivatesAndBack) {
 }
 
 TEST(GameObject, ComponentQueries) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GameObject* root = GameObject::Create("root");
     GameObject* mid = GameObject::Create("mid", root);
     GameObject* leaf = GameObject::Create("leaf", mid);
@@ -97,8 +97,8 @@ TEST(GameObject, ComponentQueries) {
 }
 
 TEST(GameObject, DestroyIsDeferredAndEveryHandleReadsAbsent) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GameObject* parent = GameObject::Create("parent");
     GameObject* child = GameObject::Create("child", parent);
     ObjectRef<GameObject> parentRef = parent, childRef = child;
@@ -137,8 +137,8 @@ public:
 };
 
 TEST(GameObject, InstantiateDeepCopiesAndRemapsInnerReferences) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     GameObject* elsewhere = GameObject::Create("elsewhere");
     GameObject* original = GameObject::Create("Panel");
     original->transform()->SetLocalPosition({5, 6, 0});
@@ -173,8 +173,8 @@ TEST(GameObject, InstantiateDeepCopiesAndRemapsInnerReferences) {
 class NotCloneable : public Behaviour {};
 
 TEST(GameObject, TemplatesStayInactiveOutsideTheSceneAndCloneActive) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     Resources::RegisterTemplate("Card", [&](GameObject* holder) {
         GameObject* root = GameObject::Create("Card", holder);
         root->AddComponent<Recorder>(&journal, "card");

@@ -256,3 +256,52 @@ TEST(Routine, ThrowingRoutineOrConditionIsLoggedAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Routine, RoutineDestroyingItsOwnHostEndsSafelyAtEndOfFrame) {
+    Harness harness;
+    Host* host = MakeHost();
+    ObjectRef<GameObject> object = host->gameObject();
+    int after = 0;
+    host->StartRoutine([](Host& h, int& after) -> Routine {
+        co_await NextFrame{};
+        DestroyImmediate(h.gameObject());  // its own host: deferred to the end of the frame
+        ++after;
+        co_await NextFrame{};
+        ++after;
+    }(*host, after));
+    harness.StepFrames(3);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 0u);
+}
+
+TEST(Routine, ManyRoutinesStartingAndStoppingEachOtherStayConsistent) {
+    Harness harness;
+    std::vector<Host*> hosts;
+    for (int i = 0; i < 8; ++i) hosts.push_back(MakeHost());
+    int steps = 0;
+    for (int i = 0; i < 8; ++i) {
+        Host* next = hosts[static_cast<std::size_t>((i + 1) % 8)];
+        hosts[static_cast<std::size_t>(i)]->StartRoutine(
+            [](Host* self, Host* next, int& steps) -> Routine {
+                for (int round = 0; round < 5; ++round) {
+                    ++steps;
+                    next->StopAllRoutines();
+                    self->StartRoutine([](int& s) -> Routine {
+                        ++s;
+                        co_await WaitForSeconds(0.02f);
+                        ++s;
+                    }(steps));
+                    co_await NextFrame{};
+                }
+            }(hosts[static_cast<std::size_t>(i)], next, steps));
+    }
+    harness.StepFrames(20);
+    EXPECT_GT(steps, 0);
+    for (Host* h : hosts) h->StopAllRoutines();
+    EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 0u);
+}
+
+}  // namespace

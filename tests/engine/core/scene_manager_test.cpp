@@ -13,8 +13,8 @@ using Engine::Testing::Recorder;
 namespace {
 
 TEST(SceneManager, LoadReplacesSceneButKeepsDontDestroyOnLoad) {
+    Journal journal;  // outlives the harness: teardown callbacks write to it
     Harness harness;
-    Journal journal;
     SceneManager::Register("Start", [&] {
         GameObject* keep = GameObject::Create("DDOL");
         DontDestroyOnLoad(GameObject::Create("Inner", keep));  // marks its root
