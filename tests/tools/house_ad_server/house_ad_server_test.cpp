@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/core/log.h"
 #include "tests/tools/house_ad_server/media_check.h"
 

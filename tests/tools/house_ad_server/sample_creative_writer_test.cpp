@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "tests/tools/house_ad_server/media_check.h"
 
@@ -17,7 +20,8 @@ std::string Slurp(const std::filesystem::path& path) {
 }
 
 TEST(SampleCreativeWriter, WritesDecodablePngsAndVideoOfTheRequestedSize) {
-    const auto dir = std::filesystem::temp_directory_path() / "sp_sample_creative_writer";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sp_sample_creative_writer_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     Tools::SampleCreativeSpec spec;
     spec.iconSize = 64;

@@ -1,0 +1,142 @@
+#include "services/analytics/analytics_client.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <chrono>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "services/common/worker_thread.h"
+
+namespace Services {
+namespace {
+
+using nlohmann::json;
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+json ParameterValue(const AnalyticsParameter& p) {
+    return std::visit([](const auto& v) { return json(v); }, p.value);
+}
+
+}  // namespace
+
+AnalyticsClient::AnalyticsClient(AnalyticsSettings settings)
+    : m_settings(std::move(settings)),
+      m_worker(std::make_unique<WorkerThread>()),
+      m_collectionEnabled(m_settings.collectionEnabled) {}
+
+AnalyticsClient::~AnalyticsClient() {
+    m_worker->Stop();
+}
+
+bool AnalyticsClient::IsValidName(const std::string& name, std::size_t maxLength) {
+    if (name.empty() || name.size() > maxLength) return false;
+    if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    for (unsigned char c : name) {
+        if (!(std::isalnum(c) || c == '_') || c > 127) return false;
+    }
+    for (const char* reserved : {"firebase_", "google_", "ga_"}) {
+        if (name.rfind(reserved, 0) == 0) return false;
+    }
+    return true;
+}
+
+Task<DependencyStatus> AnalyticsClient::CheckAndFixDependenciesAsync() {
+    TaskCompletionSource<DependencyStatus> source;
+    Task<DependencyStatus> task = source.GetTask();
+    const DependencyStatus status =
+        m_settings.failDependencies ? m_settings.failureStatus : DependencyStatus::Available;
+    m_worker->Post([source, status]() mutable { source.SetResult(status); },
+                   std::chrono::milliseconds(m_settings.checkLatencyMs));
+    return task;
+}
+
+void AnalyticsClient::LogEvent(const std::string& name) {
+    LogEvent(name, {});
+}
+
+void AnalyticsClient::LogEvent(const std::string& name,
+                               const std::vector<AnalyticsParameter>& parameters) {
+    if (!AnalyticsCollectionEnabled()) return;
+    if (!IsValidName(name, kMaxEventNameLength)) {
+        Engine::Log::Warning("Analytics: event name '" + name +
+                             "' breaks the naming rules (letters, digits and underscores, "
+                             "starting with a letter, at most 40 characters); event dropped");
+        return;
+    }
+    AnalyticsEvent event{name, {}};
+    json params = json::object();
+    for (const auto& p : parameters) {
+        if (!IsValidName(p.name, kMaxEventNameLength)) {
+            Engine::Log::Warning("Analytics: parameter name '" + p.name + "' of event '" + name +
+                                 "' breaks the naming rules; parameter dropped");
+            continue;
+        }
+        if (event.parameters.size() == kMaxParameters) {
+            Engine::Log::Warning("Analytics: event '" + name +
+                                 "' has more than 25 parameters; the rest are dropped");
+            break;
+        }
+        event.parameters.push_back(p);
+        params[p.name] = ParameterValue(p);
+    }
+    json line = {{"time_ms", NowMs()}, {"event", name}};
+    if (!params.empty()) line["params"] = params;
+    std::lock_guard lock(m_mutex);
+    m_events.push_back(std::move(event));
+    Append(line.dump());
+}
+
+void AnalyticsClient::SetUserProperty(const std::string& name, const std::string& value) {
+    if (!AnalyticsCollectionEnabled()) return;
+    if (!IsValidName(name, kMaxUserPropertyNameLength) ||
+        value.size() > kMaxUserPropertyValueLength) {
+        Engine::Log::Warning("Analytics: user property '" + name +
+                             "' breaks the rules (name of at most 24 characters, value of at "
+                             "most 36); dropped");
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_userProperties[name] = value;
+    Append(json{{"time_ms", NowMs()}, {"user_property", name}, {"value", value}}.dump());
+}
+
+void AnalyticsClient::SetAnalyticsCollectionEnabled(bool enabled) {
+    std::lock_guard lock(m_mutex);
+    m_collectionEnabled = enabled;
+}
+
+bool AnalyticsClient::AnalyticsCollectionEnabled() const {
+    std::lock_guard lock(m_mutex);
+    return m_collectionEnabled;
+}
+
+std::vector<AnalyticsEvent> AnalyticsClient::Events() const {
+    std::lock_guard lock(m_mutex);
+    return m_events;
+}
+
+std::map<std::string, std::string> AnalyticsClient::UserProperties() const {
+    std::lock_guard lock(m_mutex);
+    return m_userProperties;
+}
+
+// Called with m_mutex held, so lines from several threads never interleave.
+void AnalyticsClient::Append(const std::string& jsonLine) {
+    if (m_settings.eventsFile.empty()) return;
+    std::ofstream out(m_settings.eventsFile, std::ios::app | std::ios::binary);
+    out << jsonLine << '\n';
+    out.flush();
+    if (out || m_fileErrorLogged) return;
+    m_fileErrorLogged = true;
+    Engine::Log::Error("Analytics: cannot append to " + m_settings.eventsFile +
+                       "; events are kept in memory only");
+}
+
+}  // namespace Services

@@ -1,0 +1,100 @@
+#pragma once
+// Analytics stand-in. Offers what a mobile analytics client offers: the asynchronous
+// dependency check, events with or without parameters, user properties, the collection
+// switch and the predefined level events. Accepted events are appended as JSON lines to the
+// settings' events file and kept in memory; names that break the client's rules are logged
+// and dropped, as a real client drops them.
+// Thread safety: every member may be called from any thread (the dependency check's
+// continuation runs on the client's worker thread and may log events from there).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "services/analytics/analytics_settings.h"
+#include "services/common/task.h"
+
+namespace Services {
+
+class WorkerThread;
+
+/// Predefined event and parameter names of the client.
+namespace AnalyticsNames {
+inline constexpr const char* EventLevelStart = "level_start";  // a level begins
+inline constexpr const char* EventLevelEnd = "level_end";      // a level ends
+inline constexpr const char* ParameterLevelName = "level_name";
+inline constexpr const char* ParameterLevel = "level";
+inline constexpr const char* ParameterSuccess = "success";
+inline constexpr const char* ParameterValue = "value";
+inline constexpr const char* ParameterCurrency = "currency";
+}  // namespace AnalyticsNames
+
+/// One event parameter: an integer, a floating-point number or a text.
+struct AnalyticsParameter {
+    std::string name;
+    std::variant<std::int64_t, double, std::string> value;
+};
+
+/// An event as the client accepted it.
+struct AnalyticsEvent {
+    std::string name;
+    std::vector<AnalyticsParameter> parameters;
+};
+
+class AnalyticsClient {
+public:
+    /// Longest event or parameter name.
+    static constexpr std::size_t kMaxEventNameLength = 40;
+    /// Longest user-property name.
+    static constexpr std::size_t kMaxUserPropertyNameLength = 24;
+    /// Longest user-property value.
+    static constexpr std::size_t kMaxUserPropertyValueLength = 36;
+    /// Most parameters one event carries; further ones are dropped.
+    static constexpr std::size_t kMaxParameters = 25;
+
+    explicit AnalyticsClient(AnalyticsSettings settings);
+    /// Stops the worker; a check still running never completes.
+    ~AnalyticsClient();
+    AnalyticsClient(const AnalyticsClient&) = delete;
+    AnalyticsClient& operator=(const AnalyticsClient&) = delete;
+
+    /// Checks (and would fix) the client's dependencies; completes on the worker thread with
+    /// Available, or with the settings' failure status when failure is forced.
+    Task<DependencyStatus> CheckAndFixDependenciesAsync();
+    /// Logs an event without parameters.
+    void LogEvent(const std::string& name);
+    /// Logs an event with parameters (in the given order).
+    void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
+    /// Sets a user property.
+    void SetUserProperty(const std::string& name, const std::string& value);
+    /// Switches collection on or off; while off, events and properties are not recorded.
+    void SetAnalyticsCollectionEnabled(bool enabled);
+    /// Whether collection is on.
+    bool AnalyticsCollectionEnabled() const;
+
+    /// Events accepted so far, in order.
+    std::vector<AnalyticsEvent> Events() const;
+    /// User properties set so far.
+    std::map<std::string, std::string> UserProperties() const;
+    /// Whether name follows the rules: letters, digits and underscores, starting with a
+    /// letter, at most maxLength characters, and no reserved prefix ("firebase_", "google_",
+    /// "ga_").
+    static bool IsValidName(const std::string& name, std::size_t maxLength);
+
+private:
+    void Append(const std::string& jsonLine);
+
+    AnalyticsSettings m_settings;
+    std::unique_ptr<WorkerThread> m_worker;
+    mutable std::mutex m_mutex;  // guards everything below
+    bool m_collectionEnabled = true;
+    std::vector<AnalyticsEvent> m_events;
+    std::map<std::string, std::string> m_userProperties;
+    bool m_fileErrorLogged = false;
+};
+
+}  // namespace Services
