@@ -315,7 +315,8 @@ void World::DestroyRoots(bool keepDontDestroyOnLoad) {
 }
 
 void World::DestroyAll() {
-    DestroyRoots(false);
+    // OnDestroy may create objects; a few passes catch those too.
+    for (int pass = 0; pass < 8 && !m_roots.empty(); ++pass) DestroyRoots(false);
     if (m_holder) {
         std::vector<ObjectRef<GameObject>> held;
         for (int i = 0; i < m_holder->ChildCount(); ++i) held.emplace_back(m_holder->GetChild(i));

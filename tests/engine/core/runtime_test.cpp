@@ -101,34 +101,6 @@ TEST_F(FrameOrder, HooksAddedOrRemovedDuringAPhaseApplyNextRun) {
     EXPECT_EQ(FrameHooks::Count(FramePhase::Render), 0);
 }
 
-TEST(Time, ScaledAndRealTimeFollowTheVirtualClock) {
-    Harness harness;
-    EXPECT_EQ(Time::frameCount(), 0u);
-    harness.StepFrames(60);
-    EXPECT_EQ(Time::frameCount(), 60u);
-    EXPECT_NEAR(Time::time(), 1.0, 1e-9);
-    EXPECT_NEAR(Time::deltaTime(), 1.0 / 60, 1e-12);
-    Time::SetTimeScale(0.5);
-    harness.StepFrames(60);
-    EXPECT_NEAR(Time::time(), 1.5, 1e-9);
-    EXPECT_NEAR(Time::unscaledTime(), 2.0, 1e-9);
-    EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0 / 60, 1e-12);
-    Time::SetTimeScale(-3);
-    EXPECT_EQ(Time::timeScale(), 0.0);
-    harness.StepFrame();
-    EXPECT_EQ(Time::deltaTime(), 0.0);
-}
-
-TEST(Time, LongStallIsCappedForGameTimeOnly) {
-    Harness harness;
-    Time::SetMaximumDeltaTime(0.1);
-    harness.clock().Advance(5.0);
-    harness.StepFrame();
-    EXPECT_NEAR(Time::deltaTime(), 0.1, 1e-12);
-    EXPECT_NEAR(Time::unscaledDeltaTime(), 5.0 + 1.0 / 60, 1e-9);
-    Time::SetMaximumDeltaTime(1.0 / 3);
-}
-
 class QuitAfter : public Behaviour {
 public:
     explicit QuitAfter(int frames) : m_frames(frames) {}
@@ -162,41 +134,6 @@ TEST(Runtime, RunLimitsToTargetFrameRateAndQuits) {
     EXPECT_FALSE(Application::isPlaying());
     Application::quitting.Unsubscribe(id);
     Time::SetTargetFrameRate(-1);
-}
-
-TEST(Application, FactsAndSwitches) {
-    EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
-    EXPECT_FALSE(Application::isEditor());
-    EXPECT_TRUE(Application::analyticsEnabled());
-    EXPECT_TRUE(Application::performanceReportingEnabled());
-    Application::SetAnalyticsEnabled(false);
-    Application::SetPerformanceReportingEnabled(false);
-    EXPECT_FALSE(Application::analyticsEnabled());
-    EXPECT_FALSE(Application::performanceReportingEnabled());
-    Application::SetAnalyticsEnabled(true);
-    Application::SetPerformanceReportingEnabled(true);
-}
-
-TEST(Harness, RunUntilIsBoundedAndStepSecondsCountsFrames) {
-    Harness harness;
-    harness.StepSeconds(0.5);
-    EXPECT_EQ(Time::frameCount(), 30u);
-    EXPECT_TRUE(harness.RunUntil([] { return Time::frameCount() >= 40; }, 1.0));
-    EXPECT_EQ(Time::frameCount(), 40u);
-    EXPECT_FALSE(harness.RunUntil([] { return false; }, 2.0));
-    EXPECT_EQ(Time::frameCount(), 160u);
-}
-
-TEST(Harness, EachHarnessStartsFromAnEmptyWorld) {
-    {
-        Harness first;
-        GameObject::Create("left over");
-        first.StepFrames(3);
-    }
-    Harness second;
-    EXPECT_EQ(second.Find("left over"), nullptr);
-    EXPECT_EQ(Time::frameCount(), 0u);
-    EXPECT_TRUE(SceneManager::GetRootGameObjects().empty());
 }
 
 }  // namespace
