@@ -136,6 +136,18 @@ private:
     std::uint32_t m_routineCount = 0;
 };
 
+/// Base that gives a component type its Clone through the copy constructor:
+/// `class Piece : public Engine::Cloneable<Piece> { ... };` (a Behaviour by default).
+template <class Derived, class Base = Behaviour>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+    /// Copies the derived component.
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
 }  // namespace Engine
 
 #include "engine/core/game_object.h"

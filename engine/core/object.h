@@ -58,12 +58,15 @@ public:
     T* Get() const { return static_cast<T*>(m_handle.Get()); }
     /// Whether the object is still alive.
     explicit operator bool() const { return Get() != nullptr; }
+    /// Member access; check the handle first, a destroyed object gives nullptr.
     T* operator->() const { return Get(); }
+    /// The object; only for a handle known to be alive.
     T& operator*() const { return *Get(); }
     /// The untyped handle.
     Handle handle() const { return m_handle; }
     /// Forgets the object.
     void Reset() { m_handle = {}; }
+    /// Same object (or both null).
     bool operator==(const ObjectRef& o) const { return m_handle == o.m_handle; }
 
 private:

@@ -89,24 +89,29 @@ public:
     struct promise_type;
     using Coro = std::coroutine_handle<promise_type>;
 
+    /// What every co_await inside a routine turns into; the wait itself sits in the promise.
     struct Awaiter {
-        bool ready = false;
+        bool ready = false;  // true: nothing to wait for, go straight on
         bool await_ready() const noexcept { return ready; }
         void await_suspend(Coro) const noexcept {}
         void await_resume() const noexcept {}
     };
 
+    /// Coroutine state: what the routine waits for, its host and its own handle.
     struct promise_type {
         WaitState wait;
         Behaviour* host = nullptr;
         RoutineHandle self;
 
+        // The coroutine protocol: created suspended, kept after the end until the scheduler
+        // frees it; an escaping exception is logged and ends the routine.
         Routine get_return_object() { return Routine(Coro::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
 
+        // Only the engine's waits can be awaited; each records itself in `wait`.
         Awaiter await_transform(WaitForSeconds w);
         Awaiter await_transform(WaitForSecondsRealtime w);
         Awaiter await_transform(NextFrame);

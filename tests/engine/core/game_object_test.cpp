@@ -123,12 +123,11 @@ TEST(GameObject, DestroyIsDeferredAndEveryHandleReadsAbsent) {
 }
 
 // A behaviour holding references inside and outside its own tree.
-class Linker : public Behaviour {
+class Linker : public Cloneable<Linker> {
 public:
     ObjectRef<GameObject> target;
     ObjectRef<Recorder> recorder;
     ObjectRef<GameObject> outside;
-    std::unique_ptr<Component> Clone() const override { return CloneComponent(*this); }
     void OnCloned(const CloneMap& map) override {
         map.Remap(target);
         map.Remap(recorder);
