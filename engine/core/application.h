@@ -37,12 +37,12 @@ public:
     /// Sets the performance reporting switch.
     static void SetPerformanceReportingEnabled(bool enabled);
 
-    /// Pauses or resumes the application: OnApplicationPause(paused) to every behaviour of the
-    /// scene, once per change.
+    /// Pauses or resumes the application: OnApplicationPause(paused) to every awake behaviour of
+    /// the scene, once per change.
     static void SetPaused(bool paused);
     /// Whether the application is paused.
     static bool isPaused();
-    /// Sends OnApplicationQuit to every behaviour of the scene and raises `quitting`.
+    /// Sends OnApplicationQuit to every awake behaviour of the scene and raises `quitting`.
     static void SendQuit();
 
     /// Raised once when the application quits, after the behaviours' OnApplicationQuit.

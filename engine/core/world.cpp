@@ -334,7 +334,9 @@ void World::ForEachBehaviour(const std::function<void(Behaviour&)>& fn) {
     for (const auto& root : m_roots) CollectSubtree(*root, objects);
     std::vector<ObjectRef<Behaviour>> behaviours;
     for (auto& ref : objects) {
-        ForEachBehaviourOf(*ref, [&](Behaviour& b) { behaviours.emplace_back(&b); });
+        ForEachBehaviourOf(*ref, [&](Behaviour& b) {
+            if (b.m_awoken) behaviours.emplace_back(&b);
+        });
     }
     for (auto& ref : behaviours) {
         if (Behaviour* behaviour = ref.Get()) fn(*behaviour);

@@ -38,7 +38,7 @@ public:
     void DestroyRoots(bool keepDontDestroyOnLoad);
     /// Destroys the scene, the holder's children and every queued destruction.
     void DestroyAll();
-    /// Calls fn on every behaviour of every scene object (a snapshot: changes are safe).
+    /// Calls fn on every awake behaviour of the scene (a snapshot: changes are safe).
     void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
 
     /// Queues an object for the end of the frame.

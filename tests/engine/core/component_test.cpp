@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                           GameObject::Create("o")->AddComponent<Recorder>(&j, "o")->recordUpdates =
                               false;
                           h.StepFrame();
+                          GameObject* asleep = GameObject::Create("asleep");
+                          asleep->SetActive(false);
+                          asleep->AddComponent<Recorder>(&j, "asleep");
                           j.clear();
                           Application::SetPaused(true);
                           Application::SetPaused(true);
