@@ -45,7 +45,7 @@ bool HeadlessBackend::Init(const BackendOptions& options) {
         Shutdown();
         return false;
     }
-    m_render = std::make_unique<SdlRenderDevice>(m_renderer, nullptr);
+    m_render = std::make_unique<SdlRenderDevice>(m_renderer, nullptr, m_surface);
     m_text = std::make_unique<SdlTextRasterizer>();
     m_audio = std::make_unique<SilentAudioDevice>();
     return true;

@@ -10,6 +10,8 @@
 //  [x] Rectangles, turned or not, go through SDL_RenderCopy(Ex); on the software renderer scaled
 //      ones are drawn from pre-scaled copies (SdlScaledCopies), which is several times faster.
 //  [x] Read-back of the frame as RGBA8 (screenshots, tests).
+//  [x] Headless: upright blended sprites and texts are drawn straight into the surface
+//      (ArgbBlit, SSE2), faster than SDL's software blitter; everything else goes through SDL.
 // Limitations:
 //  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
 //  [ ] The software renderer samples sheared or mirrored quads (the triangle path) without
@@ -21,9 +23,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "engine/backend/sdl/argb_blit.h"
 #include "engine/core/log.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/texture.h"
@@ -92,11 +96,15 @@ bool IsUprightUv(const std::array<Vector2, 4>& uv) {
 
 }  // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window)
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
     : m_renderer(renderer), m_window(window) {
     m_frameSize = ScreenSize();
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (m_software && surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        m_surface = surface;
+        m_scaled.SetKeepPixels(true);
+    }
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -178,7 +186,7 @@ float SdlRenderDevice::DpiScale() const {
 
 void SdlRenderDevice::Draw(const DrawCommand& command) {
     if (command.color.a <= 0.0f) return;
-    const CachedTexture* texture = nullptr;
+    CachedTexture* texture = nullptr;
     if (command.texture) {
         if (command.texture->Width() == 0 || command.texture->Height() == 0) return;
         texture = Upload(*command.texture);
@@ -186,6 +194,10 @@ void SdlRenderDevice::Draw(const DrawCommand& command) {
     }
     ApplyClip(command);
     ++m_drawCalls;
+    if (texture && m_surface && !IsAxisAlignedRect(command.corners) &&
+        DrawTransformed(command, *texture)) {
+        return;
+    }
     if (texture ? DrawTexturedRect(command, *texture) : DrawSolidRect(command)) return;
     DrawGeometry(command, texture);
 }
@@ -235,16 +247,20 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, const CachedT
     if (src.w <= 0 || src.h <= 0) return false;
     SDL_Texture* texture = cached.texture;
     bool opaque = cached.opaque;
+    const std::uint32_t* pixels = cached.argb.empty() ? nullptr : cached.argb.data();
+    int pitch = cached.width;
     const int w = static_cast<int>(std::lround(placement->width));
     const int h = static_cast<int>(std::lround(placement->height));
     if (m_software && (w != src.w || h != src.h)) {
-        SDL_Texture* copy = m_scaled.Get(m_renderer, *command.texture, src.x, src.y, src.w, src.h,
-                                         w, h, m_frame, opaque);
-        if (copy) {
-            texture = copy;
+        const auto copy =
+            m_scaled.Get(m_renderer, *command.texture, src.x, src.y, src.w, src.h, w, h, m_frame);
+        if (copy.texture) {
+            texture = copy.texture;
+            opaque = copy.opaque;
+            pixels = copy.pixels;
+            pitch = w;
             src = SDL_Rect{0, 0, w, h};
         }
-        if (!copy) opaque = cached.opaque;
     }
     const SDL_Color color = ToSdl(command.color);
     SDL_SetTextureBlendMode(texture, BlendFor(opaque, color));
@@ -259,12 +275,98 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, const CachedT
         dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w),
                         static_cast<float>(h)};
     }
+    const bool unscaled = src.w == w && src.h == h;
+    const std::uint32_t modulate = static_cast<std::uint32_t>(color.a) << 24 |
+                                   static_cast<std::uint32_t>(color.r) << 16 |
+                                   static_cast<std::uint32_t>(color.g) << 8 | color.b;
+    // Opaque copies stay with SDL: its unblended blit is as fast as ours.
+    const bool blends = !opaque || modulate != ArgbBlit::kWhite;
+    if (m_surface && pixels && unscaled && blends && placement->degrees == 0.0f) {
+        BlitToSurface(pixels, pitch, src.x, src.y, w, h, static_cast<int>(std::lround(dst.x)),
+                      static_cast<int>(std::lround(dst.y)), modulate, opaque);
+        return true;
+    }
     if (placement->degrees == 0.0f) {
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
     } else {
         SDL_RenderCopyExF(m_renderer, texture, &src, &dst, -placement->degrees, nullptr,
                           SDL_FLIP_NONE);
     }
+    return true;
+}
+
+bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture& cached) {
+    if (cached.argb.empty()) return false;
+    const float screenH = static_cast<float>(m_frameSize.height);
+    Vector2 p[4], t[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = {command.corners[i].x, screenH - command.corners[i].y};
+        t[i] = {command.uvs[i].x * cached.width, command.uvs[i].y * cached.height};
+    }
+    // Only parallelograms map affinely; anything else is left to SDL's triangles.
+    if (Vector2::Distance(p[0] + (p[1] - p[0]) + (p[3] - p[0]), p[2]) > 0.5f) return false;
+    if (Vector2::Distance(t[0] + (t[1] - t[0]) + (t[3] - t[0]), t[2]) > 0.5f) return false;
+    const Vector2 e1 = p[1] - p[0], e2 = p[3] - p[0];
+    const float det = e1.x * e2.y - e1.y * e2.x;
+    if (std::fabs(det) < 1e-3f) return true;  // no area: nothing to draw
+    ArgbBlit::Mapping m;
+    m.alphaX = e2.y / det;
+    m.alphaY = -e2.x / det;
+    m.alpha0 = -(e2.y * p[0].x - e2.x * p[0].y) / det;
+    m.betaX = -e1.y / det;
+    m.betaY = e1.x / det;
+    m.beta0 = -(e1.x * p[0].y - e1.y * p[0].x) / det;
+    // The sampled region: the texels the UVs cover, so atlas neighbours never bleed in.
+    float minU = t[0].x, maxU = t[0].x, minV = t[0].y, maxV = t[0].y;
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minU = std::min(minU, t[i].x), maxU = std::max(maxU, t[i].x);
+        minV = std::min(minV, t[i].y), maxV = std::max(maxV, t[i].y);
+        minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+    }
+    ArgbBlit::Region region;
+    if (cached.premultiplied.size() != cached.argb.size()) {
+        cached.premultiplied.resize(cached.argb.size());
+        ArgbBlit::Premultiply(cached.argb.data(), cached.premultiplied.data(), cached.argb.size());
+    }
+    region.pixels = cached.premultiplied.data();
+    region.pitch = cached.width;
+    region.x = std::clamp(static_cast<int>(std::floor(minU + 1e-3f)), 0, cached.width - 1);
+    region.y = std::clamp(static_cast<int>(std::floor(minV + 1e-3f)), 0, cached.height - 1);
+    region.width =
+        std::clamp(static_cast<int>(std::ceil(maxU - 1e-3f)), region.x + 1, cached.width) -
+        region.x;
+    region.height =
+        std::clamp(static_cast<int>(std::ceil(maxV - 1e-3f)), region.y + 1, cached.height) -
+        region.y;
+    m.originU = t[0].x - region.x;
+    m.originV = t[0].y - region.y;
+    m.acrossU = t[1].x - t[0].x;
+    m.acrossV = t[1].y - t[0].y;
+    m.downU = t[3].x - t[0].x;
+    m.downV = t[3].y - t[0].y;
+    int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    int x1 = std::min(m_surface->w, static_cast<int>(std::ceil(maxX)));
+    int y1 = std::min(m_surface->h, static_cast<int>(std::ceil(maxY)));
+    if (m_clipOn) {
+        x0 = std::max(x0, m_clip[0]);
+        y0 = std::max(y0, m_clip[1]);
+        x1 = std::min(x1, m_clip[0] + m_clip[2]);
+        y1 = std::min(y1, m_clip[1] + m_clip[3]);
+    }
+    if (x1 <= x0 || y1 <= y0) return true;
+    const SDL_Color c = ToSdl(command.color);
+    const std::uint32_t modulate = static_cast<std::uint32_t>(c.a) << 24 |
+                                   static_cast<std::uint32_t>(c.r) << 16 |
+                                   static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    SDL_RenderFlush(m_renderer);
+    if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) return false;
+    ArgbBlit::Transformed(region, m, static_cast<std::uint32_t*>(m_surface->pixels),
+                          m_surface->pitch / 4, x0, y0, x1, y1, modulate,
+                          command.texture->Filter() == FilterMode::Bilinear);
+    if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
     return true;
 }
 
@@ -329,6 +431,11 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::Upload(const Texture& source) {
     SDL_ConvertPixels(source.Width(), source.Height(), SDL_PIXELFORMAT_RGBA32, pixels.data(), pitch,
                       SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), pitch);
     SDL_UpdateTexture(entry.texture, nullptr, m_scratch.data(), pitch);
+    if (m_surface) {
+        entry.premultiplied.clear();
+        entry.argb.resize(pixels.size() / 4);
+        std::memcpy(entry.argb.data(), m_scratch.data(), pixels.size());
+    }
     entry.opaque = true;
     for (std::size_t i = 3; i < pixels.size() && entry.opaque; i += 4) {
         entry.opaque = pixels[i] == 255;
@@ -338,6 +445,29 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::Upload(const Texture& source) {
                                                : SDL_ScaleModeLinear);
     entry.version = source.Version();
     return &entry;
+}
+
+void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w,
+                                    int h, int dx, int dy, std::uint32_t modulate, bool opaque) {
+    // What SDL has queued so far must reach the surface first, to keep the draw order.
+    SDL_RenderFlush(m_renderer);
+    int x0 = std::max(0, dx), y0 = std::max(0, dy);
+    int x1 = std::min(m_surface->w, dx + w), y1 = std::min(m_surface->h, dy + h);
+    if (m_clipOn) {
+        x0 = std::max(x0, m_clip[0]);
+        y0 = std::max(y0, m_clip[1]);
+        x1 = std::min(x1, m_clip[0] + m_clip[2]);
+        y1 = std::min(y1, m_clip[1] + m_clip[3]);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) return;
+    const int dstPitch = m_surface->pitch / 4;
+    auto* dst = static_cast<std::uint32_t*>(m_surface->pixels) +
+                static_cast<std::ptrdiff_t>(y0) * dstPitch + x0;
+    const std::uint32_t* src =
+        pixels + static_cast<std::ptrdiff_t>(sy + y0 - dy) * pitch + (sx + x0 - dx);
+    ArgbBlit::Over(src, pitch, dst, dstPitch, x1 - x0, y1 - y0, modulate, opaque);
+    if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
 }
 
 }  // namespace Engine

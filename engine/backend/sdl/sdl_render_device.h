@@ -10,6 +10,7 @@
 #include "engine/media/render_device.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -21,8 +22,9 @@ class Texture;
 class SdlRenderDevice final : public RenderDevice {
 public:
     /// Draws through the renderer (borrowed; it must outlive this device). The window, when
-    /// given, is used for the HiDPI scale.
-    SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window);
+    /// given, is used for the HiDPI scale. `surface`, when given, is the ARGB8888 surface a
+    /// software renderer draws into: upright sprites are then blended straight into it.
+    SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface = nullptr);
     ~SdlRenderDevice() override;
     SdlRenderDevice(const SdlRenderDevice&) = delete;
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
@@ -50,15 +52,20 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t lastFrame = 0;
-        bool opaque = false;  // every pixel has alpha 255
+        bool opaque = false;              // every pixel has alpha 255
+        std::vector<std::uint32_t> argb;  // CPU copy, kept when drawing straight into a surface
+        std::vector<std::uint32_t> premultiplied;  // made on first turned draw
     };
 
     void Draw(const DrawCommand& command);
     void ApplyClip(const DrawCommand& command);
     bool DrawSolidRect(const DrawCommand& command);
     bool DrawTexturedRect(const DrawCommand& command, const CachedTexture& texture);
+    bool DrawTransformed(const DrawCommand& command, CachedTexture& texture);
     void DrawGeometry(const DrawCommand& command, const CachedTexture* texture);
     CachedTexture* Upload(const Texture& texture);
+    void BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w, int h, int dx,
+                       int dy, std::uint32_t modulate, bool opaque);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Window* m_window = nullptr;
@@ -71,6 +78,7 @@ private:
     std::vector<std::uint8_t> m_scratch;  // pixels converted for upload
     bool m_software = false;              // SDL's software renderer: scaled copies pay off
     SdlScaledCopies m_scaled;
+    SDL_Surface* m_surface = nullptr;  // drawn into directly when set
 };
 
 }  // namespace Engine

@@ -88,17 +88,18 @@ void SdlScaledCopies::Clear() {
     m_pixels = 0;
 }
 
-SDL_Texture* SdlScaledCopies::Get(SDL_Renderer* renderer, const Texture& texture, int sx, int sy,
-                                  int sw, int sh, int w, int h, std::uint64_t frame, bool& opaque) {
-    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return nullptr;
-    if (sx < 0 || sy < 0 || sx + sw > texture.Width() || sy + sh > texture.Height()) return nullptr;
+SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Texture& texture, int sx,
+                                            int sy, int sw, int sh, int w, int h,
+                                            std::uint64_t frame) {
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return {};
+    if (sx < 0 || sy < 0 || sx + sw > texture.Width() || sy + sh > texture.Height()) return {};
     const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
-    if (pixels > kMaxPixels / 2) return nullptr;
+    if (pixels > kMaxPixels / 2) return {};
     const Key key{texture.Id(), texture.Version(), sx, sy, sw, sh, w, h};
     if (auto it = m_copies.find(key); it != m_copies.end()) {
         it->second.lastFrame = frame;
-        opaque = it->second.opaque;
-        return it->second.texture;
+        const Copy& copy = it->second;
+        return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque};
     }
     Evict(pixels);
     m_scratch.resize(static_cast<std::size_t>(pixels));
@@ -109,16 +110,18 @@ SDL_Texture* SdlScaledCopies::Get(SDL_Renderer* renderer, const Texture& texture
     }
     SDL_Texture* copy =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!copy) return nullptr;
+    if (!copy) return {};
     SDL_UpdateTexture(copy, nullptr, m_scratch.data(), w * 4);
     // Turned copies are resampled again by SDL: smooth them as the texture asks.
     SDL_SetTextureScaleMode(
         copy, texture.Filter() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    opaque = std::all_of(m_scratch.begin(), m_scratch.end(),
-                         [](std::uint32_t p) { return (p >> 24) == 255; });
-    m_copies[key] = Copy{copy, frame, pixels, opaque};
+    const bool opaque = std::all_of(m_scratch.begin(), m_scratch.end(),
+                                    [](std::uint32_t p) { return (p >> 24) == 255; });
+    Copy& entry = m_copies[key];
+    entry = Copy{copy, frame, pixels, opaque, {}};
+    if (m_keepPixels) entry.argb = m_scratch;
     m_pixels += pixels;
-    return copy;
+    return {copy, entry.argb.empty() ? nullptr : entry.argb.data(), opaque};
 }
 
 void SdlScaledCopies::EndFrame(std::uint64_t frame) {

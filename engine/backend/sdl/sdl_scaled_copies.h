@@ -27,10 +27,19 @@ public:
     SdlScaledCopies(const SdlScaledCopies&) = delete;
     SdlScaledCopies& operator=(const SdlScaledCopies&) = delete;
 
+    /// One resampled copy.
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        const std::uint32_t* pixels = nullptr;  // ARGB rows, kept only with SetKeepPixels(true)
+        bool opaque = false;                    // every pixel has alpha 255
+    };
+
+    /// Also keeps each copy's pixels in memory (for drawing straight into a surface).
+    void SetKeepPixels(bool keep) { m_keepPixels = keep; }
     /// A copy of the region (sx, sy, sw, sh) of the texture resampled to w x h, made on first
-    /// use; null when it cannot be made. `opaque` tells whether every copied pixel is opaque.
-    SDL_Texture* Get(SDL_Renderer* renderer, const Texture& texture, int sx, int sy, int sw, int sh,
-                     int w, int h, std::uint64_t frame, bool& opaque);
+    /// use; texture null when it cannot be made. Valid until the next Get or EndFrame.
+    Entry Get(SDL_Renderer* renderer, const Texture& texture, int sx, int sy, int sw, int sh, int w,
+              int h, std::uint64_t frame);
     /// Frees the copies not used in this frame or the one before.
     void EndFrame(std::uint64_t frame);
     /// Frees every copy.
@@ -45,12 +54,14 @@ private:
         std::uint64_t lastFrame = 0;
         std::int64_t pixels = 0;
         bool opaque = false;
+        std::vector<std::uint32_t> argb;
     };
 
     void Evict(std::int64_t room);
 
     std::map<Key, Copy> m_copies;
     std::int64_t m_pixels = 0;
+    bool m_keepPixels = false;
     std::vector<std::uint32_t> m_scratch;
 };
 

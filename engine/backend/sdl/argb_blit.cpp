@@ -1,0 +1,238 @@
+// Software "over" blending for the headless surface; SSE2 where the compiler has it (every
+// x86-64), a portable scalar loop elsewhere and for row tails.
+
+#include "engine/backend/sdl/argb_blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Engine {
+
+namespace {
+
+// x / 255 rounded, for x <= 255 * 255; the vector path computes the same.
+inline std::uint32_t Div255(std::uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline std::uint32_t Channel(std::uint32_t p, int shift) {
+    return (p >> shift) & 0xFFu;
+}
+
+inline std::uint32_t Modulate(std::uint32_t s, std::uint32_t m) {
+    if (m == ArgbBlit::kWhite) return s;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= Div255(Channel(s, shift) * Channel(m, shift)) << shift;
+    }
+    return out;
+}
+
+inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= Div255(Channel(s, shift) * a + Channel(d, shift) * (255 - a)) << shift;
+    }
+    return out | (a + Div255(Channel(d, 24) * (255 - a))) << 24;
+}
+
+void BlendRowScalar(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
+    for (int x = 0; x < w; ++x) dst[x] = BlendPixel(Modulate(src[x], mod), dst[x]);
+}
+
+#if defined(__SSE2__)
+
+inline __m128i Div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i BroadcastAlpha(__m128i wide) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)),
+                               _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Two pixels in 16-bit lanes (b, g, r, a, b, g, r, a): modulated source over destination.
+// The source's alpha lane takes the value 255 in the sum, so the result's alpha is
+// a + d.a * (1 - a), as for the colour lanes.
+inline __m128i BlendWide(__m128i s, __m128i d, __m128i mod, bool modulate) {
+    if (modulate) s = Div255(_mm_mullo_epi16(s, mod));
+    const __m128i a = BroadcastAlpha(s);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    s = _mm_or_si128(s, alphaLanes);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i mod16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod)), zero);
+    const bool modulate = mod != ArgbBlit::kWhite;
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        if (!modulate && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i lo =
+            BlendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod16, modulate);
+        const __m128i hi =
+            BlendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod16, modulate);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    }
+    BlendRowScalar(src + x, dst + x, w - x, mod);
+}
+
+#else
+
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
+    BlendRowScalar(src, dst, w, mod);
+}
+
+#endif
+
+}  // namespace
+
+void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
+                    int h, std::uint32_t modulate, bool opaqueSource) {
+    if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+        std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (modulate == kWhite && opaqueSource) {
+            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
+        } else {
+            BlendRow(s, d, w, modulate);
+        }
+    }
+}
+
+namespace {
+
+// The x range [from, to) of a row where lo <= c0 + cx * (x + 0.5) < hi.
+void LimitSpan(float c0, float cx, float lo, float hi, float& from, float& to) {
+    if (std::fabs(cx) < 1e-9f) {
+        if (c0 < lo || c0 >= hi) to = from;  // the whole row is outside
+        return;
+    }
+    float a = (lo - c0) / cx - 0.5f, b = (hi - c0) / cx - 0.5f;
+    if (a > b) std::swap(a, b);
+    from = std::max(from, a);
+    to = std::min(to, b);
+}
+
+// a + (b - a) * t / 256 in both 8-bit channel pairs of a packed pixel.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
+    const std::uint32_t it = 256 - t;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * it + (b & 0x00FF00FFu) * t) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag =
+        (((a >> 8) & 0x00FF00FFu) * it + ((b >> 8) & 0x00FF00FFu) * t) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// x / 255 rounded in both 16-bit lanes, for lanes <= 255 * 255.
+inline std::uint32_t Div255Lanes(std::uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Every channel of a packed pixel times k / 255.
+inline std::uint32_t ScaleAll(std::uint32_t p, std::uint32_t k) {
+    return Div255Lanes((p & 0x00FF00FFu) * k) | Div255Lanes(((p >> 8) & 0x00FF00FFu) * k) << 8;
+}
+
+// A premultiplied source pixel over a straight-alpha destination.
+inline std::uint32_t OverPremultiplied(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const std::uint32_t k = 255 - a;
+    const std::uint32_t rb = (s & 0x00FF00FFu) + Div255Lanes((d & 0x00FF00FFu) * k);
+    const std::uint32_t ag = ((s >> 8) & 0x00FF00FFu) + Div255Lanes(((d >> 8) & 0x00FF00FFu) * k);
+    return (rb & 0x00FF00FFu) | (ag & 0x00FF00FFu) << 8;
+}
+
+inline std::uint32_t ModulatePremultiplied(std::uint32_t s, std::uint32_t mod) {
+    if (mod == ArgbBlit::kWhite) return s;
+    const std::uint32_t ma = mod >> 24;
+    if ((mod & 0x00FFFFFFu) == 0x00FFFFFFu) return ScaleAll(s, ma);
+    std::uint32_t out = Div255(Channel(s, 24) * ma) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= Div255(Div255(Channel(s, shift) * Channel(mod, shift)) * ma) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = src[i], a = p >> 24;
+        dst[i] = a == 255 ? p : (ScaleAll(p | 0xFF000000u, a) & 0x00FFFFFFu) | (a << 24);
+    }
+}
+
+void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* dst, int dstPitch,
+                           int x0, int y0, int x1, int y1, std::uint32_t modulate, bool bilinear) {
+    if (src.width <= 0 || src.height <= 0 || (modulate >> 24) == 0) return;
+    // Source coordinates in 16.16 fixed point, stepped along each row.
+    const float uX = m.alphaX * m.acrossU + m.betaX * m.downU;
+    const float vX = m.alphaX * m.acrossV + m.betaX * m.downV;
+    const std::int32_t stepU = static_cast<std::int32_t>(uX * 65536.0f);
+    const std::int32_t stepV = static_cast<std::int32_t>(vX * 65536.0f);
+    const std::int32_t maxU = (src.width << 16) - 1, maxV = (src.height << 16) - 1;
+    const int lastX = src.width - 1, lastY = src.height - 1;
+    const std::uint32_t* base = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
+    for (int y = y0; y < y1; ++y) {
+        const float cy = y + 0.5f;
+        const float alphaRow = m.alpha0 + m.alphaY * cy, betaRow = m.beta0 + m.betaY * cy;
+        float from = static_cast<float>(x0), to = static_cast<float>(x1);
+        LimitSpan(alphaRow, m.alphaX, 0.0f, 1.0f, from, to);
+        LimitSpan(betaRow, m.betaX, 0.0f, 1.0f, from, to);
+        const int start = std::max(x0, static_cast<int>(std::ceil(from)));
+        const int end = std::min(x1, static_cast<int>(std::ceil(to)));
+        if (start >= end) continue;
+        const float cx = start + 0.5f;
+        const float a = alphaRow + m.alphaX * cx, b = betaRow + m.betaX * cx;
+        // Bilinear taps sit half a texel before the sample point.
+        const float shift = bilinear ? 0.5f : 0.0f;
+        std::int32_t u =
+            static_cast<std::int32_t>((m.originU + a * m.acrossU + b * m.downU - shift) * 65536.0f);
+        std::int32_t v =
+            static_cast<std::int32_t>((m.originV + a * m.acrossV + b * m.downV - shift) * 65536.0f);
+        std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        for (int x = start; x < end; ++x, u += stepU, v += stepV) {
+            std::uint32_t p;
+            if (bilinear) {
+                const int tx = std::clamp(u >> 16, -1, lastX), ty = std::clamp(v >> 16, -1, lastY);
+                const std::uint32_t fx = (u >> 8) & 0xFF, fy = (v >> 8) & 0xFF;
+                const int xa = std::max(tx, 0), xb = std::min(tx + 1, lastX);
+                const std::uint32_t* r0 =
+                    base + static_cast<std::ptrdiff_t>(std::max(ty, 0)) * src.pitch;
+                const std::uint32_t* r1 =
+                    base + static_cast<std::ptrdiff_t>(std::min(ty + 1, lastY)) * src.pitch;
+                p = Lerp(Lerp(r0[xa], r0[xb], fx), Lerp(r1[xa], r1[xb], fx), fy);
+            } else {
+                const int tx = std::clamp(u, 0, maxU) >> 16, ty = std::clamp(v, 0, maxV) >> 16;
+                p = base[static_cast<std::ptrdiff_t>(ty) * src.pitch + tx];
+            }
+            row[x] = OverPremultiplied(ModulatePremultiplied(p, modulate), row[x]);
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,46 @@
+#pragma once
+// Straight-alpha "over" blending of 32-bit ARGB pixel rows with a colour multiplier, for drawing
+// directly into the headless surface. Gives SDL's BLEND result with colour and alpha modulation:
+// s' = src * modulate, rgb = s'.rgb * s'.a + dst * (1 - s'.a), alpha = s'.a + dst.a * (1 - s'.a).
+// Thread safety: pure functions; any thread.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Engine {
+
+class ArgbBlit {
+public:
+    /// No modulation: opaque white.
+    static constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+    /// Blends a w x h block of src over dst, every source pixel first multiplied by `modulate`
+    /// (ARGB). Pitches are in pixels. An opaque source (every alpha 255) under opaque white is
+    /// copied.
+    static void Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
+                     int w, int h, std::uint32_t modulate, bool opaqueSource);
+
+    /// A region of a source picture, in pixels.
+    struct Region {
+        const std::uint32_t* pixels = nullptr;  // the whole picture's first row
+        int pitch = 0;                          // pixels per row
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    /// Where a destination pixel samples: the parallelogram's own coordinates (alpha, beta),
+    /// each 0..1 inside it, are affine in the destination pixel centre (x + 0.5, y + 0.5);
+    /// the source point is origin + alpha * across + beta * down (source pixels).
+    struct Mapping {
+        float alpha0 = 0, alphaX = 0, alphaY = 0;
+        float beta0 = 0, betaX = 0, betaY = 0;
+        float originU = 0, originV = 0, acrossU = 0, acrossV = 0, downU = 0, downV = 0;
+    };
+    /// Converts straight-alpha pixels to premultiplied ones (what Transformed samples).
+    static void Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count);
+    /// Blends the parallelogram `mapping` describes over dst, inside the clip box [x0, x1) x
+    /// [y0, y1), sampling the PREMULTIPLIED region bilinearly or at the nearest texel.
+    static void Transformed(const Region& src, const Mapping& mapping, std::uint32_t* dst,
+                            int dstPitch, int x0, int y0, int x1, int y1, std::uint32_t modulate,
+                            bool bilinear);
+};
+
+}  // namespace Engine

@@ -1,0 +1,109 @@
+#include "engine/backend/sdl/argb_blit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+// Reference "over" in floating point: s' = s * mod; rgb = s'.rgb a + d (1 - a); A = a + dA (1 - a).
+std::uint32_t ReferenceOver(std::uint32_t s, std::uint32_t d, std::uint32_t mod) {
+    auto ch = [](std::uint32_t p, int i) { return ((p >> (8 * i)) & 0xFF) / 255.0; };
+    const double a = ch(s, 3) * ch(mod, 3);
+    std::uint32_t out = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double c = ch(s, i) * ch(mod, i) * a + ch(d, i) * (1 - a);
+        out |= static_cast<std::uint32_t>(std::lround(c * 255)) << (8 * i);
+    }
+    const double alpha = a + ch(d, 3) * (1 - a);
+    return out | static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24;
+}
+
+void ExpectPixelNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+    for (int i = 0; i < 4; ++i) {
+        const int a = (actual >> (8 * i)) & 0xFF, e = (expected >> (8 * i)) & 0xFF;
+        EXPECT_LE(std::abs(a - e), tolerance)
+            << "channel " << i << std::hex << " actual " << actual << " expected " << expected;
+    }
+}
+
+TEST(ArgbBlit, OverMatchesTheReferenceForAnyPixelsAndModulation) {
+    std::mt19937 rng(3);
+    const std::uint32_t mods[] = {ArgbBlit::kWhite, 0x80FFFFFFu, 0xFF336699u, 0x40FF0000u};
+    for (std::uint32_t mod : mods) {
+        // 7 wide: four pixels take the vector path, three the scalar tail.
+        constexpr int w = 7, h = 5;
+        std::vector<std::uint32_t> src(w * h), dst(w * h);
+        for (auto& p : src) p = rng();
+        src[0] &= 0x00FFFFFFu;  // fully transparent
+        src[1] |= 0xFF000000u;  // fully opaque
+        for (auto& p : dst) p = rng() | 0xFF000000u;
+        const auto before = dst;
+        ArgbBlit::Over(src.data(), w, dst.data(), w, w, h, mod, false);
+        for (int i = 0; i < w * h; ++i)
+            ExpectPixelNear(dst[i], ReferenceOver(src[i], before[i], mod), 1);
+    }
+}
+
+TEST(ArgbBlit, OpaqueSourceUnderWhiteIsCopiedAndZeroAlphaDrawsNothing) {
+    std::vector<std::uint32_t> src(12, 0xFF112233u), dst(12, 0xFF000000u);
+    ArgbBlit::Over(src.data(), 4, dst.data(), 4, 4, 3, ArgbBlit::kWhite, true);
+    EXPECT_EQ(dst, src);
+    std::vector<std::uint32_t> untouched(12, 0xFF445566u);
+    ArgbBlit::Over(src.data(), 4, untouched.data(), 4, 4, 3, 0x00FFFFFFu, false);
+    EXPECT_EQ(untouched, std::vector<std::uint32_t>(12, 0xFF445566u));
+}
+
+TEST(ArgbBlit, PitchesLeaveTheRestOfTheRowsAlone) {
+    std::vector<std::uint32_t> src(2 * 3, 0xFFFF0000u), dst(5 * 3, 0xFF000000u);
+    ArgbBlit::Over(src.data(), 2, dst.data() + 1, 5, 2, 3, ArgbBlit::kWhite, false);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(dst[y * 5 + x], (x == 1 || x == 2) ? 0xFFFF0000u : 0xFF000000u) << x << y;
+        }
+    }
+}
+
+TEST(ArgbBlit, TransformedIdentityMappingReproducesTheSource) {
+    // A 4x4 source drawn 1:1 at (2, 1) of an 8x6 destination, nearest and bilinear.
+    std::vector<std::uint32_t> straight(16), premultiplied(16);
+    std::mt19937 rng(5);
+    for (auto& p : straight) p = rng() | 0xFF000000u;
+    ArgbBlit::Premultiply(straight.data(), premultiplied.data(), 16);
+    EXPECT_EQ(premultiplied, straight);  // opaque pixels are their own premultiplied form
+    ArgbBlit::Region region{premultiplied.data(), 4, 0, 0, 4, 4};
+    ArgbBlit::Mapping m;
+    m.alphaX = 0.25f;
+    m.alpha0 = -0.5f;  // alpha = (x - 2) / 4
+    m.betaY = 0.25f;
+    m.beta0 = -0.25f;  // beta = (y - 1) / 4
+    m.acrossU = 4;
+    m.downV = 4;
+    for (bool bilinear : {false, true}) {
+        std::vector<std::uint32_t> dst(8 * 6, 0xFF000000u);
+        ArgbBlit::Transformed(region, m, dst.data(), 8, 0, 0, 8, 6, ArgbBlit::kWhite, bilinear);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+                const std::uint32_t expected =
+                    inside ? straight[(y - 1) * 4 + (x - 2)] : 0xFF000000u;
+                ExpectPixelNear(dst[y * 8 + x], expected, 1);
+            }
+        }
+    }
+}
+
+TEST(ArgbBlit, PremultiplyScalesColourByAlpha) {
+    const std::uint32_t straight[] = {0x80FF8040u, 0x00FFFFFFu, 0xFF102030u};
+    std::uint32_t out[3];
+    ArgbBlit::Premultiply(straight, out, 3);
+    ExpectPixelNear(out[0], 0x80804020u, 1);
+    EXPECT_EQ(out[1], 0u);
+    EXPECT_EQ(out[2], 0xFF102030u);
+}
+
+}  // namespace
+}  // namespace Engine
