@@ -1,0 +1,77 @@
+// Loading the content catalogue: a generated one with 1,000 pictures (five pieces each, spread
+// over topics of fifteen), and the build's real catalogue. Only JSON is read; no texture is
+// decoded, so the time is what start-up pays for the catalogue.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "game/content/content_catalogue.h"
+
+namespace {
+
+std::string Sprite(const std::string& name, const std::string& folder, int w, int h) {
+    return "\"sprite\":\"" + name + "\",\"file\":\"sprites/" + folder + "/" + name +
+           ".png\",\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+}
+
+std::string Picture(int index) {
+    const std::string name = "picture_" + std::to_string(index);
+    std::string json = "{\"name\":\"Picture " + std::to_string(index) + "\"," +
+                       Sprite(name, "pictures", 800, 800) + ",\"full\":{" +
+                       Sprite(name + "_full", "pictures", 800, 800) + "},\"children\":[";
+    for (int piece = 0; piece < 5; ++piece) {
+        if (piece > 0) json += ",";
+        json += "{\"name\":\"piece_" + std::to_string(piece) + "\"," +
+                Sprite(name + "_piece_" + std::to_string(piece), "pieces", 240, 200) +
+                ",\"x\":" + std::to_string(piece * 40 - 80) +
+                ",\"y\":" + std::to_string(100 - piece * 30) + "}";
+    }
+    return json + "]}";
+}
+
+std::string GeneratedCatalogue(int pictures) {
+    std::string json = "{\"sbs\":[";
+    for (int start = 0; start < pictures; start += 15) {
+        if (start > 0) json += ",";
+        json += "{\"title\":\"Topic " + std::to_string(start / 15) + "\",\"picture\":{" +
+                Sprite("topic_" + std::to_string(start / 15), "topics", 420, 420) +
+                "},\"pictures\":[";
+        for (int i = start; i < std::min(pictures, start + 15); ++i)
+            json += (i > start ? "," : "") + Picture(i);
+        json += "]}";
+    }
+    json += "],\"hs\":[],\"special\":[],\"squareFrames\":[{" +
+            Sprite("khung go", "frames", 1000, 1000) + "}],\"wideFrames\":[{" +
+            Sprite("khung go ngang", "frames", 1420, 980) +
+            "}],\"missions\":[{\"numberPicture\":0,\"pictureFrame\":\"khung "
+            "go\"}],\"backgrounds\":[],\"ui\":[]}";
+    return json;
+}
+
+void BM_LoadGeneratedCatalogue_1000Pictures(benchmark::State& state) {
+    const std::string text = GeneratedCatalogue(1000);
+    for (auto _ : state) {
+        auto catalogue = ContentCatalogue::Parse(text, "/content");
+        if (!catalogue || catalogue->AllPictures().size() != 1000)
+            state.SkipWithError("catalogue did not load");
+        benchmark::DoNotOptimize(catalogue);
+    }
+    state.SetLabel(std::to_string(text.size() / 1024) + " KiB of JSON");
+}
+BENCHMARK(BM_LoadGeneratedCatalogue_1000Pictures)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRealCatalogue(benchmark::State& state) {
+    const std::string file = std::string(SP_BINARY_DIR) + "/content/catalogue.json";
+    for (auto _ : state) {
+        auto catalogue = ContentCatalogue::LoadFile(file);
+        if (!catalogue) state.SkipWithError("build the content target first");
+        benchmark::DoNotOptimize(catalogue);
+    }
+}
+BENCHMARK(BM_LoadRealCatalogue)->Unit(benchmark::kMillisecond);
+
+}  // namespace

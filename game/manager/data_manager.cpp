@@ -1,0 +1,121 @@
+#include "game/manager/data_manager.h"
+
+#include <chrono>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/io/files.h"
+#include "engine/io/json_record.h"
+#include "engine/io/player_prefs.h"
+#include "game/manager/const.h"
+#include "game/manager/sound_manager.h"
+
+namespace {
+constexpr std::string_view kItemKey = Const::ITEM_STORAGE;
+constexpr std::string_view kSettingKey = Const::SETTING_STORAGE;
+constexpr const char* kObjectDataName = "ObjectData";
+}  // namespace
+
+DataManager::DataManager(DataManagerContent content)
+    : listTopicSbsSt(std::move(content.listTopicSbsSt)),
+      listTopicHsSt(std::move(content.listTopicHsSt)),
+      listTopicSpecialSt(std::move(content.listTopicSpecialSt)),
+      listSquareFrameSt(std::move(content.listSquareFrameSt)),
+      listRectangleFrameSt(std::move(content.listRectangleFrameSt)),
+      listMissionSt(std::move(content.listMissionSt)) {}
+
+void DataManager::Start() {
+    if (!s_instance) s_instance = this;
+    GetItem(kItemKey);
+    GetItem(kSettingKey);
+    m_loaded = true;
+    if (const auto* objects = Engine::Resources::Load<ObjectData>(kObjectDataName)) {
+        m_objectData = std::make_shared<const ObjectData>(*objects);
+    } else {
+        Engine::Log::Warning("DataManager: no \"ObjectData\" among the resources");
+    }
+    CompleteFirstRun();
+    SetMuteSound();
+}
+
+void DataManager::CompleteFirstRun() {
+    std::vector<bool>& frames = m_localStorage.Frames();
+    if (frames.empty()) {
+        frames.assign(listSquareFrameSt.size(), false);
+        if (!frames.empty()) frames[0] = true;
+    }
+    if (m_settingStorage.IdxFrameChoosed() == -1) m_settingStorage.SetIdxFrameChoosed(0);
+}
+
+void DataManager::OnDestroy() {
+    if (!m_loaded) return;
+    SaveItem(kItemKey);
+    SaveItem(kSettingKey);
+}
+
+void DataManager::GetItem(std::string_view key) {
+    if (key == kItemKey) return LoadRecord(key, m_localStorage);
+    if (key == kSettingKey) return LoadRecord(key, m_settingStorage);
+    Engine::Log::Warning("DataManager: no record is stored under \"" + std::string(key) + "\"");
+}
+
+template <class Record>
+void DataManager::LoadRecord(std::string_view key, Record& record) {
+    std::string text = Engine::PlayerPrefs::GetString(key);
+    Engine::Log::Info("Get: " + text);
+    if (text.empty()) {
+        SaveItem(key);
+        text = Engine::PlayerPrefs::GetString(key);
+        Engine::Log::Info("Get: " + text);
+        if (text.empty()) return;
+    }
+    Record loaded;
+    const Engine::JsonStatus status = Engine::FromJson(text, loaded);
+    if (!status) {
+        Engine::Log::Error("DataManager: the record under \"" + std::string(key) +
+                           "\" cannot be read (" + status.Error() + "); using its defaults");
+        KeepDamagedText(key, text);
+        record = Record{};
+        return;
+    }
+    record = std::move(loaded);
+}
+
+void DataManager::KeepDamagedText(std::string_view key, std::string_view text) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    std::string shortPath = "damaged/" + std::string(key) + "-" + std::to_string(seconds) + ".json";
+    for (int n = 1; Engine::Files::Exists(shortPath); ++n) {
+        shortPath = "damaged/" + std::string(key) + "-" + std::to_string(seconds) + "-" +
+                    std::to_string(n) + ".json";
+    }
+    if (Engine::Files::Save(shortPath, text)) {
+        Engine::Log::Warning("DataManager: the unreadable text is kept in " + shortPath);
+    }
+}
+
+void DataManager::SaveItem(std::string_view key) {
+    std::string text;
+    if (key == kItemKey) text = Engine::ToJson(m_localStorage);
+    if (key == kSettingKey) text = Engine::ToJson(m_settingStorage);
+    Engine::Log::Info("Save: " + text);
+    Engine::PlayerPrefs::SetString(key, text);
+    Engine::PlayerPrefs::Save();
+}
+
+void DataManager::ChangeFrame(int id) {
+    m_settingStorage.SetIdxFrameChoosed(id);
+    SaveItem(kSettingKey);
+}
+
+void DataManager::SetMuteSound() {
+    SoundManager* sound = SoundManager::Instance();
+    if (!sound) {
+        Engine::Log::Warning("DataManager: no SoundManager to apply the mute switch to");
+        return;
+    }
+    sound->gameObject()->SetActive(!m_settingStorage.MuteSound());
+}

@@ -1,0 +1,72 @@
+#pragma once
+// GameManager: the game scene's shared state (play mode, snap distance, drag lock) and the static
+// game events through which screens, panels and puzzle pieces talk. The events are static, so
+// they exist before any GameManager does. On creation the first instance claims Ins; every
+// instance sets 120 frames per second, keeps the screen awake and gives the ad network's
+// mediation layer its child-directed meta-data.
+// Thread safety: main thread only (events, properties and lifecycle).
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "game/manager/const.h"
+
+namespace Engine {
+class Image;
+struct PointerEventData;
+}  // namespace Engine
+
+class GameManager : public Engine::Behaviour {
+public:
+    /// Snap distance of a new GameManager, world units.
+    static constexpr float kDefaultFitZone = 2.0f;
+
+    /// fitZone is scene data: the snap distance in world units.
+    explicit GameManager(float fitZone = kDefaultFitZone) : fitZone(fitZone) {}
+
+    /// The first GameManager created (absent once it is destroyed).
+    static GameManager* Ins() { return s_ins.Get(); }
+
+    /// The current play mode (Const::MODE_SBS ... Const::INSTANCE_MODE).
+    int Mode() const { return mode; }
+    /// Sets the play mode.
+    void SetMode(int value) { mode = value; }
+    /// The snap distance in world units.
+    float FitZone() const { return fitZone; }
+    /// The drag lock: pieces react to drags only while it is true.
+    bool DragIngame() const { return m_dragIngame; }
+    /// Sets the drag lock.
+    void SetDragIngame(bool value) { m_dragIngame = value; }
+    void Awake() override;
+
+    /// A piece's drag began (piece id).
+    static inline Engine::Event<int> OnPuzzleBeginDrag;
+    /// A piece moved while dragged (piece id, the pointer event of the move).
+    static inline Engine::Event<int, const Engine::PointerEventData&> OnPuzzleDrag;
+    /// A piece's drag ended (distance to its place, piece id, hidden piece, target image).
+    static inline Engine::Event<float, int, bool, Engine::Image*> OnPuzzlEndDrag;
+    /// Back was asked for.
+    static inline Engine::Event<> OnBack;
+    /// A topic button was clicked (topic index).
+    static inline Engine::Event<int> OnTopicClick;
+    /// A picture button was clicked (picture index within the current topic).
+    static inline Engine::Event<int> OnItemClick;
+    /// The lock panel is asked for.
+    static inline Engine::Event<> OpenLockPanel;
+    /// The shop is asked for.
+    static inline Engine::Event<> OnOpenShop;
+    /// The home screen is asked for.
+    static inline Engine::Event<> OnReturnHome;
+    /// The frame chooser is asked for.
+    static inline Engine::Event<> OnOpenFrame;
+    /// The home screen's play button was pressed.
+    static inline Engine::Event<> OnPlaygame;
+    /// The next level is asked for.
+    static inline Engine::Event<> OnNextLevel;
+
+private:
+    static inline Engine::ObjectRef<GameManager> s_ins;
+
+    float fitZone = kDefaultFitZone;
+    bool m_dragIngame = true;
+    int mode = Const::INSTANCE_MODE;
+};
