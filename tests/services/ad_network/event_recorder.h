@@ -12,11 +12,10 @@
 class EventRecorder {
 public:
     void Record(const std::string& name) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_names.push_back(name);
-            m_threads.push_back(std::this_thread::get_id());
-        }
+        // Notified under the lock: a waiter may destroy the recorder as soon as it wakes.
+        std::lock_guard lock(m_mutex);
+        m_names.push_back(name);
+        m_threads.push_back(std::this_thread::get_id());
         m_changed.notify_all();
     }
     std::vector<std::string> Names() const {
