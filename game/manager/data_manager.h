@@ -26,9 +26,9 @@
 
 /// The content lists of a DataManager, set by the scene from the catalogue.
 struct DataManagerContent {
-    std::vector<std::shared_ptr<const TopicSt>> listTopicSbsSt;      // "Shape by Shape" topics
-    std::vector<std::shared_ptr<const TopicSt>> listTopicHsSt;       // "Hidden Shape" topics
-    std::vector<std::shared_ptr<const TopicSt>> listTopicSpecialSt;  // "Special Mode" topics
+    std::vector<std::shared_ptr<const TopicSt>> listTopicSbsSt;        // "Shape by Shape" topics
+    std::vector<std::shared_ptr<const TopicSt>> listTopicHsSt;         // "Hidden Shape" topics
+    std::vector<std::shared_ptr<const TopicSt>> listTopicSpecialSt;    // "Special Mode" topics
     std::vector<std::shared_ptr<const FrameSt>> listSquareFrameSt;     // square frames by index
     std::vector<std::shared_ptr<const FrameSt>> listRectangleFrameSt;  // wide frames by index
     std::vector<std::shared_ptr<const MissionSt>> listMissionSt;       // missions by frame index

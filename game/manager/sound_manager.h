@@ -14,15 +14,15 @@
 
 /// The sound sources of a SoundManager, set by the scene.
 struct SoundSources {
-    Engine::AudioSource* mainSound = nullptr;                // the menu music
-    std::vector<Engine::AudioSource*> ingameSound;           // in-game tunes, one per puzzle
-    std::vector<Engine::AudioSource*> hooraySound;           // cheers for a completed picture
-    std::vector<Engine::AudioSource*> hooray2Sound;          // cheers of Success
-    std::vector<Engine::AudioSource*> congratulateSound;     // sounds of OpenNewPicture
-    std::vector<Engine::AudioSource*> cheerSound;            // cheers for an unlocked frame
-    Engine::AudioSource* snapSound = nullptr;                // a piece snaps into place
-    Engine::AudioSource* touchSound = nullptr;               // button click
-    Engine::AudioSource* touchSound2 = nullptr;              // header button click
+    Engine::AudioSource* mainSound = nullptr;             // the menu music
+    std::vector<Engine::AudioSource*> ingameSound;        // in-game tunes, one per puzzle
+    std::vector<Engine::AudioSource*> hooraySound;        // cheers for a completed picture
+    std::vector<Engine::AudioSource*> hooray2Sound;       // cheers of Success
+    std::vector<Engine::AudioSource*> congratulateSound;  // sounds of OpenNewPicture
+    std::vector<Engine::AudioSource*> cheerSound;         // cheers for an unlocked frame
+    Engine::AudioSource* snapSound = nullptr;             // a piece snaps into place
+    Engine::AudioSource* touchSound = nullptr;            // button click
+    Engine::AudioSource* touchSound2 = nullptr;           // header button click
 };
 
 class SoundManager : public Engine::Behaviour {

@@ -1,0 +1,58 @@
+#include "qor/init/first_scene_init.h"
+
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "qor/firebase/firebase_message_manager.h"
+#include "qor/firebase/firebase_services.h"
+#include "qor/firebase/ga_manager.h"
+#include "qor/init/ddol.h"
+#include "services/analytics/analytics_client.h"
+
+namespace QOR::Common {
+
+FirstSceneInit::FirstSceneInit(std::string nextScene, SetupHooks onSetup)
+    : nextScene(std::move(nextScene)), onSetup(std::move(onSetup)) {}
+
+void FirstSceneInit::Start() {
+    Engine::Time::SetTargetFrameRate(60);
+    DDOL::Instance()->Preload();
+    for (const auto& hook : onSetup) {
+        if (hook) hook();
+    }
+    Engine::Application::SetAnalyticsEnabled(false);
+    Engine::Application::SetPerformanceReportingEnabled(false);
+    StartDependencyCheck();
+    StartRoutine(WaitForStartUp());
+}
+
+void FirstSceneInit::StartDependencyCheck() {
+    using Services::DependencyStatus;
+    auto done = isDone;
+    FirebaseLib::FirebaseServices::Analytics().CheckAndFixDependenciesAsync().ContinueWith(
+        [done](const Services::Task<DependencyStatus>& task) {
+            // Runs on the analytics client's worker thread: log and set the flag, nothing else.
+            const DependencyStatus status =
+                task.Result().value_or(DependencyStatus::UnavailableOther);
+            const std::string name = Services::DependencyStatusName(status);
+            Engine::Log::Info("Init Firebase: " + name);
+            if (status != DependencyStatus::Available) {
+                Engine::Log::Error("Could not resolve all Firebase dependencies: " + name);
+            }
+            done->store(true);
+        });
+}
+
+Engine::Routine FirstSceneInit::WaitForStartUp() {
+    auto done = isDone;
+    co_await Engine::WaitUntil([done] { return done->load(); });
+    FirebaseLib::FA::GAManager::Instance()->Preload();
+    FirebaseLib::FCM::FirebaseMessageManager::Instance()->Preload();
+    if (!nextScene.empty()) Engine::SceneManager::LoadScene(nextScene);
+}
+
+}  // namespace QOR::Common

@@ -1,0 +1,46 @@
+#pragma once
+// QOR::Common::FirstSceneInit: the start-up scene's component. On its first frame it sets 60
+// frames per second, creates the persistent root object DDOL, runs the set-up hooks, switches
+// off the engine's own usage and performance reporting, starts the analytics client's
+// dependency check, and waits (one check per frame) until that check has reported, whatever
+// its status. Then it touches the analytics and push-messaging services, which set themselves
+// up on first use, and loads the next scene by name (an empty name stays in this scene).
+// Thread safety: main thread only; the dependency check's continuation runs on the analytics
+// client's worker thread and only logs and sets a shared atomic flag.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace QOR::Common {
+
+class FirstSceneInit : public Engine::Behaviour {
+public:
+    using SetupHooks = std::vector<std::function<void()>>;
+
+    /// nextScene and the set-up hooks are scene data.
+    explicit FirstSceneInit(std::string nextScene = {}, SetupHooks onSetup = {});
+
+    /// The set-up hooks run on the first frame, in order.
+    const SetupHooks& OnSetup() const { return onSetup; }
+    /// The scene loaded once start-up is done ("" stays).
+    const std::string& NextScene() const { return nextScene; }
+    /// Whether the dependency check has reported.
+    bool IsDone() const { return isDone->load(); }
+
+    void Start() override;
+
+private:
+    void StartDependencyCheck();
+    Engine::Routine WaitForStartUp();
+
+    std::string nextScene;
+    SetupHooks onSetup;
+    // Shared with the continuation, which may outlive this component.
+    std::shared_ptr<std::atomic<bool>> isDone = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace QOR::Common
