@@ -40,8 +40,10 @@ std::string GeneratedCatalogue(int pictures) {
         json += "{\"title\":\"Topic " + std::to_string(start / 15) + "\",\"picture\":{" +
                 Sprite("topic_" + std::to_string(start / 15), "topics", 420, 420) +
                 "},\"pictures\":[";
-        for (int i = start; i < std::min(pictures, start + 15); ++i)
-            json += (i > start ? "," : "") + Picture(i);
+        for (int i = start; i < std::min(pictures, start + 15); ++i) {
+            if (i > start) json += ",";
+            json += Picture(i);
+        }
         json += "]}";
     }
     json += "],\"hs\":[],\"special\":[],\"squareFrames\":[{" +
