@@ -1,3 +1,12 @@
+// Backend factory: the window or the headless backend from the app's options.
+//
+// Implemented features:
+//  [x] --headless (software surface), --size WxH, --fullscreen, --mute.
+//  [x] Installs the devices into MediaServices and hooks the media step into the frame.
+//  [x] Screenshots of the current frame as PNG (written through a temporary file).
+// Limitations:
+//  [ ] One backend per process: a second one shares SDL's global state with the first.
+
 #include "engine/backend/backend.h"
 
 #include <charconv>

@@ -78,7 +78,8 @@ struct Scene {
         BuildList();
     }
 
-    void BuildList() {
+    // Sprites at random places and sizes (times `scale`), every tenth one turned.
+    void BuildList(float scale = 1.0f) {
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> x(0, 1800), y(0, 960), size(90, 170);
         list.Reserve(kSprites + kTexts);
@@ -86,7 +87,7 @@ struct Scene {
         for (int i = 1; i < kSprites; ++i) {
             DrawCommand command;
             command.texture = pieces[i % pieces.size()].get();
-            const float s = size(rng);
+            const float s = size(rng) * scale;
             const Rect rect{x(rng), y(rng), s, s};
             if (i % 10 == 0)
                 command.corners = Rotated(rect, 15.0f + i);
@@ -115,6 +116,7 @@ struct Scene {
 void BM_SoftwareFrame(benchmark::State& state) {
     Scene scene;
     scene.DrawFrame();  // uploads every texture once
+    scene.DrawFrame();  // sizes that stay get their pre-scaled copies
     for (auto _ : state) scene.DrawFrame();
     state.counters["commands"] = static_cast<double>(scene.list.Size());
 }
@@ -122,6 +124,8 @@ BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFrameRasterisingTexts(benchmark::State& state) {
     Scene scene;
+    scene.DrawFrame();
+    scene.DrawFrame();
     TextStyle style;
     style.pixelSize = 40;
     int frame = 0;
@@ -135,6 +139,20 @@ void BM_SoftwareFrameRasterisingTexts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoftwareFrameRasterisingTexts)->Unit(benchmark::kMillisecond);
+
+// The same frame while every sprite's size changes each frame (all of them scale-tweened).
+void BM_SoftwareFrameEverySpriteScaling(benchmark::State& state) {
+    Scene scene;
+    scene.DrawFrame();
+    float scale = 1.0f;
+    for (auto _ : state) {
+        scale = scale > 1.2f ? 0.8f : scale + 0.013f;
+        scene.list.Clear();
+        scene.BuildList(scale);
+        scene.DrawFrame();
+    }
+}
+BENCHMARK(BM_SoftwareFrameEverySpriteScaling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Engine

@@ -1,5 +1,13 @@
-// Software "over" blending for the headless surface; SSE2 where the compiler has it (every
-// x86-64), a portable scalar loop elsewhere and for row tails.
+// Software blending for the headless surface.
+//
+// Implemented features:
+//  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation; SSE2 where the
+//      compiler has it (every x86-64), a portable scalar loop elsewhere and for row tails.
+//  [x] Parallelograms (turned, scaled, sheared sprites) by an affine map, exact spans per row,
+//      bilinear (premultiplied, so no dark fringes) or nearest sampling.
+// Limitations:
+//  [ ] The affine path is scalar: about ten times slower per pixel than the upright one.
+//  [ ] Strong downscales are bilinear, not averaged, so they may alias.
 
 #include "engine/backend/sdl/argb_blit.h"
 

@@ -235,7 +235,7 @@ bool SdlRenderDevice::DrawSolidRect(const DrawCommand& command) {
     return true;
 }
 
-bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, const CachedTexture& cached) {
+bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture& cached) {
     const auto placement = PlaceRect(command.corners);
     if (!placement || !IsUprightUv(command.uvs)) return false;
     const float tw = static_cast<float>(cached.width), th = static_cast<float>(cached.height);
@@ -260,6 +260,9 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, const CachedT
             pixels = copy.pixels;
             pitch = w;
             src = SDL_Rect{0, 0, w, h};
+        } else if (m_surface) {
+            // A size seen for the first time (a scale tween) is drawn without making a copy.
+            return DrawTransformed(command, cached);
         }
     }
     const SDL_Color color = ToSdl(command.color);

@@ -60,7 +60,7 @@ private:
     void Draw(const DrawCommand& command);
     void ApplyClip(const DrawCommand& command);
     bool DrawSolidRect(const DrawCommand& command);
-    bool DrawTexturedRect(const DrawCommand& command, const CachedTexture& texture);
+    bool DrawTexturedRect(const DrawCommand& command, CachedTexture& texture);
     bool DrawTransformed(const DrawCommand& command, CachedTexture& texture);
     void DrawGeometry(const DrawCommand& command, const CachedTexture* texture);
     CachedTexture* Upload(const Texture& texture);

@@ -85,6 +85,7 @@ SdlScaledCopies::~SdlScaledCopies() {
 void SdlScaledCopies::Clear() {
     for (auto& [key, copy] : m_copies) SDL_DestroyTexture(copy.texture);
     m_copies.clear();
+    m_asked.clear();
     m_pixels = 0;
 }
 
@@ -101,6 +102,14 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
         const Copy& copy = it->second;
         return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque};
     }
+    // A copy pays off only for a size that stays: make it the second frame in a row.
+    auto asked = m_asked.find(key);
+    if (asked == m_asked.end() || asked->second + 1 < frame) {
+        m_asked[key] = frame;
+        return {};
+    }
+    if (asked->second == frame) return {};
+    m_asked.erase(asked);
     Evict(pixels);
     m_scratch.resize(static_cast<std::size_t>(pixels));
     if (texture.Filter() == FilterMode::Point) {
@@ -125,6 +134,7 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
 }
 
 void SdlScaledCopies::EndFrame(std::uint64_t frame) {
+    std::erase_if(m_asked, [frame](const auto& entry) { return entry.second + 1 < frame; });
     for (auto it = m_copies.begin(); it != m_copies.end();) {
         if (it->second.lastFrame + 1 >= frame) {
             ++it;

@@ -36,8 +36,10 @@ public:
 
     /// Also keeps each copy's pixels in memory (for drawing straight into a surface).
     void SetKeepPixels(bool keep) { m_keepPixels = keep; }
-    /// A copy of the region (sx, sy, sw, sh) of the texture resampled to w x h, made on first
-    /// use; texture null when it cannot be made. Valid until the next Get or EndFrame.
+    /// A copy of the region (sx, sy, sw, sh) of the texture resampled to w x h; texture null
+    /// when it cannot be made, and the first time a size is asked for (a copy is made when the
+    /// same size is asked for again in the next frame, so a scale tween makes no copies).
+    /// Valid until the next Get or EndFrame.
     Entry Get(SDL_Renderer* renderer, const Texture& texture, int sx, int sy, int sw, int sh, int w,
               int h, std::uint64_t frame);
     /// Frees the copies not used in this frame or the one before.
@@ -60,6 +62,7 @@ private:
     void Evict(std::int64_t room);
 
     std::map<Key, Copy> m_copies;
+    std::map<Key, std::uint64_t> m_asked;  // sizes asked for without a copy, by frame
     std::int64_t m_pixels = 0;
     bool m_keepPixels = false;
     std::vector<std::uint32_t> m_scratch;

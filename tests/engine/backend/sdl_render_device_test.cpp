@@ -192,6 +192,34 @@ TEST_F(SdlRenderDeviceTest, BilinearScalingBlendsNeighbourTexelsWithoutDarkEdges
     EXPECT_LT(middle, 0.7f);
 }
 
+TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles) {
+    // The first frame at a new size samples the texture directly; from the second frame on a
+    // pre-scaled copy is blitted. Both must give the same picture.
+    auto texture = std::make_shared<Texture>(16, 16);
+    auto pixels = texture->MutablePixels();
+    for (int i = 0; i < 16 * 16; ++i) {
+        pixels[i * 4] = static_cast<std::uint8_t>((i % 16) * 16);
+        pixels[i * 4 + 1] = static_cast<std::uint8_t>((i / 16) * 16);
+        pixels[i * 4 + 2] = 200;
+        pixels[i * 4 + 3] = static_cast<std::uint8_t>(128 + (i % 16) * 8);
+    }
+    texture->MarkChanged();
+    DrawList list;
+    list.AddTexturedRect(texture.get(), {10, 5, 40, 40}, Color(1, 1, 1, 0.8f));
+    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
+    ASSERT_TRUE(device);
+    const Image first = RenderFrame(list, Color(0.2f, 0.2f, 0.2f));
+    EXPECT_EQ(device->ScaledCopyCount(), 0);
+    const Image second = RenderFrame(list, Color(0.2f, 0.2f, 0.2f));
+    EXPECT_EQ(device->ScaledCopyCount(), 1);
+    int worst = 0;
+    for (std::size_t i = 0; i < first.pixels.size(); ++i) {
+        worst = std::max(worst, std::abs(first.pixels[i] - second.pixels[i]));
+    }
+    EXPECT_LE(worst, 8);
+    ExpectColour(At(second, 30, 25), At(first, 30, 25), "centre");
+}
+
 TEST_F(SdlRenderDeviceTest, ColourAndAlphaModulateTheTexture) {
     auto white = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     struct Case {
