@@ -1,6 +1,8 @@
 #include "tools/house_ad_server/house_ad_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <nlohmann/json.hpp>
 
@@ -311,10 +313,13 @@ struct HouseAdServer::Impl {
 
     void Route() {
         // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let a second
-        // server share a busy port and split the requests between the two.
+        // server share a busy port and split the requests between the two. TCP_NODELAY (taken
+        // over by accepted sockets) keeps a small answer written in two pieces from waiting
+        // for the client's delayed acknowledgement.
         server.set_socket_options([](socket_t sock) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         });
         server.set_payload_max_length(kMaxRecordBytes);
         server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
