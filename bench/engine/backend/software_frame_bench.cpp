@@ -1,5 +1,6 @@
-// A 1920x1080 frame in the headless software renderer: a background, 299 sprites (a tenth of them
-// rotated, all alpha-blended, drawn scaled) and 20 texts. Texts are rasterised once, as the UI
+// 1920x1080 frames in the headless software renderer. BM_SoftwareFrame is the heavy case: a
+// background, 299 sprites of 90 to 170 pixels (a tenth of them turned, all alpha-blended, drawn
+// scaled, about 2.4 screens of overdraw) and 20 texts. Texts are rasterised once, as the UI
 // caches them; BM_SoftwareFrameRasterisingTexts measures the worst case of all 20 changing.
 #include <benchmark/benchmark.h>
 
@@ -153,6 +154,65 @@ void BM_SoftwareFrameEverySpriteScaling(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoftwareFrameEverySpriteScaling)->Unit(benchmark::kMillisecond);
+
+// A play screen as the game draws it: background, header bar, the board with its picture, 7
+// pieces, a tray of 20 pictures, 10 buttons and icons, 260 confetti bits (small, turned, fading)
+// and 20 texts: 300 sprites and 20 texts.
+void BM_SoftwareFramePlayScreen(benchmark::State& state) {
+    Scene scene;
+    auto opaque = [](int w, int h, Color c) {
+        auto t = std::make_shared<Texture>(w, h);
+        t->Fill(c);
+        return t;
+    };
+    auto background = opaque(960, 540, Color(0.7f, 0.9f, 1.0f));
+    auto header = opaque(64, 16, Color(0.9f, 0.6f, 0.3f));
+    auto board = opaque(800, 800, Color(1.0f, 0.95f, 0.8f));
+    auto piece = PieceTexture(256, Color(0.9f, 0.4f, 0.2f));
+    auto tile = PieceTexture(160, Color(0.3f, 0.6f, 0.9f));
+    auto confetti = PieceTexture(32, Color(1.0f, 0.8f, 0.1f));
+    DrawList list;
+    list.AddTexturedRect(background.get(), {0, 0, 1920, 1080});
+    list.AddTexturedRect(header.get(), {0, 920, 1920, 160});
+    list.AddTexturedRect(board.get(), {560, 120, 800, 800});
+    for (int i = 0; i < 7; ++i) {
+        list.AddTexturedRect(piece.get(), {600.0f + i * 90, 200.0f + (i % 3) * 150, 230, 230});
+    }
+    for (int i = 0; i < 20; ++i) {
+        list.AddTexturedRect(tile.get(), {40.0f + (i % 2) * 170, 40.0f + (i / 2) * 86, 150, 150});
+    }
+    for (int i = 0; i < 10; ++i) {
+        list.AddTexturedRect(tile.get(),
+                             {1500.0f + (i % 2) * 180, 100.0f + (i / 2) * 170, 160, 160});
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(0, 1880), y(0, 1040), turn(0, 360), fade(0.3f, 1);
+    for (int i = 0; i < 260; ++i) {
+        DrawCommand bit;
+        bit.texture = confetti.get();
+        bit.corners = Rotated({x(rng), y(rng), 28, 28}, turn(rng));
+        bit.color = Color(1, 1, 1, fade(rng));
+        list.Add(bit);
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        const Texture& t = *scene.texts[i];
+        list.AddTexturedRect(scene.texts[i].get(),
+                             {60.0f + (i % 4) * 460, 80.0f + (i / 4) * 190,
+                              static_cast<float>(t.Width()), static_cast<float>(t.Height())},
+                             Color(0.2f, 0.1f, 0.05f));
+    }
+    RenderDevice& device = scene.backend.Render();
+    auto frame = [&] {
+        device.BeginFrame(Color::Black());
+        device.Submit(list);
+        device.EndFrame();
+    };
+    frame();
+    frame();
+    for (auto _ : state) frame();
+    state.counters["commands"] = static_cast<double>(list.Size());
+}
+BENCHMARK(BM_SoftwareFramePlayScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Engine

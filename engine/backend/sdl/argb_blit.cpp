@@ -185,6 +185,36 @@ inline std::uint32_t ModulatePremultiplied(std::uint32_t s, std::uint32_t mod) {
     return out;
 }
 
+#if defined(__SSE2__)
+
+// Bilinear mix of the texel pairs at row0[0..1] and row1[0..1], weights out of 256.
+inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1,
+                              std::uint32_t fx, std::uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
+    const __m128i wy0 = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i wy1 = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i column =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), 8);
+    const short left = static_cast<short>(256 - fx), right = static_cast<short>(fx);
+    const __m128i wx = _mm_set_epi16(right, right, right, right, left, left, left, left);
+    const __m128i weighted = _mm_mullo_epi16(column, wx);
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+}
+
+#else
+
+inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1,
+                              std::uint32_t fx, std::uint32_t fy) {
+    return Lerp(Lerp(row0[0], row0[1], fx), Lerp(row1[0], row1[1], fx), fy);
+}
+
+#endif
+
 }  // namespace
 
 void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
@@ -233,7 +263,9 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                     base + static_cast<std::ptrdiff_t>(std::max(ty, 0)) * src.pitch;
                 const std::uint32_t* r1 =
                     base + static_cast<std::ptrdiff_t>(std::min(ty + 1, lastY)) * src.pitch;
-                p = Lerp(Lerp(r0[xa], r0[xb], fx), Lerp(r1[xa], r1[xb], fx), fy);
+                if ((r0[xa] | r0[xb] | r1[xa] | r1[xb]) >> 24 == 0) continue;  // clear texels
+                p = xb == xa + 1 ? Bilinear(r0 + xa, r1 + xa, fx, fy)
+                                 : Lerp(Lerp(r0[xa], r0[xb], fx), Lerp(r1[xa], r1[xb], fx), fy);
             } else {
                 const int tx = std::clamp(u, 0, maxU) >> 16, ty = std::clamp(v, 0, maxV) >> 16;
                 p = base[static_cast<std::ptrdiff_t>(ty) * src.pitch + tx];
