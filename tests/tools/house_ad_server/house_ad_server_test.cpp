@@ -331,3 +331,32 @@ TEST(HouseAdServerStart, BusyPortOrMissingKeyFailsWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HouseAdServerLimits, NoCreativesGivesEmptyDataAndOversizedBodiesAreRefused) {
+    Tools::HouseAdServerOptions options;
+    options.port = 0;
+    options.apiKey = "k";
+    options.creatives = 0;
+    options.requestLogPath = "/dev/null";
+    Tools::HouseAdServer server(options);
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_read_timeout(std::chrono::seconds(10));
+
+    auto empty = client.Post("/api/v1/ad-get/?access_token=k", kRecord, "application/json");
+    ASSERT_TRUE(empty);
+    const json answer = json::parse(empty->body);
+    EXPECT_TRUE(answer["data"].is_array());
+    EXPECT_TRUE(answer["data"].empty());
+    EXPECT_EQ(client.Get("/media/1/icon.png")->status, 404);
+
+    const std::string huge(1 << 20, ' ');
+    auto refused = client.Post("/api/v1/token/?access_token=k", huge, "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 413);
+    EXPECT_EQ(server.CommandCount("token"), 0);
+}
+
+}  // namespace
