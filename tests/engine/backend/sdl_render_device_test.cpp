@@ -274,6 +274,24 @@ TEST_F(SdlRenderDeviceTest, ClipRectLimitsDrawingInScreenSpace) {
     }
 }
 
+TEST_F(SdlRenderDeviceTest, ClipRectLimitsTexturedQuadsUprightAndTurned) {
+    auto texture = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{0, 255, 0, 200});
+    for (float degrees : {0.0f, 20.0f}) {
+        DrawCommand command;
+        command.texture = texture.get();
+        command.corners = RotatedSquare({32, 24}, 20, degrees);
+        command.hasClip = true;
+        command.clip = {0, 0, 32, 48};  // left half only
+        DrawList list;
+        list.Add(command);
+        for (int frame = 0; frame < 2; ++frame) {  // with and without the pre-scaled copy
+            const Image image = RenderFrame(list);
+            EXPECT_GT(At(image, 26, 24).g, 0.7f) << degrees;
+            ExpectColour(At(image, 38, 24), Color::Black(), "right of the clip");
+        }
+    }
+}
+
 TEST_F(SdlRenderDeviceTest, EmptyClipDrawsNothingAndLaterQuadsAreUnclipped) {
     DrawCommand clipped;
     clipped.SetRect({0, 0, kW, kH});
