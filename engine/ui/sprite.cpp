@@ -1,0 +1,155 @@
+#include "engine/ui/sprite.h"
+
+#include <map>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/media/image.h"
+
+namespace Engine {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect region, Vector2 pivot,
+                                       float pixelsPerUnit, std::string name) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->m_texture = std::move(texture);
+    sprite->m_region = region;
+    sprite->m_pivot = pivot;
+    sprite->m_pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+    sprite->m_name = std::move(name);
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::FromImage(const Image& image, std::string name) {
+    auto texture = Texture::FromImage(image);
+    const Rect region{0, 0, static_cast<float>(image.width), static_cast<float>(image.height)};
+    return Create(std::move(texture), region, {0.5f, 0.5f}, 100, std::move(name));
+}
+
+std::shared_ptr<Sprite> Sprite::FromFile(std::filesystem::path path, std::string name) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->m_file = std::move(path);
+    sprite->m_loaded = false;
+    sprite->m_name = name.empty() ? sprite->m_file.stem().string() : std::move(name);
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::FromBytes(std::span<const std::uint8_t> bytes, std::string name) {
+    std::string error;
+    const auto image = ImageCodec::Decode(bytes, &error);
+    if (!image) {
+        Log::Error("Sprite '" + name + "': the bytes are not an image (" + error + ")");
+        return nullptr;
+    }
+    return FromImage(*image, std::move(name));
+}
+
+void Sprite::Load() const {
+    if (m_loaded) return;
+    m_loaded = true;
+    std::string error;
+    const auto image = ImageCodec::LoadFile(m_file, &error);
+    if (!image) {
+        Log::Error("Sprite '" + m_name + "' could not be loaded from " + m_file.string() + ": " +
+                   error);
+        return;
+    }
+    m_texture = Texture::FromImage(*image);
+    if (m_filter) m_texture->SetFilter(*m_filter);
+    m_region = {0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
+}
+
+const Texture* Sprite::texture() const {
+    Load();
+    return m_texture.get();
+}
+
+std::shared_ptr<Texture> Sprite::sharedTexture() const {
+    Load();
+    return m_texture;
+}
+
+Rect Sprite::rect() const {
+    Load();
+    return m_region;
+}
+
+float Sprite::AlphaAt(float u, float v) const {
+    const Texture* tex = texture();
+    if (!tex || tex->Width() == 0 || tex->Height() == 0) return 0;
+    const float tu = (m_region.x + u * m_region.width) / static_cast<float>(tex->Width());
+    const float tv = (m_region.y + v * m_region.height) / static_cast<float>(tex->Height());
+    return tex->AlphaAtUv(tu, tv);
+}
+
+void Sprite::SetFilterMode(FilterMode mode) {
+    m_filter = mode;
+    if (m_texture) m_texture->SetFilter(mode);
+}
+
+namespace {
+struct Registry {
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    std::vector<std::filesystem::path> folders;
+    std::map<std::string, std::filesystem::path, std::less<>> files;  // indexed lazily
+    bool indexed = true;
+    std::set<std::string, std::less<>> reportedMissing;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void IndexFolders(Registry& r) {
+    if (r.indexed) return;
+    r.indexed = true;
+    r.files.clear();
+    for (const auto& folder : r.folders) {
+        std::error_code ec;
+        std::filesystem::recursive_directory_iterator it(folder, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() != ".png") continue;
+            r.files.emplace(it->path().stem().string(), it->path());
+        }
+    }
+}
+}  // namespace
+
+void SpriteRegistry::Add(std::string name, std::shared_ptr<Sprite> sprite) {
+    registry().sprites[std::move(name)] = std::move(sprite);
+}
+
+void SpriteRegistry::AddSearchFolder(std::filesystem::path folder) {
+    registry().folders.push_back(std::move(folder));
+    registry().indexed = false;
+}
+
+std::shared_ptr<Sprite> SpriteRegistry::Get(std::string_view name) {
+    Registry& r = registry();
+    if (auto it = r.sprites.find(name); it != r.sprites.end()) return it->second;
+    IndexFolders(r);
+    if (auto it = r.files.find(name); it != r.files.end()) {
+        auto sprite = Sprite::FromFile(it->second, std::string(name));
+        r.sprites.emplace(std::string(name), sprite);
+        return sprite;
+    }
+    if (r.reportedMissing.emplace(name).second) {
+        Log::Warning("Sprite '" + std::string(name) + "' not found");
+    }
+    return nullptr;
+}
+
+bool SpriteRegistry::Has(std::string_view name) {
+    Registry& r = registry();
+    if (r.sprites.contains(name)) return true;
+    IndexFolders(r);
+    return r.files.contains(name);
+}
+
+void SpriteRegistry::Clear() {
+    registry() = Registry{};
+}
+
+}  // namespace Engine

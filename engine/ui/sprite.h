@@ -1,0 +1,81 @@
+#pragma once
+// Sprite: a named region of a texture with a pivot and pixels per unit (100 by default). A sprite
+// made from a file decodes it on first use (a missing or damaged file logs one error and leaves a
+// sprite without a texture, which draws as nothing). SpriteRegistry finds sprites by name: ones
+// added explicitly, then "<name>.png" under the search folders (content), each loaded once.
+// Thread safety: main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/media/texture.h"
+
+namespace Engine {
+
+struct Image;
+
+class Sprite {
+public:
+    /// A sprite over a region of a texture (pixels, origin bottom-left); pivot as a fraction.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect region,
+                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
+                                          std::string name = {});
+    /// A sprite over the whole of decoded pixels.
+    static std::shared_ptr<Sprite> FromImage(const Image& image, std::string name = {});
+    /// A sprite over the whole of an image file, decoded on first use.
+    static std::shared_ptr<Sprite> FromFile(std::filesystem::path path, std::string name = {});
+    /// A sprite over PNG or JPEG bytes; null (logged) when they are not an image.
+    static std::shared_ptr<Sprite> FromBytes(std::span<const std::uint8_t> bytes,
+                                             std::string name = {});
+
+    /// The sprite's name.
+    const std::string& name() const { return m_name; }
+    /// The texture (loads a file-backed sprite); null when it could not be loaded.
+    const Texture* texture() const;
+    /// The shared texture (loads a file-backed sprite).
+    std::shared_ptr<Texture> sharedTexture() const;
+    /// The region of the texture in pixels, origin bottom-left.
+    Rect rect() const;
+    /// The pivot as a fraction of the region.
+    Vector2 pivot() const { return m_pivot; }
+    /// Pixels per world unit.
+    float pixelsPerUnit() const { return m_pixelsPerUnit; }
+    /// Alpha (0..1) at a point given as a fraction of the region (u right, v up).
+    float AlphaAt(float u, float v) const;
+    /// Sets how the texture is sampled.
+    void SetFilterMode(FilterMode mode);
+
+private:
+    void Load() const;
+
+    mutable std::shared_ptr<Texture> m_texture;
+    mutable Rect m_region;
+    mutable bool m_loaded = true;
+    std::filesystem::path m_file;
+    Vector2 m_pivot{0.5f, 0.5f};
+    float m_pixelsPerUnit = 100;
+    std::string m_name;
+    std::optional<FilterMode> m_filter;
+};
+
+class SpriteRegistry {
+public:
+    /// Makes a sprite findable by name (replaces an earlier one).
+    static void Add(std::string name, std::shared_ptr<Sprite> sprite);
+    /// Adds a folder searched for "<name>.png" (its subfolders included).
+    static void AddSearchFolder(std::filesystem::path folder);
+    /// The sprite of that name, or null (logged once per name) when none exists.
+    static std::shared_ptr<Sprite> Get(std::string_view name);
+    /// Whether a sprite of that name exists.
+    static bool Has(std::string_view name);
+    /// Forgets every sprite and folder.
+    static void Clear();
+};
+
+}  // namespace Engine

@@ -1,0 +1,217 @@
+#include "engine/ui/ui_renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/media/image.h"
+#include "engine/media/media_services.h"
+#include "engine/media/render_device.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/particle_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_renderer.h"
+
+namespace Engine {
+namespace {
+struct Walk {
+    Affine2D toScreen;
+    float alpha = 1;
+    bool blocks = true;
+    bool hasClip = false;
+    Rect clip;
+};
+
+struct Frame {
+    std::vector<UiElement> elements;
+    std::vector<ObjectRef<Graphic>> visible;      // visible in the last drawn frame
+    std::vector<ObjectRef<Graphic>> visibleNext;  // being gathered
+    DrawList last;
+    std::filesystem::path screenshot;
+    std::function<void(bool, const std::string&)> screenshotDone;
+    bool screenshotPending = false;
+};
+
+Frame& frame() {
+    static Frame f;
+    return f;
+}
+
+Rect ScreenRect() {
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Rect Bounds(const Affine2D& m, const Rect& r) {
+    const Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}),
+                          m.Apply({r.xMax(), r.yMax()}), m.Apply({r.x, r.yMax()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vector2& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void AddElement(Graphic& graphic, const Walk& walk, const Rect& local, DrawList* list) {
+    UiElement element;
+    element.graphic = &graphic;
+    element.handle = graphic.handle();
+    element.toScreen = walk.toScreen;
+    element.local = local;
+    element.hasClip = walk.hasClip;
+    element.clip = walk.clip;
+    element.raycastable = graphic.raycastTarget() && walk.blocks;
+    frame().elements.push_back(element);
+    if (!list) return;
+    DrawContext context{list, walk.toScreen, walk.alpha, walk.hasClip, walk.clip};
+    graphic.Populate(context);
+    Rect onScreen = Intersect(Bounds(walk.toScreen, local), ScreenRect());
+    if (walk.hasClip) onScreen = Intersect(onScreen, walk.clip);
+    const bool seen = onScreen.width > 0 && onScreen.height > 0;
+    graphic.UpdateVisibility(seen);
+    if (seen) frame().visibleNext.push_back(ObjectRef<Graphic>(&graphic));
+}
+
+void Visit(GameObject& object, Walk walk, DrawList* list) {
+    if (!object.ActiveInHierarchy()) return;
+    walk.toScreen = walk.toScreen * object.transform()->LocalMatrix();
+    auto* rect = dynamic_cast<RectTransform*>(object.transform());
+    const Rect local = rect ? rect->rect() : Rect{};
+    const int count = object.ComponentCount();
+    for (int i = 1; i < count; ++i) {
+        Component* component = object.GetComponentAt(i);
+        if (auto* group = dynamic_cast<CanvasGroup*>(component); group && group->Enabled()) {
+            walk.alpha *= group->alpha();
+            walk.blocks = walk.blocks && group->blocksRaycasts();
+        } else if (auto* mask = dynamic_cast<RectMask2D*>(component); mask && mask->Enabled()) {
+            const Rect box = Bounds(walk.toScreen, local);
+            walk.clip = walk.hasClip ? Intersect(walk.clip, box) : box;
+            walk.hasClip = true;
+        }
+    }
+    for (int i = 1; i < count; ++i) {
+        auto* graphic = dynamic_cast<Graphic*>(object.GetComponentAt(i));
+        if (graphic && graphic->Enabled()) AddElement(*graphic, walk, local, list);
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) Visit(*object.GetChild(i), walk, list);
+}
+
+void FinishVisibility() {
+    Frame& f = frame();
+    for (const auto& ref : f.visible) {
+        Graphic* graphic = ref.Get();
+        if (!graphic || !graphic->isVisible()) continue;
+        if (std::find(f.visibleNext.begin(), f.visibleNext.end(), ref) == f.visibleNext.end()) {
+            graphic->UpdateVisibility(false);
+        }
+    }
+    std::swap(f.visible, f.visibleNext);
+    f.visibleNext.clear();
+}
+
+void DrawWorld(DrawList& list) {
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Affine2D worldToScreen = camera->WorldToScreenMatrix();
+    const Rect screen = ScreenRect();
+    for (SpriteRenderer* renderer : SpriteRenderer::AllInDrawOrder()) {
+        renderer->Draw(list, worldToScreen, screen);
+    }
+    for (ParticleSystem* particles : ParticleSystem::WorldSystems()) {
+        DrawContext context{&list, worldToScreen * particles->transform()->localToWorldMatrix()};
+        particles->Populate(context);
+    }
+}
+
+void TakeScreenshot(RenderDevice& device) {
+    Frame& f = frame();
+    if (!f.screenshotPending) return;
+    f.screenshotPending = false;
+    auto done = std::move(f.screenshotDone);
+    f.screenshotDone = nullptr;
+    const auto pixels = device.ReadPixels();
+    std::string error = "the renderer cannot read pixels back";
+    const bool saved = pixels && ImageCodec::SavePng(*pixels, f.screenshot, &error);
+    if (saved) {
+        Log::Info("Screenshot saved: " + f.screenshot.string());
+    } else {
+        Log::Error("Screenshot " + f.screenshot.string() + " failed: " + error);
+    }
+    if (done) done(saved, saved ? std::string() : error);
+}
+}  // namespace
+
+void UiRenderer::Collect(DrawList* list) {
+    Canvas::ForceUpdateCanvases();
+    frame().elements.clear();
+    for (Canvas* canvas : Canvas::AllInDrawOrder()) {
+        GameObject* root = canvas->gameObject();
+        if (!root || !root->ActiveInHierarchy()) continue;
+        Walk walk;
+        // The canvas root's own matrix is applied by Visit; start from world-to-screen.
+        walk.toScreen = canvas->WorldToScreen();
+        if (root->Parent())
+            walk.toScreen = walk.toScreen * root->Parent()->transform()->localToWorldMatrix();
+        Visit(*root, walk, list);
+    }
+    if (list) FinishVisibility();
+}
+
+const std::vector<UiElement>& UiRenderer::Elements() {
+    return frame().elements;
+}
+
+void UiRenderer::BuildFrame(DrawList& list) {
+    list.Clear();
+    DrawWorld(list);
+    Collect(&list);
+}
+
+void UiRenderer::RenderFrame() {
+    Frame& f = frame();
+    BuildFrame(f.last);
+    RenderDevice* device = MediaServices::Render();
+    if (!device) {
+        if (f.screenshotPending) {
+            f.screenshotPending = false;
+            Log::Error("Screenshot " + f.screenshot.string() + " failed: no renderer");
+            if (auto done = std::move(f.screenshotDone)) done(false, "no renderer");
+        }
+        return;
+    }
+    const Camera* camera = Camera::main();
+    device->BeginFrame(camera ? camera->backgroundColor() : Color::Black());
+    device->Submit(f.last);
+    TakeScreenshot(*device);
+    device->EndFrame();
+}
+
+const DrawList& UiRenderer::LastFrame() {
+    return frame().last;
+}
+
+void UiRenderer::RequestScreenshot(std::filesystem::path path,
+                                   std::function<void(bool, const std::string&)> done) {
+    Frame& f = frame();
+    f.screenshot = std::move(path);
+    f.screenshotDone = std::move(done);
+    f.screenshotPending = true;
+}
+
+bool UiRenderer::ScreenshotPending() {
+    return frame().screenshotPending;
+}
+
+}  // namespace Engine
