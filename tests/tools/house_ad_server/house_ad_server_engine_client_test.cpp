@@ -1,0 +1,113 @@
+// The local ad server driven by the engine's own web requests, the way the game talks to it:
+// posts with the user record, the creative media as texture and bytes, and the faults as the
+// result kinds the game branches on.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+#include "engine/io/web_request.h"
+#include "engine/media/texture.h"
+#include "tools/house_ad_server/house_ad_server.h"
+
+namespace {
+
+using Engine::WebRequest;
+using Engine::WebRequestResult;
+using Engine::WebRequests;
+
+constexpr const char* kRecord =
+    R"({"device_id":"engine-dev","email":"","country_code":"Unknow","region_code":"Unknow",)"
+    R"("year_of_birth":"2020","gender":"m","device_type":"Desktop","brand":"Unknow",)"
+    R"("manufacturer":"Unknow","os_system":"Linux","os_version":"Unknow",)"
+    R"("screen_resolution":"1280x720","game_store_id":"7","fb_token":"","fb_topic":"Game"})";
+
+// Pumps until the request is done, at most 20 s.
+bool Finish(WebRequest& request) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!request.IsDone() && std::chrono::steady_clock::now() < end) {
+        WebRequests::Wait(20);
+        WebRequests::Pump();
+    }
+    return request.IsDone();
+}
+
+class HouseAdServerEngineClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tools::HouseAdServerOptions options;
+        options.port = 0;
+        options.apiKey = "engine-key";
+        options.requestLogPath = "/dev/null";
+        m_server = std::make_unique<Tools::HouseAdServer>(options);
+        ASSERT_TRUE(m_server->Start());
+    }
+
+    std::unique_ptr<WebRequest> Post(const std::string& command) {
+        auto request = WebRequest::Post(
+            m_server->ApiBaseUrl() + "/" + command + "/?access_token=engine-key", kRecord);
+        request->SetRequestHeader("Content-Type", "application/json");
+        request->Send();
+        EXPECT_TRUE(Finish(*request));
+        return request;
+    }
+
+    std::unique_ptr<Tools::HouseAdServer> m_server;
+};
+
+TEST_F(HouseAdServerEngineClientTest, PostsAndMediaArriveAsTheGameReadsThem) {
+    auto token = Post("token");
+    EXPECT_EQ(token->Result(), WebRequestResult::Success);
+    EXPECT_EQ(nlohmann::json::parse(token->Text())["code"], 200);
+    EXPECT_EQ(m_server->RegisteredRecord("engine-dev"), std::string(kRecord));
+
+    auto adGet = Post("ad-get");
+    ASSERT_EQ(adGet->Result(), WebRequestResult::Success);
+    const auto answer = nlohmann::json::parse(adGet->Text());
+    ASSERT_FALSE(answer["data"].empty());
+    const auto& ad = answer["data"][0];
+
+    auto icon = WebRequest::GetTexture(ad["icon"].get<std::string>());
+    icon->Send();
+    ASSERT_TRUE(Finish(*icon));
+    ASSERT_EQ(icon->Result(), WebRequestResult::Success) << icon->Error();
+    ASSERT_TRUE(icon->DownloadedTexture());
+    EXPECT_EQ(icon->DownloadedTexture()->Width(), icon->DownloadedTexture()->Height());
+
+    auto video = WebRequest::Get(ad["video_url"].get<std::string>());
+    video->Send();
+    ASSERT_TRUE(Finish(*video));
+    EXPECT_EQ(video->Result(), WebRequestResult::Success);
+    ASSERT_GT(video->Data().size(), 12u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(video->Data().data()) + 4, 4), "ftyp");
+    EXPECT_FLOAT_EQ(video->DownloadProgress(), 1.0f);
+}
+
+TEST_F(HouseAdServerEngineClientTest, FaultsBecomeTheResultKindsTheGameBranchesOn) {
+    struct Case {
+        Tools::ServerFault fault;
+        WebRequestResult expected;
+    };
+    const Case cases[] = {
+        {Tools::ServerFault::Status, WebRequestResult::ProtocolError},
+        {Tools::ServerFault::Drop, WebRequestResult::ConnectionError},
+        {Tools::ServerFault::NotJson, WebRequestResult::Success},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Tools::ServerFaultName(c.fault));
+        Tools::FaultSettings faults;
+        faults.active = {c.fault};
+        m_server->SetFaults(faults);
+        auto request = Post("ad-get");
+        EXPECT_EQ(request->Result(), c.expected) << request->Error();
+    }
+    auto wrongKey = WebRequest::Post(m_server->ApiBaseUrl() + "/token/?access_token=nope", kRecord);
+    m_server->SetFaults({});
+    wrongKey->Send();
+    ASSERT_TRUE(Finish(*wrongKey));
+    EXPECT_EQ(wrongKey->Result(), WebRequestResult::ProtocolError);
+    EXPECT_EQ(wrongKey->ResponseCode(), 401);
+}
+
+}  // namespace
