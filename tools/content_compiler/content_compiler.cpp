@@ -1,66 +1,128 @@
 #include "tools/content_compiler/content_compiler.h"
 
+#include <array>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "tools/content_compiler/catalogue_writer.h"
 #include "tools/content_compiler/contact_sheet.h"
 #include "tools/content_compiler/content_checks.h"
+#include "tools/content_compiler/parallel_tasks.h"
 #include "tools/content_compiler/picture_compiler.h"
 #include "tools/content_compiler/source_catalogue.h"
 
 namespace ContentCompiler {
 namespace {
 
-void CompileTopics(const CompileOptions& options, const SourceCatalogue& source,
-                   CompiledContent& content, ContentReport& report) {
+using SpriteSlots = std::vector<std::optional<CompiledSprite>>;
+
+// One task per art file; its result lands in the slot of the same index.
+SpriteSlots& QueueArt(const CompileOptions& options, const std::vector<SourceArt>& list,
+                      const std::string& subfolder, const char* catalogueFile,
+                      std::vector<CompileTask>& tasks,
+                      std::vector<std::unique_ptr<SpriteSlots>>& keep) {
+    keep.push_back(std::make_unique<SpriteSlots>(list.size()));
+    SpriteSlots& slots = *keep.back();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        tasks.push_back(
+            [&options, &list, &slots, subfolder, catalogueFile, i](ContentReport& report) {
+                slots[i] = CompileArt(options.contentRoot, options.outputRoot, subfolder, list[i],
+                                      catalogueFile, report);
+            });
+    }
+    return slots;
+}
+
+std::vector<CompiledSprite> Collect(const SpriteSlots& slots) {
+    std::vector<CompiledSprite> sprites;
+    for (const auto& slot : slots) {
+        if (slot) sprites.push_back(*slot);
+    }
+    return sprites;
+}
+
+std::vector<CompiledFrame> CollectFrames(const SpriteSlots& slots,
+                                         const std::vector<SourceArt>& list) {
+    std::vector<CompiledFrame> frames;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i]) frames.push_back({*slots[i], list[i].title});
+    }
+    return frames;
+}
+
+// Per mode, per topic, per picture.
+using PictureSlots = std::array<std::vector<std::vector<std::optional<CompiledPicture>>>, 3>;
+
+void QueuePictures(const CompileOptions& options, const SourceCatalogue& source,
+                   PictureSlots& slots, std::vector<CompileTask>& tasks) {
+    for (PictureMode mode : {PictureMode::Sbs, PictureMode::Hs, PictureMode::Special}) {
+        const auto& topics = source.modes[static_cast<int>(mode)];
+        auto& modeSlots = slots[static_cast<int>(mode)];
+        modeSlots.resize(topics.size());
+        for (std::size_t t = 0; t < topics.size(); ++t) {
+            modeSlots[t].resize(topics[t].pictures.size());
+            for (std::size_t p = 0; p < topics[t].pictures.size(); ++p) {
+                const SourcePicture& picture = topics[t].pictures[p];
+                if (picture.file.empty()) continue;  // reported while reading
+                auto& slot = modeSlots[t][p];
+                const PictureJob job{options.contentRoot, options.outputRoot, mode};
+                tasks.push_back([job, &picture, &slot](ContentReport& report) {
+                    slot = CompilePicture(job, picture, report);
+                });
+            }
+        }
+    }
+}
+
+void CollectTopics(const SourceCatalogue& source, PictureSlots& slots, CompiledContent& content) {
     std::map<std::string, CompiledSprite> topicArt;
     for (const CompiledSprite& sprite : content.topics) topicArt[sprite.sprite] = sprite;
     for (PictureMode mode : {PictureMode::Sbs, PictureMode::Hs, PictureMode::Special}) {
-        const PictureJob job{options.contentRoot, options.outputRoot, mode};
-        for (const SourceTopic& sourceTopic : source.modes[static_cast<int>(mode)]) {
+        const auto& topics = source.modes[static_cast<int>(mode)];
+        for (std::size_t t = 0; t < topics.size(); ++t) {
             CompiledTopic topic;
-            topic.title = sourceTopic.title;
-            if (auto it = topicArt.find(sourceTopic.picture); it != topicArt.end())
+            topic.title = topics[t].title;
+            if (auto it = topicArt.find(topics[t].picture); it != topicArt.end())
                 topic.picture = it->second;
-            for (const SourcePicture& picture : sourceTopic.pictures) {
-                if (picture.file.empty()) continue;  // reported while reading
-                if (auto compiled = CompilePicture(job, picture, report))
-                    topic.pictures.push_back(std::move(*compiled));
+            for (auto& slot : slots[static_cast<int>(mode)][t]) {
+                if (slot) topic.pictures.push_back(std::move(*slot));
             }
             content.modes[static_cast<int>(mode)].push_back(std::move(topic));
         }
     }
 }
 
-std::vector<CompiledSprite> CompileArtList(const CompileOptions& options,
-                                           const std::vector<SourceArt>& list,
-                                           const std::string& subfolder, const char* catalogueFile,
-                                           ContentReport& report) {
-    std::vector<CompiledSprite> sprites;
-    for (const SourceArt& art : list) {
-        if (auto sprite = CompileArt(options.contentRoot, options.outputRoot, subfolder, art,
-                                     catalogueFile, report)) {
-            sprites.push_back(std::move(*sprite));
-        }
-    }
-    return sprites;
-}
+// Renders every sprite, a task per file, and gathers them in catalogue order.
+void RenderAll(const CompileOptions& options, const SourceCatalogue& source,
+               CompiledContent& content, ContentReport& report) {
+    std::vector<CompileTask> tasks;
+    std::vector<std::unique_ptr<SpriteSlots>> keep;
+    const SpriteSlots& backgrounds =
+        QueueArt(options, source.backgrounds, "backgrounds", kArtFile, tasks, keep);
+    const SpriteSlots& topics = QueueArt(options, source.topics, "topics", kArtFile, tasks, keep);
+    const SpriteSlots& ui = QueueArt(options, source.ui, "ui", kArtFile, tasks, keep);
+    const SpriteSlots& square =
+        QueueArt(options, source.squareFrames, "frames", kFramesFile, tasks, keep);
+    const SpriteSlots& wide =
+        QueueArt(options, source.wideFrames, "frames", kFramesFile, tasks, keep);
+    PictureSlots pictures;
+    QueuePictures(options, source, pictures, tasks);
+    RunTasks(tasks, report);
 
-std::vector<CompiledFrame> CompileFrames(const CompileOptions& options,
-                                         const std::vector<SourceArt>& list,
-                                         const std::string& subfolder, ContentReport& report) {
-    std::vector<CompiledFrame> frames;
-    for (const SourceArt& art : list) {
-        if (auto sprite = CompileArt(options.contentRoot, options.outputRoot, subfolder, art,
-                                     kFramesFile, report)) {
-            frames.push_back({std::move(*sprite), art.title});
-        }
+    content.backgrounds = Collect(backgrounds);
+    content.topics = Collect(topics);
+    content.ui = Collect(ui);
+    content.squareFrames = CollectFrames(square, source.squareFrames);
+    content.wideFrames = CollectFrames(wide, source.wideFrames);
+    for (const SourceMission& mission : source.missions) {
+        content.missions.push_back({mission.numberPicture, mission.pictureFrame});
     }
-    return frames;
+    CollectTopics(source, pictures, content);
 }
 
 // Piece sprites are named "<picture>_<piece>"; they must not clash with any other sprite.
@@ -128,16 +190,7 @@ CompileResult Compile(const CompileOptions& options) {
 
     const SourceCatalogue source = ReadSourceCatalogue(options.contentRoot, report);
     CheckCatalogue(source, report);
-    content.backgrounds =
-        CompileArtList(options, source.backgrounds, "backgrounds", kArtFile, report);
-    content.topics = CompileArtList(options, source.topics, "topics", kArtFile, report);
-    content.ui = CompileArtList(options, source.ui, "ui", kArtFile, report);
-    content.squareFrames = CompileFrames(options, source.squareFrames, "frames", report);
-    content.wideFrames = CompileFrames(options, source.wideFrames, "frames", report);
-    for (const SourceMission& mission : source.missions) {
-        content.missions.push_back({mission.numberPicture, mission.pictureFrame});
-    }
-    CompileTopics(options, source, content, report);
+    RenderAll(options, source, content, report);
     CheckPieceNames(content, source, report);
     const std::string sounds = ReadSounds(options, report);
     if (report.HasErrors()) return result;

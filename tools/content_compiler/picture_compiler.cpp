@@ -59,6 +59,13 @@ bool WriteSprite(const RasterImage& image, const std::filesystem::path& outputRo
 void PaintSilhouette(cairo_t* cr, const RasterImage& piece) {
     constexpr double kOutline = 5.0;
     constexpr int kSteps = 24;
+    const std::optional<PixelRect> bounds = piece.AlphaBounds();
+    if (!bounds) return;
+    // Only the piece's box, grown by the outline, changes; clipping keeps each mask small.
+    cairo_save(cr);
+    cairo_rectangle(cr, bounds->x - kOutline - 1, bounds->y - kOutline - 1,
+                    bounds->width + 2 * kOutline + 2, bounds->height + 2 * kOutline + 2);
+    cairo_clip(cr);
     cairo_set_source_rgba(cr, 0.42, 0.40, 0.50, 0.95);
     for (int step = 0; step < kSteps; ++step) {
         const double angle = 2.0 * std::numbers::pi * step / kSteps;
@@ -67,6 +74,7 @@ void PaintSilhouette(cairo_t* cr, const RasterImage& piece) {
     }
     cairo_set_source_rgba(cr, 0.90, 0.89, 0.93, 1.0);
     cairo_mask_surface(cr, piece.Surface(), 0, 0);
+    cairo_restore(cr);
 }
 
 struct Layout {
