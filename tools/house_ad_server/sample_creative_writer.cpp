@@ -115,7 +115,7 @@ struct Encoder {
         }
     }
 
-    std::string Open(const std::filesystem::path& path, const SampleCreativeSpec& spec) {
+    std::string Open(const std::filesystem::path& path, const SampleMediaOptions& options) {
         const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
         if (encoder == nullptr) return "no MPEG-4 encoder in libavcodec";
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str()) < 0) {
@@ -124,12 +124,12 @@ struct Encoder {
         stream = avformat_new_stream(format, nullptr);
         codec = avcodec_alloc_context3(encoder);
         if (stream == nullptr || codec == nullptr) return "out of memory";
-        codec->width = spec.videoWidth;
-        codec->height = spec.videoHeight;
-        codec->time_base = AVRational{1, spec.videoFps};
-        codec->framerate = AVRational{spec.videoFps, 1};
+        codec->width = options.videoWidth;
+        codec->height = options.videoHeight;
+        codec->time_base = AVRational{1, options.videoFps};
+        codec->framerate = AVRational{options.videoFps, 1};
         codec->pix_fmt = AV_PIX_FMT_YUV420P;
-        codec->gop_size = spec.videoFps;
+        codec->gop_size = options.videoFps;
         codec->bit_rate = 300000;
         if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -165,13 +165,15 @@ struct Encoder {
     }
 };
 
-std::string WriteVideo(const std::filesystem::path& path, int set, const SampleCreativeSpec& spec) {
+std::string WriteVideo(const std::filesystem::path& path, int set,
+                       const SampleMediaOptions& options) {
     Encoder enc;
-    if (std::string error = enc.Open(path, spec); !error.empty()) return error;
-    SurfacePtr surface = MakeSurface(spec.videoWidth, spec.videoHeight);
+    if (std::string error = enc.Open(path, options); !error.empty()) return error;
+    SurfacePtr surface = MakeSurface(options.videoWidth, options.videoHeight);
     CairoPtr cr(cairo_create(surface.get()), cairo_destroy);
-    for (int i = 0; i < spec.videoFrames; ++i) {
-        DrawCard(cr.get(), spec.videoWidth, spec.videoHeight, set, 2 * M_PI * i / spec.videoFrames);
+    for (int i = 0; i < options.videoFrames; ++i) {
+        DrawCard(cr.get(), options.videoWidth, options.videoHeight, set,
+                 2 * M_PI * i / options.videoFrames);
         cairo_surface_flush(surface.get());
         if (av_frame_make_writable(enc.frame) < 0) return "frame not writable";
         FillYuv(surface.get(), enc.frame);
@@ -191,20 +193,20 @@ std::string SampleMediaFileName(const std::string& kind, int set) {
 }
 
 std::string WriteSampleCreativeSet(const std::filesystem::path& folder, int set,
-                                   const SampleCreativeSpec& spec) {
+                                   const SampleMediaOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (std::string e =
-            WritePng(folder / SampleMediaFileName("icon", set), spec.iconSize, spec.iconSize, set);
+    if (std::string e = WritePng(folder / SampleMediaFileName("icon", set), options.iconSize,
+                                 options.iconSize, set);
         !e.empty()) {
         return e;
     }
-    if (std::string e = WritePng(folder / SampleMediaFileName("banner", set), spec.bannerWidth,
-                                 spec.bannerHeight, set);
+    if (std::string e = WritePng(folder / SampleMediaFileName("banner", set), options.bannerWidth,
+                                 options.bannerHeight, set);
         !e.empty()) {
         return e;
     }
-    return WriteVideo(folder / SampleMediaFileName("video", set), set, spec);
+    return WriteVideo(folder / SampleMediaFileName("video", set), set, options);
 }
 
 }  // namespace Tools

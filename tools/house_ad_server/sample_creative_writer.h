@@ -10,7 +10,7 @@
 namespace Tools {
 
 /// Size and length of the sample media.
-struct SampleCreativeSpec {
+struct SampleMediaOptions {
     int iconSize = 192;      // square icon, pixels
     int bannerWidth = 640;   // banner picture, pixels
     int bannerHeight = 320;  //
@@ -23,7 +23,7 @@ struct SampleCreativeSpec {
 /// Writes "icon_<set>.png", "banner_<set>.png" and "video_<set>.mp4" into folder; sets count
 /// from 1. Returns an empty string on success, else what failed.
 std::string WriteSampleCreativeSet(const std::filesystem::path& folder, int set,
-                                   const SampleCreativeSpec& spec = {});
+                                   const SampleMediaOptions& options = {});
 
 /// File name of one sample medium: kind is "icon", "banner" or "video".
 std::string SampleMediaFileName(const std::string& kind, int set);

@@ -23,15 +23,15 @@ TEST(SampleCreativeWriter, WritesDecodablePngsAndVideoOfTheRequestedSize) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("sp_sample_creative_writer_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
-    Tools::SampleCreativeSpec spec;
-    spec.iconSize = 64;
-    spec.bannerWidth = 200;
-    spec.bannerHeight = 100;
-    spec.videoWidth = 96;
-    spec.videoHeight = 64;
-    spec.videoFrames = 12;
+    Tools::SampleMediaOptions options;
+    options.iconSize = 64;
+    options.bannerWidth = 200;
+    options.bannerHeight = 100;
+    options.videoWidth = 96;
+    options.videoHeight = 64;
+    options.videoFrames = 12;
 
-    ASSERT_EQ(Tools::WriteSampleCreativeSet(dir, 4, spec), "");
+    ASSERT_EQ(Tools::WriteSampleCreativeSet(dir, 4, options), "");
 
     const auto icon = MediaCheck::DecodePng(Slurp(dir / "icon_4.png"));
     EXPECT_TRUE(icon.ok);
