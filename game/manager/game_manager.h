@@ -17,6 +17,8 @@ struct PointerEventData;
 
 class GameManager : public Engine::Behaviour {
 public:
+    /// The mediated network that gets the child-directed meta-data.
+    static constexpr const char* kMediatedNetwork = "PartnerNetwork";
     /// Snap distance of a new GameManager, world units.
     static constexpr float kDefaultFitZone = 2.0f;
 

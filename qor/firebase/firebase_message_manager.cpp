@@ -50,7 +50,10 @@ void FirebaseMessageManager::CheckAndGetToken(TokenCallback onTokenReady) {
 Engine::Routine FirebaseMessageManager::GetTokenAsync() {
     isTokenReady = false;
     const Services::Task<std::string> task = FirebaseServices::Messaging().GetTokenAsync();
-    co_await Engine::WaitUntil([task] { return task.IsCompleted(); });
+    // Captures a pointer to the frame's task: GCC 12 destroys by-value captures with
+    // destructors in a co_await operand twice.
+    const Services::Task<std::string>* pending = &task;
+    co_await Engine::WaitUntil([pending] { return pending->IsCompleted(); });
     const std::optional<std::string> token = task.Result();
     if (!token) {
         Engine::Log::Error("FCM token request failed: " + task.Error());

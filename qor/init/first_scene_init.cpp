@@ -48,8 +48,11 @@ void FirstSceneInit::StartDependencyCheck() {
 }
 
 Engine::Routine FirstSceneInit::WaitForStartUp() {
-    auto done = isDone;
-    co_await Engine::WaitUntil([done] { return done->load(); });
+    // The condition captures only a pointer: by-value captures of objects with destructors in a
+    // co_await operand are destroyed twice by GCC 12. The frame's `done` keeps the flag alive.
+    const auto done = isDone;
+    const std::atomic<bool>* flag = done.get();
+    co_await Engine::WaitUntil([flag] { return flag->load(); });
     FirebaseLib::FA::GAManager::Instance()->Preload();
     FirebaseLib::FCM::FirebaseMessageManager::Instance()->Preload();
     if (!nextScene.empty()) Engine::SceneManager::LoadScene(nextScene);
