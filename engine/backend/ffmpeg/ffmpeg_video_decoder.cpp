@@ -44,7 +44,8 @@ constexpr int kMaxVideoSide = 8192;
 struct FfmpegVideoDecoder::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
-    AVFrame* frame = nullptr;
+    AVFrame* frame = nullptr;  // the next frame, decoded ahead
+    AVFrame* shown = nullptr;  // the frame whose time came last
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     int stream = -1;
@@ -60,6 +61,7 @@ struct FfmpegVideoDecoder::State {
     ~State() {
         sws_freeContext(scaler);
         av_packet_free(&packet);
+        av_frame_free(&shown);
         av_frame_free(&frame);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
@@ -101,7 +103,7 @@ struct FfmpegVideoDecoder::State {
         }
     }
 
-    bool Convert(Texture& into) {
+    bool Convert(const AVFrame* frame, Texture& into) {
         if (frame->width != info.width || frame->height != info.height) {
             return Fail("frame size changed inside the stream");
         }
@@ -159,8 +161,9 @@ bool FfmpegVideoDecoder::Open(const std::filesystem::path& path) {
         return s.Fail("bad picture size in " + path.string());
     }
     s.frame = av_frame_alloc();
+    s.shown = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (!s.frame || !s.packet) return s.Fail("out of memory");
+    if (!s.frame || !s.shown || !s.packet) return s.Fail("out of memory");
     s.timeBase = av_q2d(stream->time_base);
     s.info.width = s.codec->width;
     s.info.height = s.codec->height;
@@ -200,8 +203,10 @@ VideoFrameResult FfmpegVideoDecoder::DecodeFrameAt(double seconds, Texture& into
     }
     bool changed = false;
     // Show the latest frame whose time has come.
+    // Only the last of the frames that came due is converted (several after a stall).
     while (s.haveDecodedFrame && s.nextFrameTime <= seconds + 1e-6) {
-        if (!s.Convert(into)) return VideoFrameResult::Error;
+        av_frame_unref(s.shown);
+        av_frame_move_ref(s.shown, s.frame);
         s.currentFrameTime = s.nextFrameTime;
         changed = true;
         s.haveDecodedFrame = s.DecodeNext();
@@ -210,7 +215,8 @@ VideoFrameResult FfmpegVideoDecoder::DecodeFrameAt(double seconds, Texture& into
         else if (!s.error.empty())
             return VideoFrameResult::Error;
     }
-    if (changed) return VideoFrameResult::Frame;
+    if (changed)
+        return s.Convert(s.shown, into) ? VideoFrameResult::Frame : VideoFrameResult::Error;
     if (!s.haveDecodedFrame) {
         // The last frame is shown for one frame duration before the stream ends.
         const double frameDuration = s.info.frameRate > 0 ? 1.0 / s.info.frameRate : 0.0;
@@ -219,7 +225,7 @@ VideoFrameResult FfmpegVideoDecoder::DecodeFrameAt(double seconds, Texture& into
     }
     if (s.currentFrameTime < 0) {
         // Asked for a time before the first frame: show the first frame.
-        if (!s.Convert(into)) return VideoFrameResult::Error;
+        if (!s.Convert(s.frame, into)) return VideoFrameResult::Error;
         s.currentFrameTime = s.nextFrameTime;
         s.haveDecodedFrame = s.DecodeNext();
         if (s.haveDecodedFrame) s.nextFrameTime = s.FrameTime(s.frame);

@@ -1,5 +1,6 @@
 #pragma once
-// Test helper: writes a small MP4 (MPEG-4 part 2 in an MP4 container) of solid-colour frames.
+// Test helper: writes a small MP4 (the mpeg4 video encoder in an MP4 container) of solid-colour
+// frames.
 
 #include <filesystem>
 #include <string>
