@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kHookKey = "engine.tween";
 constexpr int kDefaultTweens = 500;
 constexpr int kDefaultSequences = 50;
+// Frame deltas add up with rounding: a time this close to a boundary counts as reaching it.
+constexpr double kTimeEpsilon = 1e-7;
 
 struct ActiveEntry {
     std::uint32_t index;
@@ -148,12 +150,12 @@ bool ApplyAt(std::uint32_t index, double local) {
         done = true;
         loop = loops > 0 ? loops - 1 : 0;
     } else {
-        loop = static_cast<long long>(std::floor(local / d));
+        loop = static_cast<long long>(std::floor((local + kTimeEpsilon) / d));
         done = loops >= 0 && loop >= loops;
         if (done) {
             loop = loops - 1;
         } else {
-            position = local - static_cast<double>(loop) * d;
+            position = std::max(0.0, local - static_cast<double>(loop) * d);
         }
     }
     if (s->kind == TweenKind::Sequence && s->loopType == LoopType::Restart && loop > 0 &&
@@ -205,13 +207,13 @@ bool Goto(std::uint32_t index, double time) {
         s->completed = true;  // the target is gone: end quietly
         return true;
     }
-    if (time < s->delay) return false;
+    if (time + kTimeEpsilon < s->delay) return false;
     if (!s->started) {
         s->started = true;
         CaptureStart(*s);
         Call(s->onStart);
     }
-    return ApplyAt(index, time - pool.slots[index].delay);
+    return ApplyAt(index, std::max(0.0, time - pool.slots[index].delay));
 }
 
 bool TargetGone(const TweenSlot& s) {

@@ -1,0 +1,346 @@
+#include "engine/tween/tweens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_renderer.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_harness.h"
+
+namespace Engine {
+namespace {
+
+class TweensTest : public ::testing::Test {
+protected:
+    void SetUp() override { Tweens::Install(); }
+    void TearDown() override { Tweens::KillAll(); }
+    // 1/60 s frames: 30 frames are exactly half a second.
+    void Seconds(double s) { harness.StepFrames(static_cast<int>(s * 60 + 0.5)); }
+
+    UiHarness harness;
+};
+
+TEST_F(TweensTest, EachKindHasExactValuesHalfwayAndAtTheEnd) {
+    GameObject* go = GameObject::Create("Thing");
+    auto* rect = go->AddComponent<RectTransform>();
+    auto* image = go->AddComponent<Image>();
+    auto* group = go->AddComponent<CanvasGroup>();
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    auto* camera = go->AddComponent<Camera>();
+    image->SetType(ImageType::Filled);
+    image->SetFillAmount(0);
+    rect->SetSizeDelta({100, 100});
+    float floatValue = -1;
+
+    Tweens::LocalMove(rect, {100, 200, 0}, 1).SetEase(Ease::Linear);
+    Tweens::Scale(rect, 3, 1).SetEase(Ease::Linear);
+    Tweens::LocalRotate(rect, {0, 0, 90}, 1).SetEase(Ease::Linear);
+    Tweens::Fade(image, 0, 1).SetEase(Ease::Linear);
+    Tweens::FillAmount(image, 1, 1).SetEase(Ease::Linear);
+    Tweens::SizeDelta(rect, {300, 500}, 1).SetEase(Ease::Linear);
+    Tweens::Fade(group, 0.5f, 1).SetEase(Ease::Linear);
+    Tweens::ColorTo(sprite, Color(0, 0, 0, 1), 1).SetEase(Ease::Linear);
+    Tweens::OrthoSize(camera, 7, 1).SetEase(Ease::Linear);
+    Tweens::Float(10, 20, 1, [&](float v) { floatValue = v; }).SetEase(Ease::Linear);
+
+    Seconds(0.5);
+    EXPECT_NEAR(rect->anchoredPosition().x, 50, 1e-3);
+    EXPECT_NEAR(rect->anchoredPosition().y, 100, 1e-3);
+    EXPECT_NEAR(rect->localScale().x, 2, 1e-4);
+    EXPECT_NEAR(rect->localScale().z, 2, 1e-4);
+    EXPECT_NEAR(rect->localEulerAngles().z, 45, 1e-3);
+    EXPECT_NEAR(image->color().a, 0.5f, 1e-4);
+    EXPECT_NEAR(image->fillAmount(), 0.5f, 1e-4);
+    EXPECT_NEAR(rect->sizeDelta().x, 200, 1e-3);
+    EXPECT_NEAR(rect->sizeDelta().y, 300, 1e-3);
+    EXPECT_NEAR(group->alpha(), 0.75f, 1e-4);
+    EXPECT_NEAR(sprite->color().r, 0.5f, 1e-4);
+    EXPECT_NEAR(camera->orthographicSize(), 6, 1e-4);
+    EXPECT_NEAR(floatValue, 15, 1e-3);
+
+    Seconds(0.5);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(100, 200));
+    EXPECT_FLOAT_EQ(rect->localScale().y, 3);
+    EXPECT_FLOAT_EQ(image->color().a, 0);
+    EXPECT_FLOAT_EQ(image->fillAmount(), 1);
+    EXPECT_FLOAT_EQ(camera->orthographicSize(), 7);
+    EXPECT_FLOAT_EQ(floatValue, 20);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweensTest, DefaultEaseIsOutQuad) {
+    GameObject* go = GameObject::Create("Thing");
+    Tweens::Move(go->transform(), {100, 0, 0}, 1);
+    Seconds(0.5);
+    EXPECT_NEAR(go->transform()->position().x, 75, 1e-3);
+}
+
+TEST_F(TweensTest, SingleAxisMovesLeaveTheOtherAxesAlone) {
+    GameObject* go = GameObject::Create("Thing");
+    go->transform()->SetPosition({5, 6, 7});
+    Tweens::MoveX(go->transform(), 105, 1).SetEase(Ease::Linear);
+    Seconds(0.5);
+    go->transform()->SetPosition({go->transform()->position().x, 40, 7});  // moved by someone else
+    Seconds(0.5);
+    EXPECT_EQ(go->transform()->position(), Vector3(105, 40, 7));
+}
+
+TEST_F(TweensTest, TypedTextShowsWholeCodePoints) {
+    GameObject* go = GameObject::Create("Label");
+    auto* text = go->AddComponent<Text>();
+    Tweens::TypeText(text, "h\xC3\xA9llo w\xC3\xB6rld", 1.1f);  // 11 code points, 0.1 s each
+    Seconds(0.5);
+    EXPECT_EQ(text->text(), "h\xC3\xA9llo");
+    Seconds(0.6);
+    EXPECT_EQ(text->text(), "h\xC3\xA9llo w\xC3\xB6rld");
+}
+
+TEST_F(TweensTest, LoopsRestartYoyoAndIncremental) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    int steps = 0;
+    Tweens::LocalMoveX(a->transform(), 100, 1).SetEase(Ease::Linear).SetLoops(2);
+    Tweens::LocalMoveX(b->transform(), 100, 1)
+        .SetEase(Ease::Linear)
+        .SetLoops(2, LoopType::Yoyo)
+        .OnStepComplete([&] { ++steps; });
+    Tweens::LocalMoveX(c->transform(), 100, 1)
+        .SetEase(Ease::Linear)
+        .SetLoops(3, LoopType::Incremental);
+    Seconds(1.25);
+    EXPECT_NEAR(a->transform()->localPosition().x, 25, 1e-3);
+    EXPECT_NEAR(b->transform()->localPosition().x, 75, 1e-3);
+    EXPECT_NEAR(c->transform()->localPosition().x, 125, 1e-3);
+    EXPECT_EQ(steps, 1);
+    Seconds(0.75);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 100);
+    EXPECT_FLOAT_EQ(b->transform()->localPosition().x, 0);
+    EXPECT_EQ(steps, 2);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(c->transform()->localPosition().x, 300);
+}
+
+TEST_F(TweensTest, InfiniteLoopsRunUntilKilled) {
+    GameObject* go = GameObject::Create("A");
+    Tween tween = Tweens::LocalMoveX(go->transform(), 10, 0.5f).SetLoops(-1).SetEase(Ease::Linear);
+    Seconds(10.25);
+    EXPECT_TRUE(tween.IsActive());
+    EXPECT_NEAR(go->transform()->localPosition().x, 5, 1e-2);
+    EXPECT_EQ(tween.CompletedLoops(), 20);
+    tween.Kill();
+    EXPECT_FALSE(tween.IsActive());
+}
+
+TEST_F(TweensTest, DelayHoldsTheStartAndTheStartValue) {
+    GameObject* go = GameObject::Create("A");
+    int started = 0;
+    Tweens::LocalMoveX(go->transform(), 100, 1).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] {
+        ++started;
+    });
+    Seconds(0.25);
+    go->transform()->SetLocalPosition({40, 0, 0});  // the start value is read when the delay ends
+    EXPECT_EQ(started, 0);
+    Seconds(0.75);
+    EXPECT_EQ(started, 1);
+    EXPECT_NEAR(go->transform()->localPosition().x, 70, 1e-3);
+}
+
+TEST_F(TweensTest, KillWithAndWithoutComplete) {
+    GameObject* go = GameObject::Create("A");
+    std::vector<std::string> calls;
+    Tween a = Tweens::LocalMoveX(go->transform(), 100, 1)
+                  .OnComplete([&] { calls.push_back("a complete"); })
+                  .OnKill([&] { calls.push_back("a kill"); });
+    Tween b = Tweens::ScaleX(go->transform(), 5, 1)
+                  .OnComplete([&] { calls.push_back("b complete"); })
+                  .OnKill([&] { calls.push_back("b kill"); });
+    Seconds(0.25);
+    const float xBefore = go->transform()->localPosition().x;
+    a.Kill();
+    b.Kill(true);
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_FALSE(b.IsActive());
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, xBefore);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a kill", "b complete", "b kill"}));
+    Seconds(1);
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, xBefore);
+}
+
+TEST_F(TweensTest, KillByTargetEndsOnlyThatTargetsTweens) {
+    GameObject* go = GameObject::Create("A");
+    auto* image = go->AddComponent<Image>();
+    Tweens::Scale(go->transform(), 2, 1);
+    Tweens::LocalMove(go->transform(), {5, 5, 0}, 1);
+    Tween fade = Tweens::Fade(image, 0, 1);
+    EXPECT_EQ(Tweens::CountOf(go->transform()), 2);
+    EXPECT_EQ(Tweens::Kill(image), 1);
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_EQ(Tweens::CountOf(go->transform()), 2);
+    EXPECT_EQ(Tweens::Kill(go->transform(), true), 2);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 2);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweensTest, DestroyedTargetEndsQuietly) {
+    GameObject* go = GameObject::Create("A");
+    bool completed = false, killed = false;
+    Tween tween = Tweens::LocalMoveX(go->transform(), 100, 1)
+                      .OnComplete([&] { completed = true; })
+                      .OnKill([&] { killed = true; });
+    Seconds(0.25);
+    Destroy(go);
+    Seconds(0.25);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(killed);
+    EXPECT_EQ(harness.Log().Count("rror"), 0);
+}
+
+TEST_F(TweensTest, RealTimeTweenRunsWhileGameTimeIsFrozen) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    bool called = false;
+    Tweens::LocalMoveX(a->transform(), 100, 1).SetEase(Ease::Linear);
+    Tweens::LocalMoveX(b->transform(), 100, 1).SetEase(Ease::Linear).SetUpdate(true);
+    Tweens::DelayedCall(
+        0.5f, [&] { called = true; }, true);
+    Time::SetTimeScale(0);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 0);
+    EXPECT_NEAR(b->transform()->localPosition().x, 50, 1e-3);
+    EXPECT_TRUE(called);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(TweensTest, PauseHoldsAndPlayResumes) {
+    GameObject* go = GameObject::Create("A");
+    Tween tween = Tweens::LocalMoveX(go->transform(), 100, 1).SetEase(Ease::Linear);
+    Seconds(0.25);
+    tween.Pause();
+    EXPECT_FALSE(tween.IsPlaying());
+    Seconds(0.5);
+    EXPECT_NEAR(go->transform()->localPosition().x, 25, 1e-3);
+    tween.Play();
+    Seconds(0.25);
+    EXPECT_NEAR(go->transform()->localPosition().x, 50, 1e-3);
+}
+
+TEST_F(TweensTest, SequenceAppendJoinIntervalAndCallback) {
+    GameObject* go = GameObject::Create("A");
+    auto* image = go->AddComponent<Image>();
+    std::vector<std::string> calls;
+    Tween seq = Tweens::Sequence();
+    seq.Append(Tweens::LocalMoveX(go->transform(), 100, 1).SetEase(Ease::Linear))
+        .Append(Tweens::Scale(go->transform(), 3, 0.5f).SetEase(Ease::Linear))
+        .Join(Tweens::Fade(image, 0, 0.5f).SetEase(Ease::Linear))
+        .AppendInterval(0.5f)
+        .AppendCallback([&] { calls.push_back("callback"); })
+        .OnComplete([&] { calls.push_back("complete"); });
+    EXPECT_FLOAT_EQ(seq.Duration(), 2);
+    Seconds(0.5);
+    EXPECT_NEAR(go->transform()->localPosition().x, 50, 1e-3);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1);
+    Seconds(0.75);
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 100);
+    EXPECT_NEAR(go->transform()->localScale().x, 2, 1e-3);
+    EXPECT_NEAR(image->color().a, 0.5f, 1e-3);
+    Seconds(0.5);
+    EXPECT_TRUE(calls.empty());
+    Seconds(0.25);
+    EXPECT_EQ(calls, (std::vector<std::string>{"callback", "complete"}));
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweensTest, SequenceChainsFromWhereThePreviousStepLeft) {
+    GameObject* go = GameObject::Create("A");
+    Tween seq = Tweens::Sequence();
+    seq.Append(Tweens::LocalRotate(go->transform(), {0, 0, 15}, 0.1f))
+        .Append(Tweens::LocalRotate(go->transform(), {0, 0, -15}, 0.2f))
+        .Append(Tweens::LocalRotate(go->transform(), {0, 0, 0}, 0.1f));
+    Seconds(0.1);
+    EXPECT_NEAR(go->transform()->localEulerAngles().z, 15, 1e-3);
+    Seconds(0.2);
+    EXPECT_NEAR(go->transform()->localEulerAngles().z, -15, 1e-3);
+    Seconds(0.1);
+    EXPECT_NEAR(go->transform()->localEulerAngles().z, 0, 1e-3);
+}
+
+TEST_F(TweensTest, FastRotationTakesTheShortWayRound) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    a->transform()->SetLocalEulerAngles({0, 0, 350});
+    b->transform()->SetLocalEulerAngles({0, 0, 350});
+    Tweens::LocalRotate(a->transform(), {0, 0, 10}, 1).SetEase(Ease::Linear);
+    Tweens::LocalRotate(b->transform(), {0, 0, 10}, 1, RotateMode::FastBeyond360)
+        .SetEase(Ease::Linear);
+    Seconds(0.5);
+    EXPECT_NEAR(a->transform()->localEulerAngles().z, 360, 1e-3);
+    EXPECT_NEAR(b->transform()->localEulerAngles().z, 180, 1e-3);
+}
+
+TEST_F(TweensTest, JumpHopsAndLandsOnTheTarget) {
+    GameObject* go = GameObject::Create("A");
+    Tweens::Jump(go->transform(), {10, 0, 0}, 3, 2, 1).SetEase(Ease::Linear);
+    Seconds(0.25);  // the top of the first hop
+    EXPECT_NEAR(go->transform()->position().x, 2.5f, 1e-3);
+    EXPECT_NEAR(go->transform()->position().y, 3, 1e-3);
+    Seconds(0.75);
+    EXPECT_EQ(go->transform()->position(), Vector3(10, 0, 0));
+}
+
+TEST_F(TweensTest, ShakeMovesAndEndsWhereItBegan) {
+    GameObject* go = GameObject::Create("A");
+    go->transform()->SetLocalPosition({4, 5, 0});
+    Tweens::ShakePosition(go->transform(), 1, {20, 20, 0});
+    float furthest = 0;
+    for (int i = 0; i < 59; ++i) {
+        harness.StepFrame();
+        furthest =
+            std::max(furthest, Vector3::Distance(go->transform()->localPosition(), {4, 5, 0}));
+    }
+    EXPECT_GT(furthest, 3);
+    EXPECT_LE(furthest, 20 * 1.5f);
+    harness.StepFrame();
+    EXPECT_EQ(go->transform()->localPosition(), Vector3(4, 5, 0));
+}
+
+TEST_F(TweensTest, ReservedCapacityIsReusedWithoutGrowing) {
+    Tweens::SetCapacity(64, 8);
+    const int capacity = Tweens::Capacity();
+    GameObject* go = GameObject::Create("A");
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 60; ++i) Tweens::LocalMoveX(go->transform(), 1, 0.1f);
+        Seconds(0.2);
+        EXPECT_EQ(Tweens::ActiveCount(), 0);
+    }
+    EXPECT_EQ(Tweens::Capacity(), capacity);
+    EXPECT_FALSE(harness.Log().Contains("growing the pool"));
+}
+
+TEST_F(TweensTest, CallbackThatKillsItsOwnTweenIsSafe) {
+    GameObject* go = GameObject::Create("A");
+    Tween tween;
+    int updates = 0;
+    tween = Tweens::LocalMoveX(go->transform(), 100, 1).OnUpdate([&] {
+        ++updates;
+        tween.Kill();
+        Tweens::LocalMoveY(go->transform(), 10, 0.1f);
+    });
+    Seconds(0.5);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().y, 10);
+}
+
+}  // namespace
+}  // namespace Engine
