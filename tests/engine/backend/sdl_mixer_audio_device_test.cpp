@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "tests/engine/media/test_files.h"
+#include "tests/engine/media/test_ogg_writer.h"
 
 namespace Engine {
 namespace {
@@ -30,6 +31,15 @@ TEST_F(SdlMixerAudioDeviceTest, LoadsAWavWithItsLength) {
     ASSERT_TRUE(clip);
     EXPECT_NE(clip->id, 0);
     EXPECT_NEAR(clip->length, 0.5, 0.01);
+}
+
+TEST_F(SdlMixerAudioDeviceTest, LoadsAnOggWithItsLength) {
+    Testing::WriteBytes(dir / "tone.ogg", Testing::SineOgg(0.75));
+    const auto clip = device.LoadClip(dir / "tone.ogg");
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length, 0.75, 0.02);
+    const VoiceId voice = device.Play(clip->id, false, 1.0f);
+    EXPECT_TRUE(device.IsPlaying(voice));
 }
 
 TEST_F(SdlMixerAudioDeviceTest, PlayPauseResumeStop) {

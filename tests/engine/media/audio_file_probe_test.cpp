@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/media/test_files.h"
+#include "tests/engine/media/test_ogg_writer.h"
 
 namespace Engine {
 namespace {
@@ -12,6 +13,17 @@ TEST(AudioFileProbe, WavLengthIsDataOverByteRate) {
         const auto length = AudioFileProbe::LengthOfBytes(Testing::SineWav(seconds, 8000));
         ASSERT_TRUE(length) << seconds;
         EXPECT_NEAR(*length, seconds, 1e-3);
+    }
+}
+
+TEST(AudioFileProbe, OggVorbisLengthIsItsSampleCountOverRate) {
+    for (double seconds : {0.5, 1.5}) {
+        const auto ogg = Testing::SineOgg(seconds);
+        ASSERT_FALSE(ogg.empty());
+        std::string error;
+        const auto length = AudioFileProbe::LengthOfBytes(ogg, &error);
+        ASSERT_TRUE(length) << error;
+        EXPECT_NEAR(*length, seconds, 0.01);
     }
 }
 
