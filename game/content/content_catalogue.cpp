@@ -79,8 +79,9 @@ private:
         }
     }
 
-    std::shared_ptr<const PictureTemplate> ReadPicture(const json& entry) {
+    std::shared_ptr<const PictureTemplate> ReadPicture(const json& entry, int mode) {
         auto picture = std::make_shared<PictureTemplate>();
+        picture->mode = mode;
         picture->sprite = Sprite(entry, "a picture");
         if (!picture->sprite.IsSet()) return nullptr;
         picture->name = TextOf(entry, "name");
@@ -127,7 +128,10 @@ private:
             if (entry.contains("picture"))
                 topic->picture = Sprite(entry["picture"], "topic " + topic->title);
             for (const json& pictureEntry : ListOf(entry, "pictures")) {
-                std::shared_ptr<const PictureTemplate> picture = ReadPicture(pictureEntry);
+                std::shared_ptr<const PictureTemplate> picture =
+                    ReadPicture(pictureEntry, special  ? 300
+                                              : hidden ? 200
+                                                       : 100);
                 if (!picture) continue;
                 // The per-picture lists stay parallel to puzzleItem, so a picture without its
                 // preview is left out rather than shifting every later index.

@@ -78,6 +78,8 @@ public:
     std::shared_ptr<const PictureTemplate> FindPicture(std::string_view spriteName) const;
     /// Clips of a sound purpose ("mainSound", "ingameSound", "snapSound", ...); empty if none.
     const std::vector<SoundClip>& Sounds(std::string_view purpose) const;
+    /// Every sprite of the catalogue by name.
+    const std::map<std::string, ContentSprite, std::less<>>& Sprites() const { return m_sprites; }
     /// Every picture template in the catalogue.
     std::vector<std::shared_ptr<const PictureTemplate>> AllPictures() const;
 

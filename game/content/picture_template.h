@@ -17,6 +17,7 @@ struct PieceTemplate {
 };
 
 struct PictureTemplate {
+    int mode = 0;          // 100 Shape by Shape, 200 Hidden Shape, 300 Special Mode
     std::string name;      // template object name: title while played, name on completion
     ContentSprite sprite;  // the board sprite; its name identifies the picture in progress
     ContentSprite full;    // the finished picture with every piece drawn

@@ -1,0 +1,65 @@
+#include "game/content/picture_template_objects.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+
+namespace {
+
+constexpr int kModeSbs = 100;
+constexpr int kModeSpecial = 300;
+
+Engine::GameObject* ImageObject(const std::string& name, const ContentSprite& sprite,
+                                Engine::Vector2 position, Engine::Vector2 size,
+                                Engine::GameObject* parent) {
+    Engine::GameObject* object = Engine::GameObject::Create(name, parent);
+    Engine::RectTransform* rect = object->AddComponent<Engine::RectTransform>();
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    Engine::Image* image = object->AddComponent<Engine::Image>();
+    image->SetSprite(Engine::SpriteRegistry::Get(sprite.name));
+    return object;
+}
+
+// Which board children show before play: see the header.
+bool StartsShown(int mode, std::size_t childIndex) {
+    if (mode == kModeSbs) return false;
+    if (mode == kModeSpecial) return childIndex == 0;
+    return true;
+}
+
+}  // namespace
+
+void PictureTemplateObjects::RegisterSprites(const ContentCatalogue& catalogue) {
+    for (const auto& [name, sprite] : catalogue.Sprites()) {
+        Engine::SpriteRegistry::Add(name, Engine::Sprite::FromFile(sprite.file, name));
+    }
+}
+
+void PictureTemplateObjects::RegisterTemplates(const ContentCatalogue& catalogue) {
+    for (const auto& picture : catalogue.AllPictures()) {
+        Engine::Resources::RegisterTemplate(
+            picture->sprite.name,
+            [picture](Engine::GameObject* holder) { return Build(*picture, holder); });
+    }
+}
+
+Engine::GameObject* PictureTemplateObjects::Build(const PictureTemplate& picture,
+                                                  Engine::GameObject* holder) {
+    const Engine::Vector2 size{static_cast<float>(picture.sprite.width),
+                               static_cast<float>(picture.sprite.height)};
+    Engine::GameObject* root = ImageObject(picture.name, picture.sprite, {0, 0}, size, holder);
+    for (std::size_t i = 0; i < picture.children.size(); ++i) {
+        const PieceTemplate& piece = picture.children[i];
+        Engine::GameObject* child =
+            ImageObject(piece.name, piece.sprite, piece.position, piece.size, root);
+        child->SetActive(StartsShown(picture.mode, i));
+    }
+    return root;
+}
+
+Engine::GameObject* PictureTemplateObjects::Load(const PictureTemplate& picture) {
+    return Engine::Resources::LoadTemplate(picture.sprite.name);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Picture templates as UI-image template objects. Each picture is registered with Resources as a
+// template named by its sprite name: a UI image of the board sprite, named after the picture (its
+// object name), with one child image per piece at its place and size. Shape by Shape targets and
+// Special Mode pieces start hidden (child 0, the base, is shown); Hidden Shape children are shown.
+// Sprites sit in the sprite registry backed by their files and decode when first drawn, so
+// registering costs no image decoding.
+// Thread safety: main thread only.
+
+#include "game/content/content_catalogue.h"
+#include "game/content/picture_template.h"
+
+namespace Engine {
+class GameObject;
+}
+
+class PictureTemplateObjects {
+public:
+    /// Adds every sprite of the catalogue to the sprite registry under its name (file-backed).
+    static void RegisterSprites(const ContentCatalogue& catalogue);
+    /// Registers a template builder for every picture under its sprite name.
+    static void RegisterTemplates(const ContentCatalogue& catalogue);
+    /// Builds a picture's object tree under holder and returns its root.
+    static Engine::GameObject* Build(const PictureTemplate& picture, Engine::GameObject* holder);
+    /// The picture's template object (built on first use, inactive), or null when not registered.
+    static Engine::GameObject* Load(const PictureTemplate& picture);
+};
