@@ -87,8 +87,9 @@ void SoundManager::PlayMain() {
     Engine::AudioSource* main = mainSound.Get();
     if (!main) return;
     if (!main->isPlaying()) {
-        main->Play();
+        // Loop first: the engine applies the flag from the next Play on.
         main->SetLoop(true);
+        main->Play();
     }
     _bgSound = main;
 }

@@ -1,0 +1,154 @@
+#include "game/manager/data_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/harness.h"
+#include "engine/io/json_record.h"
+#include "engine/io/player_prefs.h"
+#include "game/manager/sound_manager.h"
+#include "tests/engine/io/temp_data_folder.h"
+
+namespace {
+
+constexpr const char* kProgress = "STORAGE PICTURE";
+constexpr const char* kSettings = "STORAGE SETTING";
+
+// Index of the first captured line from `from` on that starts with prefix, or -1.
+int LineStartingWith(const Engine::LogCapture& log, const std::string& prefix, int from = 0) {
+    const auto lines = log.Lines();
+    for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+        if (lines[static_cast<std::size_t>(i)].text.rfind(prefix, 0) == 0) return i;
+    }
+    return -1;
+}
+
+class DataManagerTest : public ::testing::Test {
+protected:
+    static void Store(const char* key, const std::string& text) {
+        Engine::PlayerPrefs::SetString(key, text);
+        ASSERT_TRUE(Engine::PlayerPrefs::Save());
+    }
+
+    // Reads the store again from disk, as the next run would.
+    static std::string StoredOnDisk(const char* key) {
+        Engine::PlayerPrefs::Discard();
+        return Engine::PlayerPrefs::GetString(key);
+    }
+
+    DataManager* Create(int squareFrames = 3) {
+        DataManagerContent content;
+        for (int i = 0; i < squareFrames; ++i) {
+            content.listSquareFrameSt.push_back(std::make_shared<FrameSt>());
+        }
+        sound = Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+        return Engine::GameObject::Create("DataManager")->AddComponent<DataManager>(content);
+    }
+
+    Engine::Testing::TempDataFolder folder;
+    Engine::Harness harness;
+    SoundManager* sound = nullptr;
+};
+
+TEST_F(DataManagerTest, InstanceIsClaimedOnTheFirstFrameNotOnCreation) {
+    DataManager* data = Create();
+    EXPECT_EQ(DataManager::instance(), nullptr);
+    harness.StepFrame();
+    EXPECT_EQ(DataManager::instance(), data);
+}
+
+TEST_F(DataManagerTest, SaveItem_LogsTheTextAndCommitsItToDisk) {
+    DataManager* data = Create();
+    harness.StepFrame();
+    data->LocalStorage().SbsItems().push_back("owl");
+    data->SaveItem(kProgress);
+    const std::string expected =
+        R"({"sbsItems":["owl"],"hsItems":[],"specialItems":[],"frames":[true,false,false],)"
+        R"("removeAds":false,"normalPack":false,"premiumPack":false})";
+    EXPECT_TRUE(harness.Log().Contains("Save: " + expected));
+    EXPECT_EQ(StoredOnDisk(kProgress), expected);
+}
+
+TEST_F(DataManagerTest, ChangeFrame_SavesOnlyTheSettings) {
+    Store(kProgress, R"({"sbsItems":["cat"],"frames":[true,true,false]})");
+    DataManager* data = Create();
+    harness.StepFrame();
+    data->LocalStorage().SbsItems().push_back("owl");
+    data->ChangeFrame(2);
+    EXPECT_EQ(StoredOnDisk(kSettings),
+              R"({"idxFrameChoosed":2,"muteSound":false,"privacy":false})");
+    EXPECT_EQ(StoredOnDisk(kProgress), R"({"sbsItems":["cat"],"frames":[true,true,false]})");
+}
+
+TEST_F(DataManagerTest, StoredFrameFlags_StayAsStoredWhatEverTheirLength) {
+    const std::vector<std::vector<bool>> stored = {{false}, {true, false, true, false, true}};
+    for (const auto& flags : stored) {
+        ItemStorage record;
+        record.SetFrames(flags);
+        Store(kProgress, Engine::ToJson(record));
+        DataManager* data = Create(3);
+        harness.StepFrame();
+        EXPECT_EQ(data->LocalStorage().Frames(), flags);
+        Engine::DestroyImmediate(data->gameObject());
+        Engine::DestroyImmediate(sound->gameObject());
+    }
+}
+
+TEST_F(DataManagerTest, Destruction_SavesProgressThenSettings) {
+    DataManager* data = Create();
+    harness.StepFrame();
+    data->LocalStorage().HsItems().push_back("sea");
+    data->SettingStorage().SetMuteSound(true);
+    const int before = static_cast<int>(harness.Log().Lines().size());
+    Engine::DestroyImmediate(data->gameObject());
+    const int progress = LineStartingWith(harness.Log(), R"(Save: {"sbsItems")", before);
+    const int settings = LineStartingWith(harness.Log(), R"(Save: {"idxFrameChoosed")", before);
+    EXPECT_GE(progress, before);
+    EXPECT_GT(settings, progress);
+    EXPECT_NE(StoredOnDisk(kProgress).find(R"("hsItems":["sea"])"), std::string::npos);
+    EXPECT_NE(StoredOnDisk(kSettings).find(R"("muteSound":true)"), std::string::npos);
+}
+
+TEST_F(DataManagerTest, DestroyedBeforeItsFirstFrame_LeavesStoredProgressAlone) {
+    const std::string progress = R"({"sbsItems":["owl","cat"],"frames":[true,true,true]})";
+    Store(kProgress, progress);
+    DataManager* data = Create();
+    Engine::DestroyImmediate(data->gameObject());
+    harness.StepFrame();
+    EXPECT_EQ(StoredOnDisk(kProgress), progress);
+    EXPECT_EQ(StoredOnDisk(kSettings), "");
+}
+
+TEST_F(DataManagerTest, SetMuteSound_HidesAndShowsTheSoundObject) {
+    DataManager* data = Create();
+    harness.StepFrame();
+    EXPECT_TRUE(sound->gameObject()->ActiveSelf());
+    data->SettingStorage().SetMuteSound(true);
+    data->SetMuteSound();
+    EXPECT_FALSE(sound->gameObject()->ActiveSelf());
+    data->SettingStorage().SetMuteSound(false);
+    data->SetMuteSound();
+    EXPECT_TRUE(sound->gameObject()->ActiveSelf());
+}
+
+TEST_F(DataManagerTest, WithoutASoundManager_MuteSwitchIsLoggedAndSkipped) {
+    auto* data = Engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+    harness.StepFrame();
+    EXPECT_TRUE(harness.Log().Contains(Engine::LogLevel::Warning, "no SoundManager"));
+    EXPECT_EQ(data->SettingStorage().IdxFrameChoosed(), 0);
+    EXPECT_TRUE(data->LocalStorage().Frames().empty());
+}
+
+TEST_F(DataManagerTest, UnknownKey_IsRefusedWithoutTouchingTheStore) {
+    DataManager* data = Create();
+    harness.StepFrame();
+    data->GetItem("Sbs Item");
+    EXPECT_TRUE(harness.Log().Contains(Engine::LogLevel::Warning, "Sbs Item"));
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("Sbs Item"));
+}
+
+}  // namespace
