@@ -29,9 +29,11 @@ HeadlessBackend::~HeadlessBackend() {
 
 bool HeadlessBackend::Init(const BackendOptions& options) {
     Shutdown();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     // The software renderer needs no video driver; the dummy one only keeps SDL's state alike.
+    // The hint is put back afterwards so a window opened later in the process gets a real one.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                                SDL_PIXELFORMAT_ARGB8888);
     if (!m_surface) {
