@@ -142,6 +142,29 @@ void CheckPictureFields(const SourceCatalogue& catalogue, ContentReport& report)
     }
 }
 
+void CheckPath(const std::string& file, const char* catalogueFile, ContentReport& report) {
+    if (file.empty() || IsContentPath(file)) return;
+    report.Fail(catalogueFile,
+                "file \"" + file + "\" must be a relative path inside the content folder");
+}
+
+void CheckFilePaths(const SourceCatalogue& catalogue, ContentReport& report) {
+    for (const auto& topics : catalogue.modes) {
+        for (const SourceTopic& topic : topics) {
+            for (const SourcePicture& picture : topic.pictures) {
+                CheckPath(picture.file, kTopicsFile, report);
+                CheckPath(picture.preview, kTopicsFile, report);
+            }
+        }
+    }
+    for (const auto* list : {&catalogue.squareFrames, &catalogue.wideFrames}) {
+        for (const SourceArt& art : *list) CheckPath(art.file, kFramesFile, report);
+    }
+    for (const auto* list : {&catalogue.backgrounds, &catalogue.topics, &catalogue.ui}) {
+        for (const SourceArt& art : *list) CheckPath(art.file, kArtFile, report);
+    }
+}
+
 }  // namespace
 
 std::string SpriteFileStem(const std::string& sprite) {
@@ -157,7 +180,17 @@ std::string SpriteFileStem(const std::string& sprite) {
     return stem;
 }
 
+bool IsContentPath(const std::string& file) {
+    const std::filesystem::path path(file);
+    if (path.empty() || path.is_absolute() || path.has_root_name()) return false;
+    for (const auto& part : path) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
 void CheckCatalogue(const SourceCatalogue& catalogue, ContentReport& report) {
+    CheckFilePaths(catalogue, report);
     CheckFrameLists(catalogue, report);
     CheckMissions(catalogue, report);
     CheckCounts(catalogue, report);

@@ -15,6 +15,9 @@ inline constexpr int kMaxPicturesPerTopic = 15;
 /// Checks the catalogue's own rules; each problem names the catalogue file and the rule.
 void CheckCatalogue(const SourceCatalogue& catalogue, ContentReport& report);
 
+/// Whether a catalogue file path is relative and stays inside the content folder.
+bool IsContentPath(const std::string& file);
+
 /// The file name a sprite is written under: lowercase letters, digits, '-' and '_' kept, others
 /// '_'.
 std::string SpriteFileStem(const std::string& sprite);

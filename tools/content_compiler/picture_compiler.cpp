@@ -188,6 +188,11 @@ bool CompilePreview(const PictureJob& job, const SourcePicture& source, const Sv
 
 std::optional<CompiledPicture> CompilePicture(const PictureJob& job, const SourcePicture& source,
                                               ContentReport& report) {
+    // Paths leaving the content folder are reported by the catalogue checks and never opened.
+    if (!IsContentPath(source.file) ||
+        (!source.preview.empty() && !IsContentPath(source.preview))) {
+        return std::nullopt;
+    }
     std::string error;
     std::optional<SvgDocument> svg = SvgDocument::Load(job.contentRoot / source.file, &error);
     if (!svg) {
@@ -235,6 +240,7 @@ std::optional<CompiledSprite> CompileArt(const std::filesystem::path& contentRoo
         report.Fail(catalogueFile, "sprite \"" + source.sprite + "\" names no file");
         return std::nullopt;
     }
+    if (!IsContentPath(source.file)) return std::nullopt;  // reported by the catalogue checks
     std::string error;
     std::optional<SvgDocument> svg = SvgDocument::Load(contentRoot / source.file, &error);
     if (!svg) {

@@ -205,6 +205,18 @@ const BrokenCase kBrokenCases[] = {
          t.EditJson(kTopics, [](json& j) { j["sbs"][0]["pictures"][0]["sprite"] = "luna"; });
      },
      kTopics, "the sprite name must be the file's base name"},
+    {"picture path leaves the content folder",
+     [](auto& t) {
+         t.EditJson(kTopics,
+                    [](json& j) { j["sbs"][0]["pictures"][0]["file"] = "../outside/moon.svg"; });
+     },
+     kTopics, "file \"../outside/moon.svg\" must be a relative path inside the content folder"},
+    {"absolute art path",
+     [](auto& t) {
+         t.EditJson("catalogue/art.json", [](json& j) { j["ui"][0]["file"] = "/etc/hostname"; });
+     },
+     "catalogue/art.json",
+     "file \"/etc/hostname\" must be a relative path inside the content folder"},
     {"picture file missing", [](auto& t) { fs::remove(t.Content() / kMoon); }, kMoon,
      "file is missing"},
     {"picture not SVG", [](auto& t) { t.WriteText(kMoon, "<svg><g id=\"a\"></svg>"); }, kMoon,
