@@ -1,0 +1,145 @@
+#include "services/ad_network/ui_ad_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_harness.h"
+#include "services/ad_network/ad_network_sdk.h"
+#include "services/ad_network/banner_view.h"
+#include "services/ad_network/full_screen_ads.h"
+#include "tests/services/ad_network/event_recorder.h"
+
+namespace {
+
+using namespace Services::Ads;
+
+std::string TextAt(Engine::UiHarness& harness, const std::string& path) {
+    Engine::GameObject* object = harness.Find(path);
+    if (!object) return "<missing " + path + ">";
+    auto* text = object->GetComponent<Engine::Text>();
+    return text ? text->text() : "<no text>";
+}
+
+class UiAdPresenterTest : public ::testing::Test {
+protected:
+    UiAdPresenterTest() {
+        AdNetworkSettings settings;
+        settings.defaults.latencyMs = 1;
+        settings.seed = 5;
+        settings.screenWidth = 1920;
+        settings.screenHeight = 1080;
+        settings.reward = {"stars", 2};
+        settings.rewardCountdownSeconds = 5;
+        m_sdk = std::make_unique<AdNetworkSdk>(settings);
+        m_sdk->SetPresenter(&m_presenter);
+    }
+    ~UiAdPresenterTest() override {
+        m_sdk->SetPresenter(nullptr);
+        m_sdk.reset();
+    }
+
+    template <class T>
+    std::shared_ptr<T> Load(const std::string& unit) {
+        EventRecorder done;
+        std::shared_ptr<T> ad;
+        T::Load(*m_sdk, unit, {}, [&](std::shared_ptr<T> loaded, auto) {
+            ad = loaded;
+            done.Record("loaded");
+        });
+        EXPECT_TRUE(done.WaitFor(1));
+        if (ad) {
+            ad->OnAdClicked.Add([this] { m_events.Record("clicked"); });
+            ad->OnAdFullScreenContentClosed.Add([this] { m_events.Record("closed"); });
+            ad->OnAdFullScreenContentOpened.Add([this] { m_events.Record("opened"); });
+        }
+        return ad;
+    }
+
+    Engine::UiHarness m_harness{1, 1920, 1080};
+    UiAdPresenter m_presenter;
+    std::unique_ptr<AdNetworkSdk> m_sdk;
+    EventRecorder m_events;
+};
+
+TEST_F(UiAdPresenterTest, InterstitialCoversTheGameUntilItsCloseButtonIsTapped) {
+    m_sdk->SetRequestConfiguration({TagForChildDirectedTreatment::True});
+    auto ad = Load<InterstitialAd>("unit");
+    ASSERT_TRUE(ad);
+    ad->Show();
+    m_harness.StepFrame();
+    ASSERT_TRUE(m_harness.Find("AdOverlay/FullScreen/CloseButton"));
+    EXPECT_EQ(TextAt(m_harness, "AdOverlay/FullScreen/ChildDirectedBox/ChildDirected"),
+              "Child-directed ads: on");
+    EXPECT_EQ(TextAt(m_harness, "AdOverlay/FullScreen/Creative/Title"), "Interstitial ad");
+    EXPECT_FALSE(m_harness.Find("AdOverlay/FullScreen/CountdownBox"));
+
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/Creative"));
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/CloseButton"));
+    m_harness.StepFrame();
+    EXPECT_FALSE(m_harness.Find("AdOverlay/FullScreen"));
+    ASSERT_TRUE(m_events.WaitFor(3));
+    EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "clicked", "closed"}));
+}
+
+TEST_F(UiAdPresenterTest, RewardedCountdownRunsOnRealTimeAndGrantsBeforeTheClose) {
+    auto ad = Load<RewardedAd>("unit");
+    ASSERT_TRUE(ad);
+    ad->Show([this](const Reward& r) {
+        m_events.Record("reward " + r.type + " " + std::to_string(static_cast<int>(r.amount)));
+    });
+    m_harness.StepFrame();
+    const std::string countdown = "AdOverlay/FullScreen/CountdownBox/Countdown";
+    EXPECT_EQ(TextAt(m_harness, countdown), "Reward in 5 s");
+    m_harness.StepSeconds(2.5);
+    EXPECT_EQ(TextAt(m_harness, countdown), "Reward in 3 s");
+    m_harness.StepSeconds(3.0);
+    EXPECT_EQ(TextAt(m_harness, countdown), "Reward earned");
+    EXPECT_EQ(TextAt(m_harness, "AdOverlay/FullScreen/ChildDirectedBox/ChildDirected"),
+              "Child-directed ads: off");
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/CloseButton"));
+    ASSERT_TRUE(m_events.WaitFor(3));
+    EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "reward stars 2", "closed"}));
+}
+
+TEST_F(UiAdPresenterTest, ClosingARewardedAdEarlyGivesNoReward) {
+    auto ad = Load<RewardedAd>("unit");
+    ASSERT_TRUE(ad);
+    ad->Show([this](const Reward&) { m_events.Record("reward"); });
+    m_harness.StepSeconds(1.0);
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/CloseButton"));
+    m_harness.StepSeconds(6.0);
+    ASSERT_TRUE(m_events.WaitFor(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "closed"}));
+}
+
+TEST_F(UiAdPresenterTest, BannerSitsAtItsEdgeAndTapsReachTheSdk) {
+    for (AdPosition position : {AdPosition::Bottom, AdPosition::Top}) {
+        auto banner = BannerView::Create(*m_sdk, "unit", AdSize::SmartBanner(), position);
+        EventRecorder clicks, shown;
+        banner->OnAdClicked.Add([&] { clicks.Record("clicked"); });
+        banner->OnAdImpressionRecorded.Add([&] { shown.Record("impression"); });
+        banner->LoadAd({});
+        // The impression follows the presenter call, which the next frame applies.
+        ASSERT_TRUE(shown.WaitFor(1));
+        m_harness.StepFrame();
+        const std::string path = "AdOverlay/Banner_" + std::to_string(banner->Id());
+        ASSERT_TRUE(m_harness.Find(path));
+        const auto centre = Engine::UiHarness::ScreenPointOf(m_harness.Find(path));
+        ASSERT_TRUE(centre);
+        const float height = banner->GetHeightInPixels();
+        EXPECT_EQ(height, 90.0f);
+        EXPECT_NEAR(centre->x, 960.0f, 1.0f);
+        EXPECT_NEAR(centre->y, position == AdPosition::Bottom ? height / 2 : 1080 - height / 2,
+                    1.0f);
+        EXPECT_TRUE(m_harness.Tap(path));
+        EXPECT_TRUE(clicks.WaitFor(1));
+        banner->Hide();
+        m_harness.StepFrame();
+        EXPECT_FALSE(m_harness.Find(path));
+        banner->Destroy();
+    }
+}
+
+}  // namespace
