@@ -30,6 +30,9 @@ std::vector<const CompiledSprite*> SheetEntries(const CompiledContent& content) 
     for (const auto* frames : {&content.squareFrames, &content.wideFrames}) {
         for (const CompiledFrame& frame : *frames) entries.push_back(&frame.sprite);
     }
+    for (const auto* sprites : {&content.topics, &content.backgrounds, &content.ui}) {
+        for (const CompiledSprite& sprite : *sprites) entries.push_back(&sprite);
+    }
     return entries;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A contact sheet: every finished picture, board sprite, preview and frame as a labelled
-// thumbnail on one PNG, for people to look over the art.
+// A contact sheet: every finished picture, board sprite, preview and frame, then the topic
+// pictures, backgrounds and UI sprites, as labelled thumbnails on one PNG to look over the art.
 // Thread safety: build-time tool, single thread.
 
 #include <filesystem>
