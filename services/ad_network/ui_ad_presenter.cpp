@@ -12,13 +12,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
+// The UI's widgets are named unqualified: they live in Engine or in Engine::UI.
+namespace Engine::UI {}
+
 namespace Services::Ads {
 namespace {
 
-using Engine::Color;
-using Engine::GameObject;
-using Engine::RectTransform;
-using Engine::Vector2;
+using namespace Engine;
+using namespace Engine::UI;
 
 constexpr const char* kHookKey = "services.ads.overlay";
 
@@ -37,21 +38,21 @@ GameObject* Element(const std::string& name, GameObject* parent, Vector2 anchorM
 void Label(GameObject* parent, const std::string& name, const std::string& text, int size,
            Color colour) {
     GameObject* object = Element(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
-    auto* label = object->AddComponent<Engine::Text>();
+    auto* label = object->AddComponent<Text>();
     label->SetText(text);
     label->SetFontSize(size);
     label->SetColor(colour);
-    label->SetAlignment(Engine::TextAlignment::Center);
-    label->SetVerticalAlignment(Engine::VerticalAlignment::Middle);
+    label->SetAlignment(TextAlignment::Center);
+    label->SetVerticalAlignment(VerticalAlignment::Middle);
     label->SetRaycastTarget(false);
 }
 
 void Solid(GameObject* object, Color colour) {
-    object->AddComponent<Engine::Image>()->SetColor(colour);
+    object->AddComponent<Image>()->SetColor(colour);
 }
 
 void OnClick(GameObject* object, std::function<void()> action) {
-    object->AddComponent<Engine::Button>()->onClick().AddListener(std::move(action));
+    object->AddComponent<Button>()->onClick().AddListener(std::move(action));
 }
 
 std::string CountdownText(int secondsLeft) {
@@ -64,7 +65,7 @@ struct UiAdPresenter::FullScreen {
     FullScreenPresentation ad;
     std::shared_ptr<AdOverlaySession> session;
     GameObject* object = nullptr;
-    Engine::Text* countdown = nullptr;
+    Text* countdown = nullptr;
     double shownAt = 0;
     bool rewardGranted = false;
 };
@@ -112,12 +113,12 @@ GameObject* UiAdPresenter::Root() {
     if (GameObject* root = GameObject::Find(kRootName)) return root;
     GameObject* root = GameObject::Create(kRootName);
     root->AddComponent<RectTransform>();
-    auto* canvas = root->AddComponent<Engine::Canvas>();
-    canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::ScreenSpaceOverlay);
     canvas->SetSortingOrder(kSortingOrder);
     // One canvas unit per screen pixel: the SDK gives banner sizes in pixels.
-    auto* scaler = root->AddComponent<Engine::CanvasScaler>();
-    scaler->SetUiScaleMode(Engine::ScaleMode::ConstantPixelSize);
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(ScaleMode::ConstantPixelSize);
     scaler->SetScaleFactor(1);
     Engine::DontDestroyOnLoad(root);
     return root;
@@ -182,7 +183,7 @@ void UiAdPresenter::BuildFullScreen(const FullScreenPresentation& ad,
         GameObject* box =
             Element("CountdownBox", shown.object, {0, 0.1f}, {1, 0.22f}, {0.5f, 0}, {0, 0});
         Label(box, "Countdown", CountdownText(ad.rewardCountdownSeconds), 36, Color(1, 1, 1));
-        shown.countdown = box->FindChild("Countdown")->GetComponent<Engine::Text>();
+        shown.countdown = box->FindChild("Countdown")->GetComponent<Text>();
     }
 
     GameObject* close =

@@ -10,14 +10,19 @@
 #include "services/ad_network/full_screen_ads.h"
 #include "tests/services/ad_network/event_recorder.h"
 
+// The UI's widgets are named unqualified: they live in Engine or in Engine::UI.
+namespace Engine::UI {}
+
 namespace {
 
 using namespace Services::Ads;
+using namespace Engine;
+using namespace Engine::UI;
 
 std::string TextAt(Engine::UiHarness& harness, const std::string& path) {
     Engine::GameObject* object = harness.Find(path);
     if (!object) return "<missing " + path + ">";
-    auto* text = object->GetComponent<Engine::Text>();
+    auto* text = object->GetComponent<Text>();
     return text ? text->text() : "<no text>";
 }
 
