@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/media/media_services.h"
 #include "engine/media/texture.h"
@@ -155,6 +156,8 @@ void VideoPlayer::StepAll(double unscaledDeltaSeconds) {
 }
 
 void VideoPlayer::Step(double unscaledDeltaSeconds) {
+    // A player going away at the end of this frame reports nothing more.
+    if (IsPendingDestroy() || (gameObject() && gameObject()->IsPendingDestroy())) return;
     if (m_job && m_job->done.load(std::memory_order_acquire)) {
         FinishPrepare();
         return;  // the first frame is shown this frame; time runs from the next one

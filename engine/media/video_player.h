@@ -3,7 +3,8 @@
 // Prepare opens the file on a worker thread; the result (prepareCompleted or errorReceived) is
 // delivered on the main thread in the media step of a later frame. Playback advances on the
 // unscaled clock, so a video keeps playing while the game's time scale is 0. A missing or
-// damaged file never prepares: it is logged and errorReceived is called.
+// damaged file never prepares: it is logged and errorReceived is called. A player whose object
+// is being destroyed reports nothing more.
 // Thread safety: main thread only (the worker only touches the decoder it opens).
 
 #include <functional>
