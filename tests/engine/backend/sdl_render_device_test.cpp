@@ -161,6 +161,20 @@ TEST_F(SdlRenderDeviceTest, TexturedQuadTurnedByAnyAngleKeepsItsTexelsInPlace) {
     ExpectColour(At(frame, 32 + 15, 24 + 15), Color::Black(), "corner left by the turn");
 }
 
+TEST_F(SdlRenderDeviceTest, MirroredQuadSwapsTheTexturesSides) {
+    // A sprite scaled by -1 horizontally: its corners come right to left.
+    auto texture = FourColours();
+    DrawCommand command;
+    command.texture = texture.get();
+    command.corners = {Vector2{48, 8}, Vector2{16, 8}, Vector2{16, 40}, Vector2{48, 40}};
+    DrawList list;
+    list.Add(command);
+    const Image frame = RenderFrame(list);
+    ExpectColour(At(frame, 20, 36), Color(0, 1, 0), "green now top-left");
+    ExpectColour(At(frame, 44, 36), Color(1, 0, 0), "red now top-right");
+    ExpectColour(At(frame, 20, 12), Color(1, 1, 1), "white now bottom-left");
+}
+
 TEST_F(SdlRenderDeviceTest, ShearedQuadIsDrawnAsTriangles) {
     // SDL's software triangles sample textures of a few texels wrongly; sprites are bigger.
     auto texture = FourColours(32);
