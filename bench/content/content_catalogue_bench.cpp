@@ -9,7 +9,10 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/ui/sprite.h"
 #include "game/content/content_catalogue.h"
+#include "game/content/picture_template_objects.h"
 
 namespace {
 
@@ -65,6 +68,20 @@ void BM_LoadGeneratedCatalogue_1000Pictures(benchmark::State& state) {
     state.SetLabel(std::to_string(text.size() / 1024) + " KiB of JSON");
 }
 BENCHMARK(BM_LoadGeneratedCatalogue_1000Pictures)->Unit(benchmark::kMillisecond);
+
+// What start-up adds on top of parsing: file-backed sprites and template builders, no decoding.
+void BM_RegisterSpritesAndTemplates_1000Pictures(benchmark::State& state) {
+    const auto catalogue = ContentCatalogue::Parse(GeneratedCatalogue(1000), "/content");
+    for (auto _ : state) {
+        PictureTemplateObjects::RegisterSprites(*catalogue);
+        PictureTemplateObjects::RegisterTemplates(*catalogue);
+        state.PauseTiming();
+        Engine::SpriteRegistry::Clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(catalogue->Sprites().size()) + " sprites");
+}
+BENCHMARK(BM_RegisterSpritesAndTemplates_1000Pictures)->Unit(benchmark::kMillisecond);
 
 void BM_LoadRealCatalogue(benchmark::State& state) {
     const std::string file = std::string(SP_BINARY_DIR) + "/content/catalogue.json";
