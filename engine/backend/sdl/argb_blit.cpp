@@ -224,6 +224,35 @@ void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::si
     }
 }
 
+namespace {
+
+// The steps k in [0, count) where lo <= c + step * k < hi, shrunk by one step at each end so
+// fixed-point rounding can never leave the range; empty as first == last.
+void StepRange(std::int64_t c, std::int64_t step, std::int64_t lo, std::int64_t hi, int count,
+               int& first, int& last) {
+    if (step == 0) {
+        if (c < lo || c >= hi) last = first;
+        return;
+    }
+    double a = static_cast<double>(lo - c) / step, b = static_cast<double>(hi - c) / step;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, static_cast<int>(std::ceil(a)) + 1);
+    last = std::min(last, static_cast<int>(std::floor(b)) - 1);
+    last = std::min(last, count);
+    if (last < first) last = first;
+}
+
+// Where in a row of `count` pixels both bilinear taps stay inside the region in x and y.
+void InteriorSpan(std::int32_t u, std::int32_t v, std::int32_t stepU, std::int32_t stepV, int lastX,
+                  int lastY, int count, int& first, int& last) {
+    first = 0;
+    last = count;
+    StepRange(u, stepU, 0, static_cast<std::int64_t>(lastX) << 16, count, first, last);
+    StepRange(v, stepV, 0, static_cast<std::int64_t>(lastY) << 16, count, first, last);
+}
+
+}  // namespace
+
 void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* dst, int dstPitch,
                            int x0, int y0, int x1, int y1, std::uint32_t modulate, bool bilinear) {
     if (src.width <= 0 || src.height <= 0 || (modulate >> 24) == 0) return;
@@ -253,7 +282,24 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
         std::int32_t v =
             static_cast<std::int32_t>((m.originV + a * m.acrossV + b * m.downV - shift) * 65536.0f);
         std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        for (int x = start; x < end; ++x, u += stepU, v += stepV) {
+        // Inside [inner, innerEnd) every bilinear tap lies in the region: no clamping there.
+        int inner = start, innerEnd = start;
+        if (bilinear) InteriorSpan(u, v, stepU, stepV, lastX, lastY, end - start, inner, innerEnd);
+        inner += start;
+        innerEnd += start;
+        int x = start;
+        for (; x < end; ++x, u += stepU, v += stepV) {
+            if (x == inner) {
+                for (; x < innerEnd; ++x, u += stepU, v += stepV) {
+                    const std::uint32_t* r0 =
+                        base + static_cast<std::ptrdiff_t>(v >> 16) * src.pitch + (u >> 16);
+                    const std::uint32_t* r1 = r0 + src.pitch;
+                    if ((r0[0] | r0[1] | r1[0] | r1[1]) >> 24 == 0) continue;  // clear texels
+                    const std::uint32_t p = Bilinear(r0, r1, (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+                    row[x] = OverPremultiplied(ModulatePremultiplied(p, modulate), row[x]);
+                }
+                if (x >= end) break;
+            }
             std::uint32_t p;
             if (bilinear) {
                 const int tx = std::clamp(u >> 16, -1, lastX), ty = std::clamp(v >> 16, -1, lastY);
