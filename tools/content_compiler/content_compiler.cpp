@@ -152,6 +152,10 @@ void CheckPieceNames(const CompiledContent& content, const SourceCatalogue& sour
     }
 }
 
+constexpr const char* kSoundPurposes[] = {"mainSound",    "ingameSound",       "hooraySound",
+                                          "hooray2Sound", "congratulateSound", "cheerSound",
+                                          "snapSound",    "touchSound",        "touchSound2"};
+
 std::string ReadSounds(const CompileOptions& options, ContentReport& report) {
     if (options.soundsManifest.empty()) return "{}";
     const std::string file = options.soundsManifest.string();
@@ -162,6 +166,11 @@ std::string ReadSounds(const CompileOptions& options, ContentReport& report) {
     if (!in || sounds.is_discarded() || !sounds.is_object()) {
         report.Fail(file, "missing or not a JSON object");
         return "{}";
+    }
+    // The sound component draws from each of these lists, so none may be empty.
+    for (const char* purpose : kSoundPurposes) {
+        if (!sounds.contains(purpose))
+            report.Fail(file, std::string(purpose) + ": needs a list of at least one clip");
     }
     for (const auto& [purpose, clips] : sounds.items()) {
         if (!clips.is_array() || clips.empty()) {

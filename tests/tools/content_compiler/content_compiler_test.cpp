@@ -370,19 +370,33 @@ TEST_F(ContentCompilerTest, HiddenShapeAndSpecialBoards_AreTheBackdropOnly) {
     EXPECT_EQ(PixelAt(Out() / "sprites/pictures/cake.png", 85, 85) >> 24, 0u);
 }
 
-TEST_F(ContentCompilerTest, SoundsManifest_IsCopiedAndItsClipsMustExist) {
+TEST_F(ContentCompilerTest, SoundsManifest_IsCopiedAndEveryPurposeNeedsExistingClips) {
+    const char* purposes[] = {"mainSound",    "ingameSound",       "hooraySound",
+                              "hooray2Sound", "congratulateSound", "cheerSound",
+                              "snapSound",    "touchSound",        "touchSound2"};
     fs::create_directories(Out() / "sounds");
-    std::ofstream(Out() / "sounds/snap.wav") << "RIFF";
-    std::ofstream(Out() / "sounds.json")
-        << R"({"snapSound":[{"file":"sounds/snap.wav","length":0.1,"loop":false}]})";
+    json manifest = json::object();
+    for (const char* purpose : purposes) {
+        const std::string file = std::string("sounds/") + purpose + ".wav";
+        std::ofstream(Out() / file) << "RIFF";
+        manifest[purpose] = json::array({{{"file", file}, {"length", 0.1}, {"loop", false}}});
+    }
+    const auto writeManifest = [&] {
+        std::ofstream(Out() / "sounds.json", std::ios::trunc) << manifest.dump();
+    };
+    writeManifest();
     const CompileResult good = Run(Out() / "sounds.json");
     ASSERT_FALSE(good.report.HasErrors()) << good.report.Text();
-    EXPECT_EQ(ReadCatalogue(Out())["sounds"]["snapSound"][0]["file"], "sounds/snap.wav");
+    EXPECT_EQ(ReadCatalogue(Out())["sounds"]["snapSound"][0]["file"], "sounds/snapSound.wav");
 
-    fs::remove(Out() / "sounds/snap.wav");
+    fs::remove(Out() / "sounds/snapSound.wav");
+    manifest.erase("cheerSound");
+    writeManifest();
     const CompileResult bad = Run(Out() / "sounds.json");
     ASSERT_TRUE(bad.report.HasErrors());
-    EXPECT_NE(bad.report.Text().find("snapSound: clip \"sounds/snap.wav\" does not exist"),
+    EXPECT_NE(bad.report.Text().find("snapSound: clip \"sounds/snapSound.wav\" does not exist"),
+              std::string::npos);
+    EXPECT_NE(bad.report.Text().find("cheerSound: needs a list of at least one clip"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(Out() / kCatalogueFile));
 }
