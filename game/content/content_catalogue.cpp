@@ -262,6 +262,9 @@ ContentCatalogue* ContentCatalogue::LoadFromResources() {
 }
 
 void ContentCatalogue::Publish() const {
+    // Publishing again would replace assets that callers may still point at.
+    if (m_published) return;
+    m_published = true;
     Engine::Resources::Add<ObjectData>(kObjectDataName,
                                        std::make_unique<ObjectData>(*m_objectData));
     for (const auto& topic : m_topicsSpecial) {

@@ -42,7 +42,8 @@ public:
     /// missing.
     static ContentCatalogue* LoadFromResources();
 
-    /// Makes ObjectData and every SpecicalTopicSt loadable by name through Resources.
+    /// Makes ObjectData and every SpecicalTopicSt loadable by name through Resources (once per
+    /// catalogue, so assets already handed out stay valid).
     void Publish() const;
 
     /// Topics of "Shape by Shape" (mode 100).
@@ -97,4 +98,5 @@ private:
     std::map<std::string, ContentSprite, std::less<>> m_sprites;
     std::map<std::string, std::shared_ptr<const PictureTemplate>, std::less<>> m_pictures;
     std::map<std::string, std::vector<SoundClip>, std::less<>> m_sounds;
+    mutable bool m_published = false;
 };

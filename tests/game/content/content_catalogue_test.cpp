@@ -222,7 +222,10 @@ TEST(ContentCatalogueTest, ThroughResources_PublishesObjectDataAndPrerequisitesB
 
     ContentCatalogue* catalogue = ContentCatalogue::LoadFromResources();
     ASSERT_NE(catalogue, nullptr);
-    EXPECT_EQ(catalogue, ContentCatalogue::LoadFromResources());  // one shared instance
+    const ObjectData* published = Engine::Resources::Load<ObjectData>("ObjectData");
+    // One shared instance; loading again (a scene reload) keeps what was handed out.
+    EXPECT_EQ(catalogue, ContentCatalogue::LoadFromResources());
+    EXPECT_EQ(published, Engine::Resources::Load<ObjectData>("ObjectData"));
     EXPECT_EQ(catalogue->FindSprite("bg_0")->file, root / "sprites/backgrounds/bg_0.png");
     const ObjectData* objects = Engine::Resources::Load<ObjectData>("ObjectData");
     ASSERT_NE(objects, nullptr);
