@@ -141,7 +141,7 @@ Tween Tweens::LocalRotate(Transform* t, Vector3 to, float d, RotateMode mode) {
     Newest().param[0] = mode == RotateMode::Fast ? 0.0f : 1.0f;
     return tween;
 }
-Tween Tweens::Fade(Graphic* t, float to, float d) {
+Tween Tweens::Fade(UI::Graphic* t, float to, float d) {
     return Scalar(TweenKind::GraphicAlpha, t, to, d);
 }
 Tween Tweens::Fade(CanvasGroup* t, float to, float d) {
@@ -150,13 +150,13 @@ Tween Tweens::Fade(CanvasGroup* t, float to, float d) {
 Tween Tweens::Fade(SpriteRenderer* t, float to, float d) {
     return Scalar(TweenKind::SpriteAlpha, t, to, d);
 }
-Tween Tweens::ColorTo(Graphic* t, Color to, float d) {
+Tween Tweens::ColorTo(UI::Graphic* t, Color to, float d) {
     return Colour(TweenKind::GraphicColor, t, to, d);
 }
 Tween Tweens::ColorTo(SpriteRenderer* t, Color to, float d) {
     return Colour(TweenKind::SpriteColor, t, to, d);
 }
-Tween Tweens::FillAmount(Image* t, float to, float d) {
+Tween Tweens::FillAmount(UI::Image* t, float to, float d) {
     return Scalar(TweenKind::Fill, t, to, d);
 }
 Tween Tweens::SizeDelta(RectTransform* t, Vector2 to, float d) {
@@ -166,7 +166,7 @@ Tween Tweens::OrthoSize(Camera* t, float to, float d) {
     return Scalar(TweenKind::OrthoSize, t, to, d);
 }
 
-Tween Tweens::TypeText(Text* t, std::string text, float d) {
+Tween Tweens::TypeText(UI::Text* t, std::string text, float d) {
     Tween tween = Create(TweenKind::TypeText, t, d, kX);
     TweenSlot& s = Newest();
     std::size_t points = 0;

@@ -14,6 +14,9 @@
 #include "engine/ui/text.h"
 
 namespace Engine {
+using UI::Graphic;
+using UI::Image;
+using UI::Text;
 namespace {
 void Put(float out[4], Vector3 v) {
     out[0] = v.x;

@@ -27,9 +27,11 @@ namespace Engine {
 class Object;
 class Transform;
 class RectTransform;
+namespace UI {
 class Graphic;
 class Image;
 class Text;
+}  // namespace UI
 class CanvasGroup;
 class SpriteRenderer;
 class Camera;
@@ -103,21 +105,21 @@ public:
     static Tween LocalRotate(Transform* target, Vector3 to, float duration,
                              RotateMode mode = RotateMode::Fast);
     /// Alpha of a graphic's colour.
-    static Tween Fade(Graphic* target, float to, float duration);
+    static Tween Fade(UI::Graphic* target, float to, float duration);
     /// Alpha of a canvas group.
     static Tween Fade(CanvasGroup* target, float to, float duration);
     /// Alpha of a sprite renderer's colour.
     static Tween Fade(SpriteRenderer* target, float to, float duration);
     /// Colour of a graphic (four components).
-    static Tween ColorTo(Graphic* target, Color to, float duration);
+    static Tween ColorTo(UI::Graphic* target, Color to, float duration);
     /// Colour of a sprite renderer.
     static Tween ColorTo(SpriteRenderer* target, Color to, float duration);
     /// Fill amount of an image.
-    static Tween FillAmount(Image* target, float to, float duration);
+    static Tween FillAmount(UI::Image* target, float to, float duration);
     /// Size delta of a RectTransform.
     static Tween SizeDelta(RectTransform* target, Vector2 to, float duration);
     /// Types `text` into a Text letter by letter (UTF-8 code points, Linear).
-    static Tween TypeText(Text* target, std::string text, float duration);
+    static Tween TypeText(UI::Text* target, std::string text, float duration);
     /// Orthographic size of a camera.
     static Tween OrthoSize(Camera* target, float to, float duration);
     /// Jumps to `to` (world space, or local when asked).

@@ -8,7 +8,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 
-namespace Engine {
+namespace Engine::UI {
 
 ButtonClickedEvent::Id ButtonClickedEvent::AddListener(std::function<void()> listener) {
     if (!listener) return 0;
@@ -95,4 +95,4 @@ void Button::OnCloned(const CloneMap& map) {
     map.Remap(m_target);
 }
 
-}  // namespace Engine
+}  // namespace Engine::UI

@@ -15,7 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/ui/event_handlers.h"
 
-namespace Engine {
+namespace Engine::UI {
 
 class Graphic;
 
@@ -82,4 +82,10 @@ private:
     ObjectRef<Graphic> m_target;
 };
 
+}  // namespace Engine::UI
+
+// The same widgets by their older Engine-level names.
+namespace Engine {
+using UI::Button;
+using UI::ButtonClickedEvent;
 }  // namespace Engine

@@ -78,7 +78,7 @@ std::vector<Canvas*> Canvas::AllInDrawOrder() {
 
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* canvas : AllInDrawOrder()) canvas->UpdateRoot();
-    GridLayoutGroup::UpdateAll();
+    UI::GridLayoutGroup::UpdateAll();
 }
 
 void Canvas::OnEnable() {

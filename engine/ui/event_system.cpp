@@ -121,7 +121,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
     return nullptr;
 }
 
-void EventSystem::RaycastAll(Vector2 screen, std::vector<Graphic*>& hits) {
+void EventSystem::RaycastAll(Vector2 screen, std::vector<UI::Graphic*>& hits) {
     hits.clear();
     const auto& elements = UiRenderer::Elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {

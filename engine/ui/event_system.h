@@ -19,7 +19,9 @@
 namespace Engine {
 
 class GameObject;
+namespace UI {
 class Graphic;
+}
 
 class EventSystem {
 public:
@@ -28,7 +30,7 @@ public:
     /// The topmost hit object at a screen point, or nullptr (uses the last collected elements).
     static GameObject* Raycast(Vector2 screen);
     /// Every hit graphic at a screen point, topmost first.
-    static void RaycastAll(Vector2 screen, std::vector<Graphic*>& hits);
+    static void RaycastAll(Vector2 screen, std::vector<UI::Graphic*>& hits);
     /// Whether the primary pointer is over a UI element.
     static bool IsPointerOverGameObject();
     /// Pixels a pressed pointer must move before a drag begins.

@@ -23,6 +23,24 @@ void DrawContext::AddQuad(const Rect& local, const Texture* texture, const Rect&
     list->Add(command);
 }
 
+void NotifyVisibility(GameObject* object, bool visible) {
+    if (!object) return;
+    for (int i = 0; i < object->ComponentCount(); ++i) {
+        auto* handler = dynamic_cast<IVisibilityHandler*>(object->GetComponentAt(i));
+        auto* behaviour = dynamic_cast<Behaviour*>(handler);
+        if (!handler || (behaviour && !behaviour->Enabled())) continue;
+        if (visible) {
+            handler->OnBecameVisible();
+        } else {
+            handler->OnBecameInvisible();
+        }
+    }
+}
+
+}  // namespace Engine
+
+namespace Engine::UI {
+
 Graphic::Graphic(const Graphic& other)
     : Behaviour(other),
       m_color(other.m_color),
@@ -58,18 +76,4 @@ void Graphic::OnDisable() {
     UpdateVisibility(false);
 }
 
-void NotifyVisibility(GameObject* object, bool visible) {
-    if (!object) return;
-    for (int i = 0; i < object->ComponentCount(); ++i) {
-        auto* handler = dynamic_cast<IVisibilityHandler*>(object->GetComponentAt(i));
-        auto* behaviour = dynamic_cast<Behaviour*>(handler);
-        if (!handler || (behaviour && !behaviour->Enabled())) continue;
-        if (visible) {
-            handler->OnBecameVisible();
-        } else {
-            handler->OnBecameInvisible();
-        }
-    }
-}
-
-}  // namespace Engine
+}  // namespace Engine::UI

@@ -29,6 +29,9 @@ public:
     virtual void OnBecameInvisible() {}
 };
 
+/// Sends OnBecameVisible/OnBecameInvisible to the object's behaviours that implement it.
+void NotifyVisibility(GameObject* object, bool visible);
+
 /// What a graphic needs to add its quads to the frame.
 struct DrawContext {
     DrawList* list = nullptr;
@@ -41,6 +44,10 @@ struct DrawContext {
     /// the texture, or solid when texture is null.
     void AddQuad(const Rect& local, const Texture* texture, const Rect& region, Color color) const;
 };
+
+}  // namespace Engine
+
+namespace Engine::UI {
 
 class Graphic : public Behaviour {
 public:
@@ -86,7 +93,9 @@ private:
     bool m_visible = false;
 };
 
-/// Sends OnBecameVisible/OnBecameInvisible to the object's behaviours that implement it.
-void NotifyVisibility(GameObject* object, bool visible);
+}  // namespace Engine::UI
 
+// The same widgets by their older Engine-level names.
+namespace Engine {
+using UI::Graphic;
 }  // namespace Engine

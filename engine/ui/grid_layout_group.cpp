@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 
-namespace Engine {
+namespace Engine::UI {
 namespace {
 std::vector<ObjectRef<GridLayoutGroup>>& groups() {
     static std::vector<ObjectRef<GridLayoutGroup>> list;
@@ -91,4 +91,4 @@ void GridLayoutGroup::OnDisable() {
     std::erase(groups(), ObjectRef<GridLayoutGroup>(this));
 }
 
-}  // namespace Engine
+}  // namespace Engine::UI

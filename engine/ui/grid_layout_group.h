@@ -13,7 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
-namespace Engine {
+namespace Engine::UI {
 
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
@@ -67,4 +67,11 @@ private:
     bool m_fitContent = false;
 };
 
+}  // namespace Engine::UI
+
+// The same widgets by their older Engine-level names.
+namespace Engine {
+using UI::GridConstraint;
+using UI::GridLayoutGroup;
+using UI::RectOffset;
 }  // namespace Engine

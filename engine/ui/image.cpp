@@ -5,7 +5,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 
-namespace Engine {
+namespace Engine::UI {
 
 void Image::SetFillAmount(float amount) {
     m_fillAmount = std::clamp(amount, 0.0f, 1.0f);
@@ -71,4 +71,4 @@ bool Image::IsRaycastLocationValid(Vector2 local) const {
     return m_sprite->AlphaAt(u, v) >= m_alphaThreshold;
 }
 
-}  // namespace Engine
+}  // namespace Engine::UI

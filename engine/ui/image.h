@@ -1,5 +1,6 @@
 #pragma once
-// Image: draws a sprite (or a solid colour without one) over its rectangle. Filled images show
+// Engine::UI::Image (in the UI namespace: Engine::Image is the decoded picture of engine/media):
+// draws a sprite (or a solid colour without one) over its rectangle. Filled images show
 // a fraction of the sprite: horizontally (from the left, or the right with fillOrigin 1) or
 // vertically (from the bottom, or the top with fillOrigin 1); the shown part keeps its place and
 // its texture coordinates, so the picture is uncovered rather than squeezed.
@@ -12,8 +13,10 @@
 #include "engine/ui/graphic.h"
 
 namespace Engine {
-
 class Sprite;
+}  // namespace Engine
+
+namespace Engine::UI {
 
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical };
@@ -70,4 +73,10 @@ private:
     float m_alphaThreshold = 0;
 };
 
+}  // namespace Engine::UI
+
+// The same widgets by their older Engine-level names.
+namespace Engine {
+using UI::FillMethod;
+using UI::ImageType;
 }  // namespace Engine

@@ -35,7 +35,7 @@ struct ParticleSettings {
     std::vector<Color> colors;  // picked at random (white when empty)
 };
 
-class ParticleSystem : public Graphic {
+class ParticleSystem : public UI::Graphic {
 public:
     ParticleSystem();
     ParticleSystem(const ParticleSystem&) = default;

@@ -9,7 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 
-namespace Engine {
+namespace Engine::UI {
 
 void ScrollRect::SetContent(RectTransform* content) {
     m_content = ObjectRef<RectTransform>(content);
@@ -157,4 +157,4 @@ void ScrollRect::OnCloned(const CloneMap& map) {
     map.Remap(m_viewport);
 }
 
-}  // namespace Engine
+}  // namespace Engine::UI

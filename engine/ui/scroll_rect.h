@@ -14,8 +14,10 @@
 #include "engine/ui/event_handlers.h"
 
 namespace Engine {
-
 class RectTransform;
+}  // namespace Engine
+
+namespace Engine::UI {
 
 class ScrollRect : public Behaviour,
                    public IInitializePotentialDragHandler,
@@ -91,4 +93,9 @@ private:
     Vector2 m_prevPosition;
 };
 
+}  // namespace Engine::UI
+
+// The same widgets by their older Engine-level names.
+namespace Engine {
+using UI::ScrollRect;
 }  // namespace Engine

@@ -7,7 +7,7 @@
 #include "engine/media/texture.h"
 #include "engine/ui/rect_transform.h"
 
-namespace Engine {
+namespace Engine::UI {
 
 Text::Text() {
     SetRaycastTarget(false);
@@ -90,4 +90,4 @@ void Text::Populate(const DrawContext& context) {
                     DrawColor());
 }
 
-}  // namespace Engine
+}  // namespace Engine::UI

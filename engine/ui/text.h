@@ -13,8 +13,10 @@
 #include "engine/ui/graphic.h"
 
 namespace Engine {
-
 class Texture;
+}  // namespace Engine
+
+namespace Engine::UI {
 
 enum class VerticalAlignment { Upper, Middle, Lower };
 
@@ -71,4 +73,10 @@ private:
     bool m_failed = false;
 };
 
+}  // namespace Engine::UI
+
+// The same widgets by their older Engine-level names.
+namespace Engine {
+using UI::Text;
+using UI::VerticalAlignment;
 }  // namespace Engine

@@ -17,6 +17,7 @@
 #include "engine/ui/sprite_renderer.h"
 
 namespace Engine {
+using UI::Graphic;
 namespace {
 struct Walk {
     Affine2D toScreen;

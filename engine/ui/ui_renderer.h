@@ -19,12 +19,14 @@
 
 namespace Engine {
 
-class Graphic;
 class GameObject;
+namespace UI {
+class Graphic;
+}
 
 /// One graphic as collected this frame.
 struct UiElement {
-    Graphic* graphic = nullptr;
+    UI::Graphic* graphic = nullptr;
     Handle handle;      // the graphic's handle, so a graphic gone since is skipped
     Affine2D toScreen;  // local space to screen pixels
     Rect local;         // the element's rectangle in local space

@@ -31,11 +31,11 @@ protected:
 TEST_F(TweensTest, EachKindHasExactValuesHalfwayAndAtTheEnd) {
     GameObject* go = GameObject::Create("Thing");
     auto* rect = go->AddComponent<RectTransform>();
-    auto* image = go->AddComponent<Image>();
+    auto* image = go->AddComponent<UI::Image>();
     auto* group = go->AddComponent<CanvasGroup>();
     auto* sprite = go->AddComponent<SpriteRenderer>();
     auto* camera = go->AddComponent<Camera>();
-    image->SetType(ImageType::Filled);
+    image->SetType(UI::ImageType::Filled);
     image->SetFillAmount(0);
     rect->SetSizeDelta({100, 100});
     float floatValue = -1;
@@ -95,7 +95,7 @@ TEST_F(TweensTest, SingleAxisMovesLeaveTheOtherAxesAlone) {
 
 TEST_F(TweensTest, TypedTextShowsWholeCodePoints) {
     GameObject* go = GameObject::Create("Label");
-    auto* text = go->AddComponent<Text>();
+    auto* text = go->AddComponent<UI::Text>();
     Tweens::TypeText(text, "h\xC3\xA9llo w\xC3\xB6rld", 1.1f);  // 11 code points, 0.1 s each
     Seconds(0.5);
     EXPECT_EQ(text->text(), "h\xC3\xA9llo");
@@ -178,7 +178,7 @@ TEST_F(TweensTest, KillWithAndWithoutComplete) {
 
 TEST_F(TweensTest, KillByTargetEndsOnlyThatTargetsTweens) {
     GameObject* go = GameObject::Create("A");
-    auto* image = go->AddComponent<Image>();
+    auto* image = go->AddComponent<UI::Image>();
     Tweens::Scale(go->transform(), 2, 1);
     Tweens::LocalMove(go->transform(), {5, 5, 0}, 1);
     Tween fade = Tweens::Fade(image, 0, 1);
@@ -237,7 +237,7 @@ TEST_F(TweensTest, PauseHoldsAndPlayResumes) {
 
 TEST_F(TweensTest, SequenceAppendJoinIntervalAndCallback) {
     GameObject* go = GameObject::Create("A");
-    auto* image = go->AddComponent<Image>();
+    auto* image = go->AddComponent<UI::Image>();
     std::vector<std::string> calls;
     Tween seq = Tweens::Sequence();
     seq.Append(Tweens::LocalMoveX(go->transform(), 100, 1).SetEase(Ease::Linear))

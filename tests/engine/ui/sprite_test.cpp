@@ -1,0 +1,85 @@
+#include "engine/ui/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/harness.h"
+#include "engine/media/image.h"
+#include "engine/ui/animation_curve.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+namespace Engine {
+namespace {
+
+class SpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / "sp_sprite_test";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "ui");
+        Engine::Image picture;
+        picture.width = 40;
+        picture.height = 20;
+        picture.pixels.assign(40 * 20 * 4, 255);
+        ASSERT_TRUE(ImageCodec::SavePng(picture, folder / "ui" / "btn_play.png"));
+        std::ofstream(folder / "broken.png") << "not a png";
+        SpriteRegistry::Clear();
+    }
+    void TearDown() override {
+        SpriteRegistry::Clear();
+        std::filesystem::remove_all(folder);
+    }
+    Harness harness;
+    std::filesystem::path folder;
+};
+
+TEST_F(SpriteTest, RegistryFindsContentByNameAndLoadsLazily) {
+    SpriteRegistry::AddSearchFolder(folder);
+    auto sprite = SpriteRegistry::Get("btn_play");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->rect(), Rect(0, 0, 40, 20));
+    EXPECT_EQ(sprite->pixelsPerUnit(), 100);
+    EXPECT_EQ(SpriteRegistry::Get("btn_play"), sprite);
+    GameObject* go = GameObject::Create("Button");
+    go->AddComponent<RectTransform>();
+    auto* image = go->AddComponent<UI::Image>();
+    image->SetSprite(sprite);
+    image->SetNativeSize();
+    EXPECT_EQ(go->GetComponent<RectTransform>()->sizeDelta(), Vector2(40, 20));
+}
+
+TEST_F(SpriteTest, MissingAndDamagedFilesAreLoggedAndDrawNothing) {
+    SpriteRegistry::AddSearchFolder(folder);
+    EXPECT_FALSE(SpriteRegistry::Get("no_such_sprite"));
+    EXPECT_FALSE(SpriteRegistry::Get("no_such_sprite"));
+    EXPECT_EQ(harness.Log().Count("Sprite 'no_such_sprite' not found"), 1);
+    auto broken = SpriteRegistry::Get("broken");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->texture(), nullptr);
+    EXPECT_EQ(broken->texture(), nullptr);
+    EXPECT_EQ(harness.Log().Count("Sprite 'broken' could not be loaded"), 1);
+    const std::uint8_t junk[] = {1, 2, 3};
+    EXPECT_FALSE(Sprite::FromBytes(junk, "junk"));
+}
+
+TEST(AnimationCurve, EvaluatesBetweenKeysAndHoldsTheEnds) {
+    const AnimationCurve line = AnimationCurve::Linear(0, 0, 2, 10);
+    EXPECT_NEAR(line.Evaluate(1), 5, 1e-5);
+    EXPECT_NEAR(line.Evaluate(-1), 0, 1e-5);
+    EXPECT_NEAR(line.Evaluate(3), 10, 1e-5);
+    const AnimationCurve smooth = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    EXPECT_NEAR(smooth.Evaluate(0.5f), 0.5f, 1e-5);
+    EXPECT_NEAR(smooth.Evaluate(0.25f), 0.15625f, 1e-5);
+    AnimationCurve curve;
+    EXPECT_EQ(curve.Evaluate(1), 0);
+    curve.AddKey({1, 4});
+    curve.AddKey({0, 2});
+    EXPECT_EQ(curve.keys().front().time, 0);
+    EXPECT_NEAR(curve.Evaluate(0.5f), 3, 1e-5);
+}
+
+}  // namespace
+}  // namespace Engine

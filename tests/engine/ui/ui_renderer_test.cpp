@@ -1,0 +1,202 @@
+#include "engine/ui/ui_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/backend/backend.h"
+#include "engine/core/screen.h"
+#include "engine/media/image.h"
+#include "engine/media/media_services.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/particle_system.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_harness.h"
+#include "tests/engine/ui/ui_scene.h"
+
+namespace Engine {
+namespace {
+
+class VisibilityProbe : public Behaviour, public IVisibilityHandler {
+public:
+    void OnBecameVisible() override { ++shown; }
+    void OnBecameInvisible() override { ++hidden; }
+    int shown = 0, hidden = 0;
+};
+
+TEST(UiRenderer, CanvasGroupAlphaMultipliesDownTheTree) {
+    UiHarness harness;
+    GameObject* canvas = UiScene::MakeCanvas();
+    GameObject* panel = UiScene::MakeRect(canvas, "Panel", {0, 0}, {400, 400});
+    panel->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    GameObject* inner = UiScene::MakeRect(panel, "Inner", {0, 0}, {300, 300});
+    inner->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    UiScene::MakeImage(inner, "Dot", {0, 0}, {10, 10}, Color(1, 0, 0, 0.8f));
+    harness.StepFrame();
+    const auto& commands = UiRenderer::LastFrame().Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_NEAR(commands[0].color.a, 0.2f, 1e-5);
+    EXPECT_EQ(commands[0].corners[0], Vector2(955, 535));
+    EXPECT_EQ(commands[0].corners[2], Vector2(965, 545));
+}
+
+TEST(UiRenderer, DrawOrderIsSiblingOrderAndFilledImagesShowAPart) {
+    UiHarness harness;
+    GameObject* canvas = UiScene::MakeCanvas();
+    UiScene::MakeImage(canvas, "First", {0, 0}, {100, 100}, Color(1, 0, 0));
+    UI::Image* bar = UiScene::MakeImage(canvas, "Bar", {0, 0}, {200, 20}, Color(0, 1, 0));
+    bar->SetType(UI::ImageType::Filled);
+    bar->SetFillAmount(0.25f);
+    harness.StepFrame();
+    const auto& commands = UiRenderer::LastFrame().Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].color, Color(1, 0, 0));
+    EXPECT_EQ(commands[1].corners[0], Vector2(860, 530));
+    EXPECT_EQ(commands[1].corners[2], Vector2(910, 550));
+}
+
+TEST(UiRenderer, VisibilityCallbacksWhenLeavingAndEnteringTheScreen) {
+    UiHarness harness;
+    GameObject* canvas = UiScene::MakeCanvas();
+    UI::Image* piece = UiScene::MakeImage(canvas, "Piece", {0, 0}, {100, 100});
+    auto* probe = piece->gameObject()->AddComponent<VisibilityProbe>();
+    harness.StepFrame();
+    EXPECT_EQ(probe->shown, 1);
+    piece->rectTransform()->SetAnchoredPosition({3000, 0});
+    harness.StepFrame();
+    EXPECT_EQ(probe->hidden, 1);
+    harness.StepFrame();
+    EXPECT_EQ(probe->hidden, 1);
+    piece->rectTransform()->SetAnchoredPosition({0, 0});
+    harness.StepFrame();
+    EXPECT_EQ(probe->shown, 2);
+    piece->SetEnabled(false);
+    EXPECT_EQ(probe->hidden, 2);
+}
+
+TEST(UiRenderer, ParticlesBurstAndDieOut) {
+    UiHarness harness;
+    GameObject* canvas = UiScene::MakeCanvas();
+    GameObject* fx = UiScene::MakeRect(canvas, "Confetti", {0, 0}, {10, 10});
+    auto* particles = fx->AddComponent<ParticleSystem>();
+    particles->UsePreset(ParticlePreset::Confetti);
+    particles->Play();
+    EXPECT_EQ(particles->particleCount(), particles->settings().count);
+    harness.StepFrame();
+    EXPECT_EQ(UiRenderer::LastFrame().Size(),
+              static_cast<std::size_t>(particles->settings().count));
+    harness.StepSeconds(particles->settings().lifetime + 0.1);
+    EXPECT_FALSE(particles->isPlaying());
+    particles->UsePreset(ParticlePreset::StarBurst);
+    particles->Play();
+    EXPECT_TRUE(particles->isPlaying());
+    particles->Stop();
+    EXPECT_EQ(particles->particleCount(), 0);
+}
+
+// Real pixels through the headless backend.
+class HeadlessFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BackendOptions options;
+        options.headless = true;
+        options.width = 320;
+        options.height = 240;
+        std::string error;
+        backend = CreateBackend(options, &error);
+        ASSERT_TRUE(backend) << error;
+        backend->InstallMediaServices();
+        Screen::SetSize(320, 240);
+        Screen::SetSafeArea({0, 0, 320, 240});
+    }
+    void TearDown() override {
+        MediaServices::Reset();
+        if (backend) backend->Shutdown();
+    }
+    std::unique_ptr<Backend> backend;
+};
+
+TEST_F(HeadlessFrame, RendersKnownPixelsAndSavesAScreenshot) {
+    UiHarness harness(1, 320, 240);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->AddComponent<Camera>()->SetBackgroundColor(Color(0, 0, 1));
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<CanvasScaler>()->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+    canvas->AddComponent<Canvas>();
+    UiScene::MakeImage(canvas, "Red", {0, 0}, {100, 50}, Color(1, 0, 0));
+    UI::Image* half = UiScene::MakeImage(canvas, "Half", {0, 80}, {100, 20}, Color(0, 1, 0));
+    half->SetType(UI::ImageType::Filled);
+    half->SetFillAmount(0.5f);
+    const auto path = std::filesystem::temp_directory_path() / "sp_ui_headless_frame.png";
+    std::filesystem::remove(path);
+    bool saved = false;
+    UiRenderer::RequestScreenshot(path, [&](bool ok, const std::string&) { saved = ok; });
+    harness.StepFrame();
+    ASSERT_TRUE(saved);
+    const auto image = ImageCodec::LoadFile(path);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 320);
+    // Rows are stored top first: screen y (up) is row 239 - y.
+    const auto at = [&](int x, int y) { return image->GetPixel(x, 239 - y); };
+    EXPECT_EQ(at(160, 120), Color(1, 0, 0));
+    EXPECT_EQ(at(112, 97), Color(1, 0, 0));
+    EXPECT_EQ(at(10, 10), Color(0, 0, 1));
+    EXPECT_EQ(at(215, 120), Color(0, 0, 1));
+    EXPECT_EQ(at(130, 200), Color(0, 1, 0));  // left half of the filled bar
+    EXPECT_EQ(at(190, 200), Color(0, 0, 1));  // right half not filled
+    std::filesystem::remove(path);
+}
+
+TEST_F(HeadlessFrame, TextIsRasterisedIntoItsBox) {
+    if (!TextRasterizer::FindDefaultFont()) GTEST_SKIP() << "the default font is not installed";
+    UiHarness harness(1, 320, 240);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->AddComponent<Camera>()->SetBackgroundColor(Color(0, 0, 0));
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<CanvasScaler>()->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+    canvas->AddComponent<Canvas>();
+    GameObject* label = UiScene::MakeRect(canvas, "Title", {0, 0}, {300, 60});
+    auto* text = label->AddComponent<UI::Text>();
+    text->SetText("Shape Puzzle");
+    text->SetFontSize(32);
+    text->SetAlignment(TextAlignment::Center);
+    harness.StepFrame();
+    const Vector2 size = text->RenderedSize();
+    EXPECT_GT(size.x, 100);
+    EXPECT_LE(size.x, 300);
+    const auto pixels = MediaServices::Render()->ReadPixels();
+    ASSERT_TRUE(pixels);
+    int lit = 0, outside = 0, left = 320, right = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const bool inBox = x >= 10 && x < 310 && y >= 90 && y < 150;
+            const bool on = pixels->GetPixel(x, y).r > 0.5f;
+            (inBox ? lit : outside) += on ? 1 : 0;
+            if (on) left = std::min(left, x), right = std::max(right, x);
+        }
+    }
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(outside, 0);
+    EXPECT_NEAR((left + right) / 2.0, 160, 6);  // centred
+}
+
+TEST(UiRenderer, ScreenshotWithoutRendererFailsWithAReason) {
+    UiHarness harness;
+    MediaServices::Reset();
+    std::string why;
+    bool result = true;
+    UiRenderer::RequestScreenshot("/tmp/never.png", [&](bool ok, const std::string& reason) {
+        result = ok;
+        why = reason;
+    });
+    harness.StepFrame();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(why, "no renderer");
+    EXPECT_TRUE(harness.Log().Contains("Screenshot /tmp/never.png failed"));
+}
+
+}  // namespace
+}  // namespace Engine
