@@ -1,0 +1,105 @@
+#include "qor/init/first_scene_init.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/harness.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "tests/qor/firebase/service_test_env.h"
+
+namespace {
+
+using QOR::Common::FirstSceneInit;
+using QorTesting::ServiceOptions;
+using QorTesting::ServiceTestEnv;
+using QorTesting::StepUntil;
+
+constexpr const char* kNext = "FirstSceneInitTestNext";
+
+class FirstSceneInitTest : public ::testing::Test {
+protected:
+    FirstSceneInitTest() {
+        Engine::Resources::SetRoot(std::filesystem::path(SP_SOURCE_DIR) / "qor/firebase/resources");
+        Engine::SceneManager::Register(kNext, [] { Engine::GameObject::Create("NextSceneRoot"); });
+        Engine::Application::SetAnalyticsEnabled(true);
+        Engine::Application::SetPerformanceReportingEnabled(true);
+    }
+    ~FirstSceneInitTest() override { Engine::Resources::SetRoot("resources"); }
+
+    static bool NextLoaded() { return Engine::SceneManager::ActiveSceneName() == kNext; }
+};
+
+TEST_F(FirstSceneInitTest, FirstFrame_SetsSixtyMakesDdolRunsHooksAndSilencesReporting) {
+    ServiceTestEnv services;
+    Engine::Harness harness;
+    std::vector<std::string> calls;
+    bool ddolBeforeHooks = false;
+    FirstSceneInit::SetupHooks hooks = {
+        [&] {
+            ddolBeforeHooks = harness.Find("DDOL") != nullptr;
+            calls.push_back("first");
+        },
+        nullptr,
+        [&] { calls.push_back("second"); },
+    };
+    Engine::GameObject::Create("Init")->AddComponent<FirstSceneInit>(kNext, hooks);
+    harness.StepFrame();
+    EXPECT_EQ(Engine::Time::targetFrameRate(), 60);
+    EXPECT_TRUE(ddolBeforeHooks);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(Engine::Application::analyticsEnabled());
+    EXPECT_FALSE(Engine::Application::performanceReportingEnabled());
+    ASSERT_TRUE(StepUntil(harness, NextLoaded));
+    EXPECT_TRUE(harness.Log().Contains("Init Firebase: Available"));
+    EXPECT_FALSE(harness.Log().Contains("Could not resolve"));
+}
+
+TEST_F(FirstSceneInitTest, SceneWaitsUntilTheDependencyCheckHasReported) {
+    ServiceOptions options;
+    options.checkLatencyMs = 1000;
+    ServiceTestEnv services(options);
+    Engine::Harness harness;
+    auto* init = Engine::GameObject::Create("Init")->AddComponent<FirstSceneInit>(kNext);
+    harness.StepFrames(5);
+    EXPECT_FALSE(init->IsDone());
+    EXPECT_FALSE(NextLoaded());
+    EXPECT_FALSE(harness.Log().Contains("Init Firebase"));
+    ASSERT_TRUE(StepUntil(harness, NextLoaded));
+    EXPECT_TRUE(harness.Log().Contains("Init Firebase: Available"));
+}
+
+TEST_F(FirstSceneInitTest, FailedCheck_IsLoggedAndTheNextSceneStillLoads) {
+    ServiceOptions options;
+    options.failDependencies = true;
+    ServiceTestEnv services(options);
+    Engine::Harness harness;
+    Engine::GameObject::Create("Init")->AddComponent<FirstSceneInit>(kNext);
+    ASSERT_TRUE(StepUntil(harness, NextLoaded));
+    EXPECT_TRUE(harness.Log().Contains(
+        Engine::LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableOther"));
+}
+
+TEST_F(FirstSceneInitTest, EmptyNextScene_StaysAfterTouchingTheServices) {
+    ServiceTestEnv services;
+    Engine::Harness harness;
+    Engine::SceneManager::Register("FirstSceneInitTestStart", [] {
+        Engine::GameObject::Create("Init")->AddComponent<FirstSceneInit>();
+    });
+    Engine::SceneManager::LoadScene("FirstSceneInitTestStart");
+    harness.StepFrame();
+    auto* init = harness.Find("Init")->GetComponent<FirstSceneInit>();
+    ASSERT_TRUE(StepUntil(harness, [&] { return init->IsDone(); }));
+    // The start-up routine itself started the token request.
+    ASSERT_TRUE(StepUntil(harness, [&] { return harness.Log().Contains("FCM token ready"); }));
+    EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "FirstSceneInitTestStart");
+    EXPECT_NE(harness.Find("Init"), nullptr);
+}
+
+}  // namespace
