@@ -18,23 +18,18 @@ function(sp_add_library name)
     sp_set_warnings(${name})
 endfunction()
 
-# Environment every test runs in: SDL's dummy drivers, no display, no sound card.
-set(SP_TEST_ENV
-    "SDL_VIDEODRIVER=dummy"
-    "SDL_AUDIODRIVER=dummy"
-    "SP_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "SP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
-
 # sp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases registered with ctest.
+# Its main (tests/support/test_main.cpp) sets the environment every test runs in: SDL's dummy
+# drivers, SP_TEST_SOURCE_DIR and SP_TEST_BINARY_DIR.
 function(sp_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} sp_test_main GTest::gtest GTest::gmock)
     sp_set_warnings(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
-        PROPERTIES ENVIRONMENT "${SP_TEST_ENV}" TIMEOUT 120)
+        PROPERTIES TIMEOUT 120)
 endfunction()
 
 # sp_add_bench(name SOURCES ... LIBS ...): one Google Benchmark executable.

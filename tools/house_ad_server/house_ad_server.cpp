@@ -322,6 +322,9 @@ struct HouseAdServer::Impl {
             setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         });
         server.set_payload_max_length(kMaxRecordBytes);
+        // An idle kept-alive connection holds one worker until this time-out, and Stop waits for
+        // the workers: one second keeps reuse for a burst of requests without a long stop.
+        server.set_keep_alive_timeout(1);
         server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
                     [this](const auto& req, auto& res) { HandlePost(req, res); });
         server.Get("/json/?", [this](const auto& req, auto& res) {
@@ -384,6 +387,11 @@ bool HouseAdServer::Start() {
         s.stopping = false;
     }
     s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+    // The server ignores stop() until its accept loop runs: wait for it (bounded), so a Stop
+    // right after Start cannot leave the thread listening for ever.
+    for (int i = 0; i < 5000 && !s.server.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
