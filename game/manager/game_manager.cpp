@@ -2,6 +2,8 @@
 
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "services/ad_network/ad_network_sdk.h"
 
 void GameManager::Awake() {
@@ -12,4 +14,21 @@ void GameManager::Awake() {
     auto& sdk = Services::Ads::AdNetworkSdk::Shared();
     sdk.SetMediationMetaData(kMediatedNetwork, "is_deviceid_optout", "true");
     sdk.SetMediationMetaData(kMediatedNetwork, "is_child_directed", "true");
+}
+
+void GameManager::ScaleImage(Engine::UI::Image* item, float width, float height) {
+    if (!item) return;
+    Engine::RectTransform* rect = item->rectTransform();
+    const Engine::Vector2 size = rect->Size();
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    Engine::Vector2 result;
+    if (size.y > size.x) {
+        ratio = size.y / size.x;
+        result = {height / ratio, height};
+    } else {
+        ratio = size.x / size.y;
+        result = {width, width / ratio};
+    }
+    rect->SetSizeWithCurrentAnchors(0, result.x);
+    rect->SetSizeWithCurrentAnchors(1, result.y);
 }

@@ -11,9 +11,11 @@
 #include "game/manager/const.h"
 
 namespace Engine {
-class Image;
 struct PointerEventData;
 }  // namespace Engine
+namespace Engine::UI {
+class Image;
+}  // namespace Engine::UI
 
 class GameManager : public Engine::Behaviour {
 public:
@@ -38,6 +40,12 @@ public:
     bool DragIngame() const { return m_dragIngame; }
     /// Sets the drag lock.
     void SetDragIngame(bool value) { m_dragIngame = value; }
+    /// The aspect ratio computed by the last ScaleImage.
+    float Ratio() const { return ratio; }
+    /// Fits the image into a width x height box keeping its current aspect ratio: a tall image
+    /// keeps the box height, a wide or square one the box width. A null image is ignored.
+    void ScaleImage(Engine::UI::Image* item, float width, float height);
+
     void Awake() override;
 
     /// A piece's drag began (piece id).
@@ -45,7 +53,7 @@ public:
     /// A piece moved while dragged (piece id, the pointer event of the move).
     static inline Engine::Event<int, const Engine::PointerEventData&> OnPuzzleDrag;
     /// A piece's drag ended (distance to its place, piece id, hidden piece, target image).
-    static inline Engine::Event<float, int, bool, Engine::Image*> OnPuzzlEndDrag;
+    static inline Engine::Event<float, int, bool, Engine::UI::Image*> OnPuzzlEndDrag;
     /// Back was asked for.
     static inline Engine::Event<> OnBack;
     /// A topic button was clicked (topic index).
@@ -71,4 +79,5 @@ private:
     float fitZone = kDefaultFitZone;
     bool m_dragIngame = true;
     int mode = Const::INSTANCE_MODE;
+    float ratio = 0.0f;
 };

@@ -26,7 +26,8 @@ public:
     static FirebaseMessageManager* Instance();
     /// Loads "FCM setting" (an error line when missing) and starts the token request on DDOL.
     static void InitializeFCM();
-    /// Forgets the service, so the next Instance() sets it up again (tests).
+    /// Forgets the service, so the next Instance() sets it up again (tests; only once the engine
+    /// that ran its routines on DDOL has been torn down).
     static void Unload();
     /// Reads the asset's JSON (an object); null when it is not one.
     static std::unique_ptr<FirebaseMessageManager> Parse(const std::string& text);

@@ -4,10 +4,7 @@
 // stepped by the frame loop, the network reachable, and analytics and push-messaging clients
 // that answer at once (or fail when asked to). Declare it before the Harness, so the scene is
 // torn down while all of this still exists.
-#include <chrono>
 #include <filesystem>
-#include <memory>
-#include <thread>
 
 #include "engine/core/harness.h"
 #include "engine/core/resources.h"
@@ -15,22 +12,13 @@
 #include "engine/media/media_services.h"
 #include "engine/media/media_system.h"
 #include "engine/media/silent_audio_device.h"
-#include "qor/firebase/firebase_message_manager.h"
-#include "qor/firebase/firebase_services.h"
-#include "qor/firebase/ga_manager.h"
-#include "services/analytics/analytics_client.h"
-#include "services/push_messaging/push_messaging_client.h"
 #include "tests/engine/io/temp_data_folder.h"
+#include "tests/qor/firebase/service_test_env.h"
 
 namespace GameTesting {
 
-/// How the service stand-ins of one test behave.
-struct ServiceOptions {
-    bool failDependencies = false;  // the dependency check reports UnavailableOther
-    int checkLatencyMs = 0;         // how long the dependency check takes
-    bool failToken = false;         // the token task faults
-    int tokenLatencyMs = 0;         // how long the token task takes
-};
+using QorTesting::ServiceOptions;
+using QorTesting::StepUntil;
 
 /// The compiled content folder of this build.
 inline std::filesystem::path ContentFolder() {
@@ -39,39 +27,20 @@ inline std::filesystem::path ContentFolder() {
 
 class GameTestEnv {
 public:
-    explicit GameTestEnv(const ServiceOptions& options = {}) {
+    explicit GameTestEnv(const ServiceOptions& options = {}) : m_services(options) {
         Engine::Resources::SetRoot(ContentFolder());
         Engine::MediaServices::SetAudio(&m_audio);
         Engine::MediaSystem::Install();
         Engine::NetworkReachability::SetOverride(
             Engine::Reachability::ReachableViaLocalAreaNetwork);
-        InstallServices(options);
     }
     ~GameTestEnv() {
-        QOR::FirebaseLib::FA::GAManager::Unload();
-        QOR::FirebaseLib::FCM::FirebaseMessageManager::Unload();
-        QOR::FirebaseLib::FirebaseServices::SetAnalytics(nullptr);
-        QOR::FirebaseLib::FirebaseServices::SetMessaging(nullptr);
         Engine::NetworkReachability::SetOverride(std::nullopt);
         Engine::MediaSystem::Uninstall();
         Engine::MediaServices::SetAudio(nullptr);
     }
     GameTestEnv(const GameTestEnv&) = delete;
     GameTestEnv& operator=(const GameTestEnv&) = delete;
-
-    /// Replaces the service clients (before anything touches them).
-    static void InstallServices(const ServiceOptions& options) {
-        Services::AnalyticsSettings analytics;
-        analytics.checkLatencyMs = options.checkLatencyMs;
-        analytics.failDependencies = options.failDependencies;
-        QOR::FirebaseLib::FirebaseServices::SetAnalytics(
-            std::make_unique<Services::AnalyticsClient>(analytics));
-        Services::PushMessagingSettings push;
-        push.latencyMs = options.tokenLatencyMs;
-        push.fail = options.failToken;
-        QOR::FirebaseLib::FirebaseServices::SetMessaging(
-            std::make_unique<Services::PushMessagingClient>(push));
-    }
 
     /// The data folder of this test.
     const std::filesystem::path& DataPath() const { return m_data.Path(); }
@@ -80,21 +49,8 @@ public:
 
 private:
     Engine::Testing::TempDataFolder m_data;
+    QorTesting::ServiceTestEnv m_services;
     Engine::SilentAudioDevice m_audio;
 };
-
-/// Steps frames until done() holds, pausing a millisecond between frames so work on the
-/// services' worker threads can finish; false after `realSeconds` of real time.
-template <class Done>
-bool StepUntil(Engine::Harness& harness, Done done, double realSeconds = 5.0) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        harness.StepFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 }  // namespace GameTesting
