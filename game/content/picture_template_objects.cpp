@@ -18,7 +18,7 @@ Engine::GameObject* ImageObject(const std::string& name, const ContentSprite& sp
     Engine::RectTransform* rect = object->AddComponent<Engine::RectTransform>();
     rect->SetAnchoredPosition(position);
     rect->SetSizeDelta(size);
-    Engine::Image* image = object->AddComponent<Engine::Image>();
+    Engine::UI::Image* image = object->AddComponent<Engine::UI::Image>();
     image->SetSprite(Engine::SpriteRegistry::Get(sprite.name));
     return object;
 }

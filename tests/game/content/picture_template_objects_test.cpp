@@ -57,12 +57,12 @@ TEST_F(PictureTemplateObjectsTest, ShapeByShape_ImageWithHiddenPiecesAtTheirPlac
     Engine::GameObject* moon = Template("moon");
     ASSERT_NE(moon, nullptr);
     EXPECT_EQ(moon->Name(), "Moon");
-    EXPECT_EQ(moon->GetComponent<Engine::Image>()->sprite()->name(), "moon");
+    EXPECT_EQ(moon->GetComponent<Engine::UI::Image>()->sprite()->name(), "moon");
     EXPECT_EQ(Engine::RectTransform::Of(moon)->sizeDelta().x, 800);
     ASSERT_EQ(moon->ChildCount(), 2);
     Engine::GameObject* crescent = moon->GetChild(0);
     EXPECT_EQ(crescent->Name(), "crescent");
-    EXPECT_EQ(crescent->GetComponent<Engine::Image>()->sprite()->name(), "moon_crescent");
+    EXPECT_EQ(crescent->GetComponent<Engine::UI::Image>()->sprite()->name(), "moon_crescent");
     const Engine::RectTransform* rect = Engine::RectTransform::Of(crescent);
     EXPECT_FLOAT_EQ(rect->anchoredPosition().x, -115);
     EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 90);
@@ -94,8 +94,8 @@ TEST_F(PictureTemplateObjectsTest, Clone_IsIndependentOfTheTemplate) {
     Engine::RectTransform::Of(board->GetChild(1))->SetSizeDelta({213, 198});
     EXPECT_FALSE(moon->GetChild(0)->ActiveSelf());
     EXPECT_FLOAT_EQ(Engine::RectTransform::Of(moon->GetChild(1))->sizeDelta().x, 120);
-    EXPECT_EQ(board->GetChild(0)->GetComponent<Engine::Image>()->sprite(),
-              moon->GetChild(0)->GetComponent<Engine::Image>()->sprite());
+    EXPECT_EQ(board->GetChild(0)->GetComponent<Engine::UI::Image>()->sprite(),
+              moon->GetChild(0)->GetComponent<Engine::UI::Image>()->sprite());
 }
 
 TEST_F(PictureTemplateObjectsTest, Registering_DecodesNoImage) {
