@@ -347,6 +347,34 @@ TEST_F(DOTweenManagerTest, AlphaColourAndGroupTweensReachTheirTargets) {
     EXPECT_EQ(sprite->color(), Color::Black().WithAlpha(0));
 }
 
+TEST_F(DOTweenManagerTest, ShakeMovesAroundAndEndsWhereItBegan) {
+    rect->SetLocalPosition({5, 5, 0});
+    Tween shake = manager->TweenShake(rect, 0.5f, {1, 1, 0}, 20, 90, false, true, false);
+    float farthest = 0;
+    for (int i = 0; i < 30; ++i) {
+        harness.StepFrame();
+        farthest = std::max(farthest, Vector3::Distance(rect->localPosition(), {5, 5, 0}));
+    }
+    EXPECT_GT(farthest, 0.1f);
+    EXPECT_FALSE(shake.IsActive());
+    EXPECT_NEAR(rect->localPosition().x, 5, 1e-4);
+    EXPECT_NEAR(rect->localPosition().y, 5, 1e-4);
+}
+
+TEST_F(DOTweenManagerTest, SingleAxisAnchorTweensLeaveTheOtherAxis) {
+    rect->SetAnchoredPosition({10, 20});
+    manager->TweenMoveAnchorTimeX(rect, 0, 40, 0.5f, false);
+    EXPECT_EQ(rect->anchoredPosition(), (Vector2{0, 20}));
+    Seconds(0.5);
+    manager->TweenMoveAnchorTimeY(rect, -5, 0.5f, true);
+    Seconds(0.5);
+    EXPECT_EQ(rect->anchoredPosition(), (Vector2{40, -5}));
+    manager->TweenSizeDelta(rect, {1, 2}, {30, 40}, 0.5f, false);
+    EXPECT_EQ(rect->sizeDelta(), (Vector2{1, 2}));
+    Seconds(0.5);
+    EXPECT_EQ(rect->sizeDelta(), (Vector2{30, 40}));
+}
+
 TEST_F(DOTweenManagerTest, NullTargetsGiveInactiveHandles) {
     EXPECT_FALSE(manager->TweenFillImageTime(nullptr, 1, 1, false).IsActive());
     EXPECT_FALSE(manager->TweenMoveVelocity(nullptr, {1, 1, 0}, 1, true, false).IsActive());

@@ -112,6 +112,23 @@ TEST_F(AnimatedButtonTest, WithoutClickScaleTheButtonOnlyClicks) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(AnimatedButtonTest, RestScaleIsTakenOnTheFirstFrameOnlyWithClickScale) {
+    GameObject* canvas = UiScene::MakeCanvas();
+    UI::Image* image = UiScene::MakeImage(canvas, "Button", {0, 0}, {200, 200});
+    image->transform()->SetLocalScale({2, 2, 2});
+    auto* button = image->gameObject()->AddComponent<ButtonBase>();
+    button->isClickScale = false;
+    harness.StepFrame();
+    EXPECT_EQ(button->baseScale, Vector3::One());
+    // Switched on later, the growth starts from the stored rest scale.
+    button->isClickScale = true;
+    harness.Press(centre);
+    harness.StepFrames(10);
+    EXPECT_NEAR(ScaleX(button), 1.05f, 1e-5);
+    harness.Release();
+    EXPECT_EQ(ScaleX(button), 1.0f);
+}
+
 TEST_F(AnimatedButtonTest, GrowthFollowsGameTimeSoItHoldsStillAtTimeScaleZero) {
     ButtonBase* button = MakeButton<ButtonBase>();
     Time::SetTimeScale(0);
