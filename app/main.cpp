@@ -1,15 +1,8 @@
-#include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "engine/core/log.h"
+#include "app/app_main.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("shape-puzzle 0.1.0\n");
-            return 0;
-        }
-    }
-    Engine::Log::Info("<color=green>Shape Puzzle</color> starting");
-    return 0;
+    return ShapePuzzle::RunApp(std::vector<std::string>(argv + 1, argv + argc));
 }

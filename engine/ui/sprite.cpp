@@ -102,6 +102,17 @@ Registry& registry() {
     return r;
 }
 
+// Content files name sprites with blanks and signs turned into '_' ("khung day leo").
+std::string FileStem(std::string_view name) {
+    std::string stem(name);
+    for (char& c : stem) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!plain) c = '_';
+    }
+    return stem;
+}
+
 void IndexFolders(Registry& r) {
     if (r.indexed) return;
     r.indexed = true;
@@ -111,7 +122,9 @@ void IndexFolders(Registry& r) {
         std::filesystem::recursive_directory_iterator it(folder, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
             if (it->path().extension() != ".png") continue;
-            r.files.emplace(it->path().stem().string(), it->path());
+            // The first file of a stem wins, in a sorted walk, so lookups repeat run to run.
+            auto [slot, added] = r.files.emplace(it->path().stem().string(), it->path());
+            if (!added && it->path() < slot->second) slot->second = it->path();
         }
     }
 }
@@ -128,9 +141,11 @@ void SpriteRegistry::AddSearchFolder(std::filesystem::path folder) {
 
 std::shared_ptr<Sprite> SpriteRegistry::Get(std::string_view name) {
     Registry& r = registry();
-    if (auto it = r.sprites.find(name); it != r.sprites.end()) return it->second;
+    if (auto found = r.sprites.find(name); found != r.sprites.end()) return found->second;
     IndexFolders(r);
-    if (auto it = r.files.find(name); it != r.files.end()) {
+    auto it = r.files.find(name);
+    if (it == r.files.end()) it = r.files.find(FileStem(name));
+    if (it != r.files.end()) {
         auto sprite = Sprite::FromFile(it->second, std::string(name));
         r.sprites.emplace(std::string(name), sprite);
         return sprite;
@@ -145,7 +160,7 @@ bool SpriteRegistry::Has(std::string_view name) {
     Registry& r = registry();
     if (r.sprites.contains(name)) return true;
     IndexFolders(r);
-    return r.files.contains(name);
+    return r.files.contains(name) || r.files.contains(FileStem(name));
 }
 
 void SpriteRegistry::Clear() {

@@ -68,7 +68,8 @@ class SpriteRegistry {
 public:
     /// Makes a sprite findable by name (replaces an earlier one).
     static void Add(std::string name, std::shared_ptr<Sprite> sprite);
-    /// Adds a folder searched for "<name>.png" (its subfolders included).
+    /// Adds a folder searched for "<name>.png" (its subfolders included; blanks and signs in a
+    /// name match "_" in the file name).
     static void AddSearchFolder(std::filesystem::path folder);
     /// The sprite of that name, or null (logged once per name) when none exists.
     static std::shared_ptr<Sprite> Get(std::string_view name);

@@ -1,0 +1,178 @@
+#include "app/app_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "app/app_options.h"
+#include "app/scenes.h"
+#include "app/script_runner.h"
+#include "engine/backend/backend.h"
+#include "engine/core/frame_hooks.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/network_reachability.h"
+#include "engine/io/player_prefs.h"
+#include "engine/media/media_services.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_harness.h"
+#include "engine/ui/ui_system.h"
+
+namespace ShapePuzzle {
+namespace {
+using namespace Engine;
+
+constexpr const char* kBackendHook = "app.backend";
+
+// The build's compiled content: $SP_CONTENT_DIR, else "content" beside the app's folder.
+std::filesystem::path ContentFolder() {
+    if (const char* env = std::getenv("SP_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "content";
+    return exe.parent_path().parent_path() / "content";
+}
+
+void UseContent() {
+    const auto folder = ContentFolder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        Log::Warning("No content folder at " + folder.string() + ": pictures show as plain shapes");
+        return;
+    }
+    Resources::SetRoot(folder);
+    SpriteRegistry::AddSearchFolder(folder / "sprites");
+}
+
+class HarnessHost final : public ScriptHost {
+public:
+    explicit HarnessHost(UiHarness& harness) : m_harness(harness) {}
+    void StepFrame() override { m_harness.StepFrame(); }
+
+private:
+    UiHarness& m_harness;
+};
+
+// Frames at the target pace on the real clock, for scripts shown in a window.
+class WindowHost final : public ScriptHost {
+public:
+    WindowHost(Runtime& runtime, Clock& clock) : m_runtime(runtime), m_clock(clock) {}
+    void StepFrame() override {
+        m_clock.SleepUntil(m_next);
+        m_runtime.RunFrame();
+        m_next = m_clock.Now() + 1.0 / 60.0;
+    }
+
+private:
+    Runtime& m_runtime;
+    Clock& m_clock;
+    double m_next = 0;
+};
+
+int Report(const ScriptResult& result) {
+    if (result.ok) return 0;
+    std::fprintf(stderr, "shape-puzzle: %s\n", result.message.c_str());
+    return 2;
+}
+
+int RunHeadless(const AppOptions& options) {
+    UiHarness harness(options.seed.value_or(1), options.width, options.height);
+    Log::SetConsoleEnabled(true);
+    if (options.safeArea) {
+        Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
+    }
+    Tweens::Install();
+    SceneManager::LoadScene(FirstSceneName());
+    harness.StepFrame();
+    int status = 0;
+    if (options.script) {
+        HarnessHost host(harness);
+        status = Report(ScriptRunner::RunFile(host, &harness.Log(), *options.script));
+    }
+    harness.Quit();
+    return status;
+}
+
+int RunWindow(const AppOptions& options, const PixelSize& size) {
+    RealClock clock;
+    LogCapture log(false);
+    Runtime runtime(clock);
+    Random::InitState(options.seed.value_or(std::random_device{}()));
+    UiSystem::Install();
+    Tweens::Install();
+    Screen::SetSize(size.width, size.height);
+    if (options.safeArea) {
+        Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, size.width, size.height));
+    }
+    SceneManager::LoadScene(FirstSceneName());
+    if (options.script) {
+        WindowHost host(runtime, clock);
+        const ScriptResult result = ScriptRunner::RunFile(host, &log, *options.script);
+        if (!result.ok || result.quit) {
+            runtime.Quit();
+            return Report(result);
+        }
+    }
+    return runtime.Run();
+}
+}  // namespace
+
+int RunApp(const std::vector<std::string>& args) {
+    std::string error;
+    const auto options = ParseAppOptions(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "shape-puzzle: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(AppUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%s\n", kVersion);
+        return 0;
+    }
+    if (options->dataDir) DataFolder::SetOverride(*options->dataDir);
+    if (options->offline) NetworkReachability::SetOverride(Reachability::NotReachable);
+
+    BackendOptions backendOptions;
+    backendOptions.headless = options->headless;
+    backendOptions.width = options->width;
+    backendOptions.height = options->height;
+    backendOptions.fullscreen = options->fullscreen;
+    backendOptions.mute = options->mute || options->headless;
+    std::unique_ptr<Backend> backend = CreateBackend(backendOptions, &error);
+    if (!backend) {
+        std::fprintf(stderr, "shape-puzzle: cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    backend->InstallMediaServices();
+    // Platform events first, so the UI's input phase sees this frame's events.
+    FrameHooks::Set(kBackendHook, FramePhase::Input, [b = backend.get()] {
+        b->ProcessEvents();
+        b->NewFrame();
+    });
+    UseContent();
+    RegisterScenes();
+    Log::Info("<color=green>Shape Puzzle</color> starting");
+
+    const PixelSize size = backend->Render().ScreenSize();
+    const int status = options->headless ? RunHeadless(*options) : RunWindow(*options, size);
+
+    PlayerPrefs::Close();
+    FrameHooks::Remove(kBackendHook);
+    MediaServices::Reset();
+    backend->Shutdown();
+    return status;
+}
+
+}  // namespace ShapePuzzle

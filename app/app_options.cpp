@@ -1,0 +1,131 @@
+#include "app/app_options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/backend/backend.h"
+
+namespace ShapePuzzle {
+namespace {
+bool ParseUint(const std::string& text, std::uint32_t& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseInsets(const std::string& text, std::array<int, 4>& out) {
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto comma = text.find(',', start);
+        const bool last = i == 3;
+        if (last != (comma == std::string::npos)) return false;
+        const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+        std::uint32_t value = 0;
+        if (!ParseUint(part, value) || value > 16384) return false;
+        out[static_cast<std::size_t>(i)] = static_cast<int>(value);
+        start = comma + 1;
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
+                                          std::string* error) {
+    AppOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--mute") {
+            options.mute = true;
+        } else if (arg == "--offline") {
+            options.offline = true;
+        } else if (arg == "--script") {
+            if (!value(&v)) return std::nullopt;
+            options.script = v;
+        } else if (arg == "--data-dir") {
+            if (!value(&v)) return std::nullopt;
+            options.dataDir = v;
+        } else if (arg == "--size") {
+            if (!value(&v)) return std::nullopt;
+            const auto size = Engine::BackendOptions::ParseSize(v);
+            if (!size) {
+                *error = "--size wants WxH, e.g. 1280x720 (16 to 16384 each), not '" + v + "'";
+                return std::nullopt;
+            }
+            options.width = size->width;
+            options.height = size->height;
+        } else if (arg == "--seed") {
+            if (!value(&v)) return std::nullopt;
+            std::uint32_t seed = 0;
+            if (!ParseUint(v, seed)) {
+                *error = "--seed wants a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (arg == "--safe-area") {
+            if (!value(&v)) return std::nullopt;
+            std::array<int, 4> insets{};
+            if (!ParseInsets(v, insets)) {
+                *error = "--safe-area wants L,T,R,B insets in pixels, not '" + v + "'";
+                return std::nullopt;
+            }
+            options.safeArea = insets;
+        } else {
+            *error = "unknown option '" + arg + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string AppUsage() {
+    return "Usage: shape-puzzle [options]\n"
+           "\n"
+           "A picture puzzle game for young children.\n"
+           "\n"
+           "Options:\n"
+           "  --help               show this text and exit\n"
+           "  --version            show the version and exit\n"
+           "  --headless           no window: render offscreen on a virtual clock (1/60 s frames)\n"
+           "  --script FILE        run the commands in FILE (headless: exit when it ends)\n"
+           "  --data-dir DIR       keep preferences and files in DIR instead of\n"
+           "                       $XDG_DATA_HOME/shape-puzzle\n"
+           "  --size WxH           window or offscreen size in pixels (default 1920x1080)\n"
+           "  --fullscreen         start fullscreen (F11 toggles)\n"
+           "  --mute               no sound\n"
+           "  --seed N             seed the random numbers (repeatable runs)\n"
+           "  --safe-area L,T,R,B  simulate screen insets (notches) in pixels\n"
+           "  --offline            behave as if there were no network\n"
+           "\n"
+           "Script commands (one a line, # starts a comment):\n"
+           "  tap T, press T, move T, release, drag T1 T2, wait SECONDS (game time),\n"
+           "  wait-real SECONDS, back, screenshot PATH, dump-log PATH, dump-prefs PATH, quit\n"
+           "A target T is an object path from the scene root (\"Canvas/PlayButton\"; quote it\n"
+           "when it has spaces and the command takes two targets) or screen pixels X,Y with the\n"
+           "origin at the BOTTOM-LEFT corner and y going up.\n"
+           "Exit status: 0 done, 1 start-up failure, 2 bad arguments or a failing script.\n";
+}
+
+Engine::Rect SafeAreaFromInsets(const std::array<int, 4>& insets, int width, int height) {
+    const int left = std::min(insets[0], width), right = std::min(insets[2], width - left);
+    const int top = std::min(insets[1], height), bottom = std::min(insets[3], height - top);
+    return {static_cast<float>(left), static_cast<float>(bottom),
+            static_cast<float>(width - left - right), static_cast<float>(height - top - bottom)};
+}
+
+}  // namespace ShapePuzzle

@@ -1,0 +1,40 @@
+#pragma once
+// The command line of shape-puzzle.
+// Thread safety: main thread only.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace ShapePuzzle {
+
+struct AppOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool fullscreen = false;
+    bool mute = false;
+    bool offline = false;
+    int width = 1920;
+    int height = 1080;
+    std::optional<std::uint32_t> seed;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> dataDir;
+    // Safe-area insets in pixels: left, top, right, bottom.
+    std::optional<std::array<int, 4>> safeArea;
+};
+
+/// Parses the arguments (without the program name); on a mistake returns empty with *error set.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error);
+/// The text --help prints.
+std::string AppUsage();
+/// The safe area (origin bottom-left) that insets give on a screen of this size; the insets are
+/// clamped so the area never turns negative.
+Engine::Rect SafeAreaFromInsets(const std::array<int, 4>& insets, int width, int height);
+
+}  // namespace ShapePuzzle

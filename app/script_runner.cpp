@@ -1,0 +1,327 @@
+#include "app/script_runner.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/game_object.h"
+#include "engine/core/input_queue.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/io/player_prefs.h"
+#include "engine/ui/ui_harness.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace ShapePuzzle {
+namespace {
+using Engine::Vector2;
+
+constexpr int kDragSteps = 10;
+
+struct Spec {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+};
+constexpr Spec kCommands[] = {
+    {"tap", 1, 1},        {"press", 1, 1},    {"move", 1, 1},       {"release", 0, 0},
+    {"drag", 2, 2},       {"wait", 1, 1},     {"wait-real", 1, 1},  {"back", 0, 0},
+    {"screenshot", 1, 1}, {"dump-log", 1, 1}, {"dump-prefs", 1, 1}, {"quit", 0, 0},
+};
+
+const Spec* FindSpec(std::string_view name) {
+    for (const Spec& spec : kCommands) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+// Splits on blanks; "double quotes" keep blanks inside one word.
+std::vector<std::string> Tokens(std::string_view line) {
+    std::vector<std::string> tokens;
+    std::string current;
+    bool quoted = false, any = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) tokens.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any) tokens.push_back(current);
+    return tokens;
+}
+
+std::string_view WithoutComment(std::string_view line) {
+    const auto hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::optional<double> Seconds(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(value) || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Vector2> Coordinates(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const std::string xs = text.substr(0, comma), ys = text.substr(comma + 1);
+    char* endX = nullptr;
+    char* endY = nullptr;
+    const float x = std::strtof(xs.c_str(), &endX);
+    const float y = std::strtof(ys.c_str(), &endY);
+    if (xs.empty() || ys.empty() || *endX != '\0' || *endY != '\0') return std::nullopt;
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    return Vector2{x, y};
+}
+
+const char* LevelName(Engine::LogLevel level) {
+    switch (level) {
+        case Engine::LogLevel::Warning:
+            return "Warning";
+        case Engine::LogLevel::Error:
+            return "Error";
+        default:
+            return "Info";
+    }
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string* why) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (out) return true;
+    *why = "cannot write " + path.string();
+    return false;
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(ScriptHost& host, const Engine::LogCapture* log, std::string scriptName)
+    : m_host(host), m_log(log), m_name(std::move(scriptName)) {}
+
+std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view text, const std::string& name,
+                                               ScriptResult* error) {
+    std::vector<ScriptCommand> commands;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = text.find('\n', start);
+        const std::string_view raw =
+            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+        start = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        ++number;
+        std::vector<std::string> tokens = Tokens(WithoutComment(raw));
+        if (tokens.empty()) continue;
+        const Spec* spec = FindSpec(tokens[0]);
+        const auto fail = [&](const std::string& what) {
+            if (error) {
+                error->ok = false;
+                error->line = number;
+                error->message = name + ":" + std::to_string(number) + ": " + what;
+            }
+            return std::vector<ScriptCommand>{};
+        };
+        if (!spec) return fail("unknown command '" + tokens[0] + "'");
+        ScriptCommand command{number, tokens[0], {tokens.begin() + 1, tokens.end()}};
+        // A single target may hold blanks without quotes: the rest of the line.
+        if (spec->maxArgs == 1 && command.args.size() > 1 && command.name != "wait" &&
+            command.name != "wait-real") {
+            std::string joined;
+            for (const auto& part : command.args) joined += (joined.empty() ? "" : " ") + part;
+            command.args = {joined};
+        }
+        const int count = static_cast<int>(command.args.size());
+        if (count < spec->minArgs || count > spec->maxArgs) {
+            return fail(
+                "'" + command.name + "' takes " + std::to_string(spec->minArgs) +
+                (spec->minArgs == spec->maxArgs ? "" : "-" + std::to_string(spec->maxArgs)) +
+                " argument(s), got " + std::to_string(count));
+        }
+        if ((command.name == "wait" || command.name == "wait-real") && !Seconds(command.args[0])) {
+            return fail("'" + command.args[0] + "' is not a number of seconds");
+        }
+        commands.push_back(std::move(command));
+    }
+    if (error) *error = ScriptResult{};
+    return commands;
+}
+
+ScriptResult ScriptRunner::RunText(std::string_view text) {
+    ScriptResult error;
+    const auto commands = Parse(text, m_name, &error);
+    if (!error.ok) {
+        Engine::Log::Error(error.message);
+        return error;
+    }
+    return Run(commands);
+}
+
+ScriptResult ScriptRunner::RunFile(ScriptHost& host, const Engine::LogCapture* log,
+                                   const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    ScriptRunner runner(host, log, path.string());
+    if (!in) return runner.Fail(0, "cannot read the script");
+    std::stringstream text;
+    text << in.rdbuf();
+    return runner.RunText(text.str());
+}
+
+ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& command : commands) {
+        ScriptResult result = Execute(command);
+        if (!result.ok || result.quit) return result;
+    }
+    return {};
+}
+
+ScriptResult ScriptRunner::Fail(int line, const std::string& message) const {
+    ScriptResult result;
+    result.ok = false;
+    result.line = line;
+    result.message = m_name + ":" + std::to_string(line) + ": " + message;
+    Engine::Log::Error(result.message);
+    return result;
+}
+
+std::optional<Vector2> ScriptRunner::ResolveTarget(const std::string& target,
+                                                   std::string* why) const {
+    if (auto point = Coordinates(target)) return point;
+    const Engine::GameObject* object = Engine::GameObject::Find(target);
+    if (!object) {
+        *why = "no object at '" + target + "'";
+        return std::nullopt;
+    }
+    return Engine::UiHarness::ScreenPointOf(object);
+}
+
+void ScriptRunner::Pointer(int type, Vector2 at) {
+    Engine::InputEvent event;
+    event.type = static_cast<Engine::InputEventType>(type);
+    event.screenPosition = at;
+    Engine::InputQueue::Push(event);
+    m_pointer = at;
+    m_host.StepFrame();
+}
+
+bool ScriptRunner::WaitGame(double seconds) {
+    const double until = Engine::Time::time() + seconds;
+    for (int i = 0; i < kMaxWaitFrames; ++i) {
+        if (Engine::Time::time() + 1e-9 >= until) return true;
+        m_host.StepFrame();
+    }
+    return Engine::Time::time() + 1e-9 >= until;
+}
+
+void ScriptRunner::WaitReal(double seconds) {
+    const double until = Engine::Time::unscaledTime() + seconds;
+    while (Engine::Time::unscaledTime() + 1e-9 < until) m_host.StepFrame();
+}
+
+ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
+    using Type = Engine::InputEventType;
+    const int down = static_cast<int>(Type::PointerDown), up = static_cast<int>(Type::PointerUp);
+    const int moveType = static_cast<int>(Type::PointerMove);
+    std::string why;
+    if (c.name == "tap" || c.name == "press" || c.name == "move") {
+        const auto at = ResolveTarget(c.args[0], &why);
+        if (!at) return Fail(c.line, why);
+        if (c.name == "move") {
+            Pointer(moveType, *at);
+            return {};
+        }
+        Pointer(down, *at);
+        if (c.name == "tap") Pointer(up, *at);
+        return {};
+    }
+    if (c.name == "release") {
+        Pointer(up, m_pointer);
+        return {};
+    }
+    if (c.name == "drag") {
+        const auto from = ResolveTarget(c.args[0], &why);
+        if (!from) return Fail(c.line, why);
+        const auto to = ResolveTarget(c.args[1], &why);
+        if (!to) return Fail(c.line, why);
+        Pointer(down, *from);
+        for (int i = 1; i <= kDragSteps; ++i) {
+            Pointer(moveType, Vector2::Lerp(*from, *to, static_cast<float>(i) / kDragSteps));
+        }
+        Pointer(up, *to);
+        return {};
+    }
+    if (c.name == "wait") {
+        if (!WaitGame(*Seconds(c.args[0]))) {
+            Engine::Log::Warning(m_name + ":" + std::to_string(c.line) +
+                                 ": game time did not reach the wait (time scale 0?)");
+        }
+        return {};
+    }
+    if (c.name == "wait-real") {
+        WaitReal(*Seconds(c.args[0]));
+        return {};
+    }
+    if (c.name == "back") {
+        Engine::InputEvent event;
+        event.type = Type::Back;
+        Engine::InputQueue::Push(event);
+        m_host.StepFrame();
+        return {};
+    }
+    if (c.name == "screenshot") {
+        const std::filesystem::path path = c.args[0];
+        std::error_code ec;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        bool saved = false;
+        std::string error = "no frame was drawn";
+        Engine::UiRenderer::RequestScreenshot(path, [&](bool ok, const std::string& reason) {
+            saved = ok;
+            error = reason;
+        });
+        m_host.StepFrame();
+        if (!saved) return Fail(c.line, "screenshot failed: " + error);
+        return {};
+    }
+    if (c.name == "dump-log") {
+        std::string text;
+        if (m_log) {
+            for (const auto& line : m_log->Lines()) {
+                text += std::string(LevelName(line.level)) + ": " +
+                        Engine::StripRichText(line.text) + "\n";
+            }
+        }
+        if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
+        return {};
+    }
+    if (c.name == "dump-prefs") {
+        std::string text;
+        for (const auto& entry : Engine::PlayerPrefs::Entries()) {
+            text += entry.key + "\t" + entry.value + "\n";
+        }
+        if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
+        return {};
+    }
+    ScriptResult result;
+    result.quit = true;
+    return result;
+}
+
+}  // namespace ShapePuzzle

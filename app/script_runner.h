@@ -1,0 +1,91 @@
+#pragma once
+// Scripted runs: a plain text file, one command a line, `#` starts a comment. Targets are an
+// object path (names joined by "/", from the scene root; quote a path that has spaces when a
+// command takes two targets) or screen coordinates "X,Y" in pixels with the origin at the
+// BOTTOM-LEFT of the screen and y up (the engine's pointer space).
+//   tap TARGET           press and release (two frames)
+//   press TARGET         press the primary pointer (one frame)
+//   move TARGET          move the primary pointer (one frame)
+//   release              release it where it is (one frame)
+//   drag TARGET TARGET   press, move in ten steps, release (one frame each)
+//   wait SECONDS         frames until that much game time has passed
+//   wait-real SECONDS    frames until that much real time has passed
+//   back                 the back key (one frame)
+//   screenshot PATH      the next frame as PNG
+//   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)
+//   dump-prefs PATH      every stored preference: key, a tab, the value as stored, a line each
+//   quit                 ends the run
+// An unknown command, bad arguments or a path that finds no object stops the run with a message
+// "FILE:LINE: ..." (logged as an error), and the run fails.
+// Thread safety: main thread only.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace Engine {
+class LogCapture;
+}
+
+namespace ShapePuzzle {
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;
+};
+
+struct ScriptResult {
+    bool ok = true;       // every command ran
+    bool quit = false;    // the script asked to quit
+    int line = 0;         // the failing line
+    std::string message;  // "FILE:LINE: what went wrong"
+};
+
+/// What the runner drives: one engine frame per call.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    /// Runs one frame (input queued before it is handled in it).
+    virtual void StepFrame() = 0;
+};
+
+class ScriptRunner {
+public:
+    /// Longest game-time wait in frames, so a frozen clock cannot hang a run (ten minutes).
+    static constexpr int kMaxWaitFrames = 60 * 600;
+
+    /// A runner stepping `host`; dump-log reads `log` (may be null: an empty log).
+    ScriptRunner(ScriptHost& host, const Engine::LogCapture* log, std::string scriptName);
+
+    /// Parses a script; on a syntax error returns it in `error`.
+    static std::vector<ScriptCommand> Parse(std::string_view text, const std::string& name,
+                                            ScriptResult* error);
+    /// Parses and runs a script text.
+    ScriptResult RunText(std::string_view text);
+    /// Reads, parses and runs a script file.
+    static ScriptResult RunFile(ScriptHost& host, const Engine::LogCapture* log,
+                                const std::filesystem::path& path);
+    /// Runs parsed commands until one fails or quits.
+    ScriptResult Run(const std::vector<ScriptCommand>& commands);
+
+private:
+    ScriptResult Execute(const ScriptCommand& command);
+    ScriptResult Fail(int line, const std::string& message) const;
+    std::optional<Engine::Vector2> ResolveTarget(const std::string& target, std::string* why) const;
+    void Pointer(int type, Engine::Vector2 at);
+    bool WaitGame(double seconds);
+    void WaitReal(double seconds);
+
+    ScriptHost& m_host;
+    const Engine::LogCapture* m_log;
+    std::string m_name;
+    Engine::Vector2 m_pointer;
+};
+
+}  // namespace ShapePuzzle

@@ -1,0 +1,192 @@
+#include "app/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/sample_scene.h"
+#include "engine/backend/backend.h"
+#include "engine/core/time.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/player_prefs.h"
+#include "engine/media/image.h"
+#include "engine/media/media_services.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input.h"
+#include "engine/ui/ui_harness.h"
+
+namespace ShapePuzzle {
+namespace {
+using namespace Engine;
+
+class Host final : public ScriptHost {
+public:
+    explicit Host(UiHarness& harness) : m_harness(harness) {}
+    void StepFrame() override {
+        ++frames;
+        m_harness.StepFrame();
+    }
+    int frames = 0;
+
+private:
+    UiHarness& m_harness;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("sp_script_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        DataFolder::SetOverride(folder / "data");
+        PlayerPrefs::Discard();
+        Tweens::Install();
+        BuildSampleScene();
+        harness.StepFrame();
+        button = harness.Find("Canvas/PlayButton")->GetComponent<UI::Button>();
+        button->onClick().AddListener([this] { ++clicks; });
+    }
+    void TearDown() override {
+        PlayerPrefs::Discard();
+        DataFolder::ClearOverride();
+        std::filesystem::remove_all(folder);
+    }
+    ScriptResult Run(const std::string& text) {
+        ScriptRunner runner(host, &harness.Log(), "test.txt");
+        return runner.RunText(text);
+    }
+
+    UiHarness harness;
+    Host host{harness};
+    std::filesystem::path folder;
+    UI::Button* button = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(ScriptRunnerTest, TapsByPathAndByCoordinatesWithCommentsAndBlankLines) {
+    const ScriptResult result =
+        Run("# taps\n"
+            "\n"
+            "tap Canvas/PlayButton   # by path\n"
+            "tap 960,180\n"     // the button's centre, origin bottom-left
+            "tap 100,1000\n");  // nothing there
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(host.frames, 6);
+}
+
+TEST_F(ScriptRunnerTest, PressMoveReleaseAndDragStepFrames) {
+    EXPECT_TRUE(Run("press Canvas/PlayButton\nmove 965,185\nrelease\n").ok);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(Run("drag Canvas/PlayButton 1500,900\n").ok);
+    EXPECT_EQ(clicks, 1);  // released away from the button
+    EXPECT_EQ(host.frames, 3 + 12);
+}
+
+TEST_F(ScriptRunnerTest, WaitsCountGameTimeAndRealTime) {
+    const double start = Time::time();
+    EXPECT_TRUE(Run("wait 0.5\n").ok);
+    EXPECT_NEAR(Time::time() - start, 0.5, 1e-6);
+    Time::SetTimeScale(0);
+    const double realStart = Time::unscaledTime();
+    EXPECT_TRUE(Run("wait-real 0.25\n").ok);
+    EXPECT_NEAR(Time::unscaledTime() - realStart, 0.25, 1e-6);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(ScriptRunnerTest, BackRaisesTheBackEvent) {
+    int backs = 0;
+    const auto id = Input::back.Subscribe([&] { ++backs; });
+    EXPECT_TRUE(Run("back\nback\n").ok);
+    EXPECT_EQ(backs, 2);
+    Input::back.Unsubscribe(id);
+}
+
+TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheRun) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tap Canvas/PlayButton\njump 3\ntap Canvas/PlayButton\n", 2,
+         "test.txt:2: unknown command 'jump'"},
+        {"wait\n", 1, "test.txt:1: 'wait' takes 1 argument(s), got 0"},
+        {"wait soon\n", 1, "test.txt:1: 'soon' is not a number of seconds"},
+        {"release now\n", 1, "test.txt:1: 'release' takes 0 argument(s), got 1"},
+        {"\n# fine\ntap Canvas/PlayButton\ntap Canvas/NoSuchThing\ntap Canvas/PlayButton\n", 4,
+         "test.txt:4: no object at 'Canvas/NoSuchThing'"},
+        {"drag Canvas/PlayButton Nowhere\n", 1, "test.txt:1: no object at 'Nowhere'"},
+    };
+    for (const Case& c : cases) {
+        clicks = 0;
+        const ScriptResult result = Run(c.script);
+        EXPECT_FALSE(result.ok) << c.script;
+        EXPECT_EQ(result.line, c.line) << c.script;
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_TRUE(harness.Log().Contains(LogLevel::Error, c.message));
+        EXPECT_LE(clicks, 1) << "commands after the failing line must not run";
+    }
+    EXPECT_EQ(clicks, 0);  // syntax errors run nothing at all
+}
+
+TEST_F(ScriptRunnerTest, QuitEndsTheRunEarly) {
+    const ScriptResult result = Run("quit\ntap Canvas/PlayButton\n");
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.quit);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScriptRunnerTest, DumpPrefsWritesKeyTabValueLines) {
+    PlayerPrefs::SetString("STORAGE PICTURE", "{\"a\":[1,2]}\ttabbed");
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    PlayerPrefs::Save();
+    const auto path = folder / "out" / "prefs.txt";
+    EXPECT_TRUE(Run("dump-prefs " + path.string() + "\n").ok);
+    EXPECT_EQ(ReadAll(path), "NO_ADS\t1\nSTORAGE PICTURE\t{\"a\":[1,2]}\ttabbed\n");
+}
+
+TEST_F(ScriptRunnerTest, DumpLogWritesTheLinesWithoutTags) {
+    Log::Warning("<color=red>Ads log [x]:</color> failed");
+    const auto path = folder / "log.txt";
+    EXPECT_TRUE(Run("tap Canvas/PlayButton\ndump-log " + path.string() + "\n").ok);
+    const std::string text = ReadAll(path);
+    EXPECT_NE(text.find("Warning: Ads log [x]: failed\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Info: Sample: play button tapped\n"), std::string::npos) << text;
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotWritesAPngOfTheFrame) {
+    BackendOptions options;
+    options.headless = true;
+    std::string error;
+    auto backend = CreateBackend(options, &error);
+    ASSERT_TRUE(backend) << error;
+    backend->InstallMediaServices();
+    const auto path = folder / "shots" / "sample.png";
+    const ScriptResult result = Run("screenshot \"" + path.string() + "\"\n");
+    EXPECT_TRUE(result.ok) << result.message;
+    const auto image = ImageCodec::LoadFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 1920);
+    EXPECT_EQ(image->height, 1080);
+    MediaServices::Reset();
+    backend->Shutdown();
+    const ScriptResult without = Run("screenshot " + (folder / "none.png").string() + "\n");
+    EXPECT_FALSE(without.ok);
+    EXPECT_NE(without.message.find("screenshot failed: no renderer"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ShapePuzzle

@@ -1,0 +1,124 @@
+// The shape-puzzle executable run as a person or CI would run it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app_options.h"
+#include "engine/media/image.h"
+
+namespace ShapePuzzle {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+std::filesystem::path AppPath() {
+    const char* dir = std::getenv("SP_TEST_BINARY_DIR");
+    return std::filesystem::path(dir ? dir : ".") / "app" / "shape-puzzle";
+}
+
+// Runs the app with arguments (no shell quoting needed: our arguments have no blanks).
+Outcome RunApp(const std::string& args) {
+    const std::string command = "timeout 60 " + AppPath().string() + " " + args + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
+    const int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return outcome;
+}
+
+class ShapePuzzleApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("sp_app_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path Script(const std::string& text) {
+        const auto path = folder / "script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(ShapePuzzleApp, HelpAndVersion) {
+    const Outcome help = RunApp("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--script FILE"), std::string::npos);
+    EXPECT_NE(help.output.find("BOTTOM-LEFT"), std::string::npos);
+    const Outcome version = RunApp("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "shape-puzzle 0.1.0\n");
+}
+
+TEST_F(ShapePuzzleApp, BadArgumentsExitWithTwo) {
+    for (const char* args :
+         {"--bogus", "--size 12", "--safe-area 1,2,3", "--seed -4", "--script"}) {
+        EXPECT_EQ(RunApp(args).status, 2) << args;
+    }
+}
+
+TEST_F(ShapePuzzleApp, HeadlessScriptTapsScreenshotsAndDumps) {
+    const auto shot = folder / "shot.png";
+    const auto log = folder / "log.txt";
+    const auto prefs = folder / "prefs.txt";
+    const auto script =
+        Script("wait 0.2\ntap Canvas/PlayButton\nwait 0.2\nscreenshot " + shot.string() +
+               "\ndump-log " + log.string() + "\ndump-prefs " + prefs.string() + "\nquit\n");
+    const Outcome run = RunApp("--headless --size 640x360 --seed 7 --offline --data-dir " +
+                               (folder / "data").string() + " --script " + script.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto image = Engine::ImageCodec::LoadFile(shot);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 640);
+    EXPECT_EQ(image->height, 360);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Sample: play button tapped"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(prefs));
+}
+
+TEST_F(ShapePuzzleApp, FailingScriptNamesTheLineAndExitsWithTwo) {
+    const auto script = Script("wait 0.1\n\ntap Canvas/Missing\n");
+    const Outcome run = RunApp("--headless --size 320x240 --script " + script.string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("script.txt:3: no object at 'Canvas/Missing'"), std::string::npos)
+        << run.output;
+}
+
+TEST(AppOptions, ParsesEveryOptionAndTheSafeArea) {
+    std::string error;
+    const auto options = ParseAppOptions(
+        {"--headless", "--size", "800x600", "--seed", "42", "--safe-area", "40,10,20,0", "--mute",
+         "--offline", "--fullscreen", "--data-dir", "/tmp/x", "--script", "s.txt"},
+        &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless && options->mute && options->offline && options->fullscreen);
+    EXPECT_EQ(options->width, 800);
+    EXPECT_EQ(options->height, 600);
+    EXPECT_EQ(options->seed, 42u);
+    EXPECT_EQ(options->script, std::filesystem::path("s.txt"));
+    // Insets left 40, top 10, right 20, bottom 0 on 800x600, origin bottom-left.
+    EXPECT_EQ(SafeAreaFromInsets(*options->safeArea, 800, 600), Engine::Rect(40, 0, 740, 590));
+    EXPECT_EQ(SafeAreaFromInsets({900, 0, 900, 0}, 800, 600), Engine::Rect(800, 0, 0, 600));
+}
+
+}  // namespace
+}  // namespace ShapePuzzle
