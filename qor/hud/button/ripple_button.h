@@ -4,7 +4,7 @@
 // Thread safety: main thread only.
 
 #include "engine/core/component.h"
-#include "qor/hud/pressable_button.h"
+#include "qor/hud/button/pressable_button.h"
 
 namespace QOR::Common {
 

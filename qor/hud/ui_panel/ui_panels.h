@@ -19,7 +19,7 @@
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "qor/hud/panel_stack.h"
+#include "qor/hud/ui_panel/panel_stack.h"
 
 namespace QOR::Common {
 

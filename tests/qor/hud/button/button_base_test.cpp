@@ -1,4 +1,4 @@
-#include "qor/hud/button_base.h"
+#include "qor/hud/button/button_base.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_harness.h"
-#include "qor/hud/ripple_button.h"
+#include "qor/hud/button/ripple_button.h"
 #include "tests/engine/ui/ui_scene.h"
 
 using namespace Engine;

@@ -1,4 +1,4 @@
-#include "qor/hud/panel_stack.h"
+#include "qor/hud/ui_panel/panel_stack.h"
 
 #include <cxxabi.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "qor/hud/panel.h"
+#include "qor/hud/ui_panel/panel.h"
 
 namespace QOR::Common {
 

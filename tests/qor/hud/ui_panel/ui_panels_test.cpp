@@ -1,4 +1,4 @@
-#include "qor/hud/ui_panels.h"
+#include "qor/hud/ui_panel/ui_panels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_harness.h"
-#include "qor/hud/hud_system.h"
-#include "qor/hud/panel.h"
+#include "qor/hud/ui_panel/hud_system.h"
+#include "qor/hud/ui_panel/panel.h"
 
 using namespace Engine;
 using QOR::Common::HUDSystem;

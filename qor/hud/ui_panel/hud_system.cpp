@@ -1,4 +1,4 @@
-#include "qor/hud/hud_system.h"
+#include "qor/hud/ui_panel/hud_system.h"
 
 // HUDSystem is header-only apart from this translation unit, which keeps the library's one
 // instantiation of UIPanels<HUDSystem> in one place.

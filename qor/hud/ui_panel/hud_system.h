@@ -3,7 +3,7 @@
 // its own on creation or on its first frame, so the instance is whatever Instance() stored.
 // Thread safety: main thread only.
 
-#include "qor/hud/ui_panels.h"
+#include "qor/hud/ui_panel/ui_panels.h"
 
 namespace QOR::Common {
 

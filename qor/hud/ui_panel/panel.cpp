@@ -1,4 +1,4 @@
-#include "qor/hud/panel.h"
+#include "qor/hud/ui_panel/panel.h"
 
 #include "engine/core/game_object.h"
 

@@ -1,4 +1,4 @@
-#include "qor/hud/pressable_button.h"
+#include "qor/hud/button/pressable_button.h"
 
 #include <algorithm>
 
