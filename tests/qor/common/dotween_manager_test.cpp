@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
@@ -61,7 +63,9 @@ protected:
 
 TEST(DOTweenManagerSetupTest, AMissingOrBrokenAssetLogsOnEveryAccess) {
     UiHarness harness;
-    const auto folder = std::filesystem::temp_directory_path() / "qor_dotween_missing";
+    // Per process: other build folders may run this test at the same time.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("qor_dotween_missing_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     Resources::SetRoot(folder);
