@@ -86,6 +86,11 @@ void Button::OnEnable() {
     ApplyLook();
 }
 
+void Button::LateUpdate() {
+    // A canvas group above may have changed its interactable flag since.
+    ApplyLook();
+}
+
 void Button::OnDisable() {
     m_pressed = false;
     if (Graphic* target = targetGraphic()) target->SetTint(Color::White());

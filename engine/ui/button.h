@@ -69,6 +69,7 @@ public:
     void OnPointerUp(PointerEventData& data) override;
     void OnPointerClick(PointerEventData& data) override;
     void OnEnable() override;
+    void LateUpdate() override;
     void OnDisable() override;
     std::unique_ptr<Component> Clone() const override { return CloneComponent(*this); }
     void OnCloned(const CloneMap& map) override;

@@ -68,6 +68,11 @@ void UiHarness::Drag(Vector2 from, Vector2 to, int steps) {
     Release();
 }
 
+void UiHarness::Back() {
+    Push(InputEventType::Back, m_pointer);
+    StepFrame();
+}
+
 bool UiHarness::Tap(std::string_view path) {
     const auto point = ScreenPointOf(Find(path));
     if (!point) return false;

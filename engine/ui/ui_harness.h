@@ -33,6 +33,8 @@ public:
     void Tap(Vector2 screen);
     /// Press at `from`, `steps` moves to `to`, release (one frame each).
     void Drag(Vector2 from, Vector2 to, int steps = 10);
+    /// Presses back (Escape / the Android back key) and steps a frame.
+    void Back();
     /// Taps the object's place; false when it does not exist.
     bool Tap(std::string_view path);
     /// Where the primary pointer is.

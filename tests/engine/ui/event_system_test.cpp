@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/input.h"
@@ -173,6 +174,22 @@ TEST_F(EventSystemTest, EventTriggerEntriesFireByType) {
     EXPECT_EQ(trigger->triggers().size(), 2u);
 }
 
+TEST_F(EventSystemTest, CameraCanvasElementsAreHitWhereTheCameraShowsThem) {
+    GameObject* eye = GameObject::Create("Main Camera");
+    auto* camera = eye->AddComponent<Camera>();
+    eye->transform()->SetPosition({50, -20, -10});
+    GameObject* canvas = UiScene::MakeCanvas();
+    canvas->GetComponent<Canvas>()->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    UI::Image* piece = UiScene::MakeImage(canvas, "Piece", {300, 200}, {100, 100});
+    piece->gameObject()->AddComponent<Recorder>(&log);
+    harness.Tap(centre + Vector2{300, 200});
+    harness.Tap(centre);
+    EXPECT_EQ(log, (std::vector<std::string>{"Piece:down", "Piece:up", "Piece:click"}));
+    const Vector3 screen = camera->WorldToScreenPoint(piece->transform()->position());
+    EXPECT_NEAR(screen.x, 960 + 300, 1e-2);
+    EXPECT_NEAR(screen.y, 540 + 200, 1e-2);
+}
+
 TEST_F(EventSystemTest, InputStateAndBack) {
     int backs = 0;
     const auto id = Input::back.Subscribe([&] { ++backs; });
@@ -186,8 +203,7 @@ TEST_F(EventSystemTest, InputStateAndBack) {
     harness.Release();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_FALSE(Input::GetMouseButton(0));
-    InputQueue::Push({InputEventType::Back});
-    harness.StepFrame();
+    harness.Back();
     EXPECT_EQ(backs, 1);
     EXPECT_TRUE(Input::backPressed());
     Input::back.Unsubscribe(id);

@@ -11,6 +11,7 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/particle_system.h"
+#include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_harness.h"
 #include "tests/engine/ui/ui_scene.h"
@@ -73,6 +74,31 @@ TEST(UiRenderer, VisibilityCallbacksWhenLeavingAndEnteringTheScreen) {
     EXPECT_EQ(probe->shown, 2);
     piece->SetEnabled(false);
     EXPECT_EQ(probe->hidden, 2);
+}
+
+TEST(UiRenderer, SpriteRenderersDrawThroughTheMainCameraBeforeCanvases) {
+    UiHarness harness;
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->AddComponent<Camera>()->SetOrthographicSize(5.4f);  // 100 pixels per unit
+    GameObject* canvas = UiScene::MakeCanvas();
+    UiScene::MakeImage(canvas, "Overlay", {0, 0}, {10, 10});
+    GameObject* world = GameObject::Create("Ball");
+    world->transform()->SetPosition({2, 1, 0});
+    auto* sprite = world->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(UiScene::HalfOpaqueSprite(50, 100));  // 0.5 x 1 units
+    auto* probe = world->AddComponent<VisibilityProbe>();
+    harness.StepFrame();
+    const auto& commands = UiRenderer::LastFrame().Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_NE(commands[0].texture, nullptr);
+    EXPECT_NEAR(commands[0].corners[0].x, 960 + 200 - 25, 1e-3);
+    EXPECT_NEAR(commands[0].corners[0].y, 540 + 100 - 50, 1e-3);
+    EXPECT_EQ(commands[1].texture, nullptr);
+    EXPECT_EQ(probe->shown, 1);
+    world->transform()->SetPosition({20, 0, 0});  // beyond the camera's 17.8-unit width
+    harness.StepFrame();
+    EXPECT_EQ(probe->hidden, 1);
+    EXPECT_FALSE(sprite->isVisible());
 }
 
 TEST(UiRenderer, ParticlesBurstAndDieOut) {
