@@ -67,8 +67,11 @@ void ResetSlot(TweenSlot& s) {
 }
 
 void RecyclePending() {
-    if (g_depth > 0) return;
+    if (g_depth > 0 || pendingRecycle().empty()) return;
     TweenPool& pool = TweenPool::Get();
+    // A recycled slot is handed out again; its old index must leave the active list first, or a
+    // new tween in that slot would be updated twice per frame.
+    std::erase_if(pool.active, [&](std::uint32_t index) { return !pool.slots[index].alive; });
     for (std::uint32_t index : pendingRecycle()) {
         ResetSlot(pool.slots[index]);
         pool.freeSlots.push_back(index);

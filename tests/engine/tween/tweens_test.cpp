@@ -191,6 +191,18 @@ TEST_F(TweensTest, KillByTargetEndsOnlyThatTargetsTweens) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST_F(TweensTest, TweenMadeRightAfterAKillRunsAtNormalSpeed) {
+    GameObject* go = GameObject::Create("A");
+    Tweens::LocalMoveX(go->transform(), 50, 1);
+    Tweens::Kill(go->transform());
+    // The new tween may reuse the killed one's slot: it must still take its whole second.
+    Tweens::LocalMoveX(go->transform(), 100, 1).SetEase(Ease::Linear);
+    Seconds(0.5);
+    EXPECT_NEAR(go->transform()->localPosition().x, 50, 1e-3);
+    Seconds(0.5);
+    EXPECT_NEAR(go->transform()->localPosition().x, 100, 1e-3);
+}
+
 TEST_F(TweensTest, DestroyedTargetEndsQuietly) {
     GameObject* go = GameObject::Create("A");
     bool completed = false, killed = false;
