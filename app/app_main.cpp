@@ -109,6 +109,8 @@ int RunWindow(const AppOptions& options, const PixelSize& size) {
     Random::InitState(options.seed.value_or(std::random_device{}()));
     UiSystem::Install();
     Tweens::Install();
+    // Scenes set their own rate (the game asks for 60 or 120); never spin unlimited by default.
+    if (Time::targetFrameRate() <= 0) Time::SetTargetFrameRate(60);
     Screen::SetSize(size.width, size.height);
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, size.width, size.height));

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -54,16 +55,22 @@ void Text::SetWrapping(bool wrap) {
 
 Vector2 Text::RenderedSize() const {
     if (!m_texture) return {};
-    return {static_cast<float>(m_texture->Width()), static_cast<float>(m_texture->Height())};
+    return {static_cast<float>(m_texture->Width()) / m_renderedScale,
+            static_cast<float>(m_texture->Height()) / m_renderedScale};
 }
 
-void Text::Refresh() {
-    const int wrap = m_wrap ? static_cast<int>(std::lround(rectTransform()->Size().x)) : 0;
-    if (!m_dirty && wrap == m_renderedWrap) return;
+void Text::Refresh(float pixelScale) {
+    // Rasterised at the size it shows on screen, in quarter steps so that a pulsing or growing
+    // text is not rasterised again every frame.
+    const float scale = std::max(0.25f, std::round(pixelScale * 4) / 4);
+    const float width = rectTransform()->Size().x * scale;
+    const int wrap = m_wrap ? static_cast<int>(std::lround(width)) : 0;
+    if (!m_dirty && wrap == m_renderedWrap && scale == m_renderedScale) return;
     TextRasterizer* rasterizer = MediaServices::Text();
     if (!rasterizer || m_failed) return;
     if (!m_texture) m_texture = std::make_shared<Texture>(0, 0);
     TextStyle style = m_style;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(m_style.pixelSize * scale)));
     style.wrapWidth = wrap > 0 ? wrap : 0;
     if (!rasterizer->Render(m_text, style, *m_texture)) {
         Log::Error("Text '" + gameObject()->Name() + "': the font could not be loaded");
@@ -72,22 +79,27 @@ void Text::Refresh() {
     }
     m_dirty = false;
     m_renderedWrap = wrap;
+    m_renderedScale = scale;
 }
 
 void Text::Populate(const DrawContext& context) {
-    Refresh();
+    Refresh(std::sqrt(std::abs(context.toScreen.Determinant())));
     if (!m_texture || m_texture->Width() == 0 || m_texture->Height() == 0) return;
     const Rect box = rectTransform()->rect();
-    const float w = static_cast<float>(m_texture->Width());
-    const float h = static_cast<float>(m_texture->Height());
+    const float pixelsW = static_cast<float>(m_texture->Width());
+    const float pixelsH = static_cast<float>(m_texture->Height());
+    const float w = pixelsW / m_renderedScale, h = pixelsH / m_renderedScale;
     float x = box.x;
     if (m_style.alignment == TextAlignment::Center) x = box.x + (box.width - w) / 2;
     if (m_style.alignment == TextAlignment::Right) x = box.xMax() - w;
     float y = box.y + (box.height - h) / 2;
     if (m_vertical == VerticalAlignment::Upper) y = box.yMax() - h;
     if (m_vertical == VerticalAlignment::Lower) y = box.y;
-    context.AddQuad({std::round(x), std::round(y), w, h}, m_texture.get(), {0, 0, w, h},
-                    DrawColor());
+    if (m_renderedScale == 1) {
+        x = std::round(x);
+        y = std::round(y);
+    }
+    context.AddQuad({x, y, w, h}, m_texture.get(), {0, 0, pixelsW, pixelsH}, DrawColor());
 }
 
 }  // namespace Engine::UI

@@ -2,9 +2,10 @@
 // Text: UTF-8 text drawn with the installed TextRasterizer inside the element's rectangle.
 // Horizontal alignment comes from the style, vertical alignment is upper, middle or lower.
 // With wrapping on, lines break at the rectangle's width. The rendered texture is cached and
-// made again only when the text or its style changes. Without a rasteriser (some tests) nothing
-// is drawn; text() and the layout fields still work.
-// Thread safety: main thread only.
+// made again only when the text, its style or its size on screen changes; it is rasterised at
+// the pixel size it shows at (in quarter steps of scale), so large screens get sharp text. Without
+// a rasteriser (some tests) nothing is drawn; text() and the layout fields still work. Thread
+// safety: main thread only.
 
 #include <memory>
 #include <string>
@@ -54,14 +55,15 @@ public:
     bool wrapping() const { return m_wrap; }
     /// Sets line wrapping.
     void SetWrapping(bool wrap);
-    /// Size of the rendered text in pixels (0x0 before it was drawn or without a rasteriser).
+    /// Size of the rendered text in canvas units (0x0 before it was drawn or without a
+    /// rasteriser).
     Vector2 RenderedSize() const;
 
     void Populate(const DrawContext& context) override;
     std::unique_ptr<Component> Clone() const override { return CloneComponent(*this); }
 
 private:
-    void Refresh();
+    void Refresh(float pixelScale);
 
     std::string m_text;
     TextStyle m_style;
@@ -70,6 +72,7 @@ private:
     std::shared_ptr<Texture> m_texture;
     bool m_dirty = true;
     int m_renderedWrap = -1;
+    float m_renderedScale = 1;
     bool m_failed = false;
 };
 

@@ -209,6 +209,34 @@ TEST_F(HeadlessFrame, TextIsRasterisedIntoItsBox) {
     EXPECT_NEAR((left + right) / 2.0, 160, 6);  // centred
 }
 
+TEST_F(HeadlessFrame, TextOnAScaledCanvasIsRasterisedAtItsScreenSize) {
+    if (!TextRasterizer::FindDefaultFont()) GTEST_SKIP() << "the default font is not installed";
+    UiHarness harness(1, 640, 480);
+    const auto label = [](float scale, const char* name) {
+        GameObject* canvas = GameObject::Create(name);
+        canvas->AddComponent<RectTransform>();
+        auto* scaler = canvas->AddComponent<CanvasScaler>();
+        scaler->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+        scaler->SetScaleFactor(scale);
+        canvas->AddComponent<Canvas>();
+        auto* text =
+            UiScene::MakeRect(canvas, "Label", {0, 0}, {300, 60})->AddComponent<UI::Text>();
+        text->SetText("Shape");
+        text->SetFontSize(32);
+        return text;
+    };
+    UI::Text* small = label(1, "Small");
+    UI::Text* large = label(2, "Large");
+    harness.StepFrame();
+    const auto& commands = UiRenderer::LastFrame().Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    const float smallWidth = commands[0].corners[1].x - commands[0].corners[0].x;
+    const float largeWidth = commands[1].corners[1].x - commands[1].corners[0].x;
+    EXPECT_NEAR(largeWidth, 2 * smallWidth, 4);
+    EXPECT_EQ(commands[1].texture->Width(), static_cast<int>(largeWidth));  // one texel a pixel
+    EXPECT_NEAR(large->RenderedSize().x, small->RenderedSize().x, 2);
+}
+
 TEST(UiRenderer, ScreenshotWithoutRendererFailsWithAReason) {
     UiHarness harness;
     MediaServices::Reset();
