@@ -2,12 +2,13 @@
 
 #include "app/sample_scene.h"
 #include "engine/core/scene_manager.h"
+#include "game/manager/game_scenes.h"
 
 namespace ShapePuzzle {
 
 void RegisterScenes() {
     Engine::SceneManager::Register(kSampleSceneName, [] { BuildSampleScene(); });
-    // Game scenes go here.
+    GameScenes::Register();
 }
 
 const char* FirstSceneName() {
