@@ -50,7 +50,8 @@ struct TweenSlot {
     bool used = false;
     bool alive = false;  // running: false once ended, until the slot is recycled
     bool paused = false;
-    bool started = false;
+    bool started = false;   // its delay is over in the current loop of its sequence
+    bool captured = false;  // start values read (once, when it first started)
     bool completed = false;
     bool unscaled = false;
     bool relative = false;

@@ -46,7 +46,7 @@ void ResetSlot(TweenSlot& s) {
     ++s.generation;
     s.used = false;
     s.alive = false;
-    s.paused = s.started = s.completed = s.unscaled = s.relative = s.hasTarget = false;
+    s.paused = s.started = s.captured = s.completed = s.unscaled = s.relative = s.hasTarget = false;
     s.inSequence = false;
     s.kind = TweenKind::None;
     s.axes = 0xF;
@@ -130,13 +130,20 @@ bool GotoSequence(std::uint32_t index, double position) {
     return false;
 }
 
+// Rewinds a sequence for its next loop: last child first, each back to its start value, and
+// every child waits for its time again (start values are kept, callbacks do not run).
 void RestartChildren(std::uint32_t index) {
     TweenPool& pool = TweenPool::Get();
-    for (const SequenceChild& child : pool.slots[index].children) {
-        TweenSlot& slot = pool.slots[child.index];
+    const auto& children = pool.slots[index].children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        TweenSlot& slot = pool.slots[it->index];
+        if (slot.kind == TweenKind::Sequence) RestartChildren(it->index);
+        const bool valued = slot.kind != TweenKind::None && slot.kind != TweenKind::Float &&
+                            slot.kind != TweenKind::Sequence;
+        if (valued && slot.captured) WriteTweenValue(slot, slot.from, 0, 0);
+        slot.started = false;
         slot.completed = false;
         slot.completedLoops = 0;
-        if (slot.kind == TweenKind::Sequence) RestartChildren(child.index);
     }
 }
 
@@ -213,8 +220,11 @@ bool Goto(std::uint32_t index, double time) {
     if (time + kTimeEpsilon < s->delay) return false;
     if (!s->started) {
         s->started = true;
-        CaptureStart(*s);
-        Call(s->onStart);
+        if (!s->captured) {
+            s->captured = true;
+            CaptureStart(*s);
+            Call(s->onStart);
+        }
     }
     return ApplyAt(index, std::max(0.0, time - pool.slots[index].delay));
 }

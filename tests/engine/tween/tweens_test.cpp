@@ -287,6 +287,31 @@ TEST_F(TweensTest, SequenceChainsFromWhereThePreviousStepLeft) {
     EXPECT_NEAR(go->transform()->localEulerAngles().z, 0, 1e-3);
 }
 
+TEST_F(TweensTest, SequenceLoopsRestartAndYoyoThroughItsSteps) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    int calls = 0;
+    Tween restart = Tweens::Sequence();
+    restart.Append(Tweens::LocalMoveX(a->transform(), 100, 0.5f).SetEase(Ease::Linear))
+        .AppendCallback([&] { ++calls; })
+        .Append(Tweens::LocalMoveY(a->transform(), 100, 0.5f).SetEase(Ease::Linear))
+        .SetLoops(2);
+    Tween yoyo = Tweens::Sequence();
+    yoyo.Append(Tweens::LocalMoveX(b->transform(), 100, 1).SetEase(Ease::Linear))
+        .SetLoops(2, LoopType::Yoyo);
+    Seconds(1.25);
+    EXPECT_NEAR(a->transform()->localPosition().x, 50, 1e-3);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition().y, 0);
+    EXPECT_NEAR(b->transform()->localPosition().x, 75, 1e-3);
+    EXPECT_EQ(calls, 1);
+    Seconds(0.75);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(a->transform()->localPosition(), Vector3(100, 100, 0));
+    EXPECT_FLOAT_EQ(b->transform()->localPosition().x, 0);
+    EXPECT_FALSE(restart.IsActive());
+    EXPECT_FALSE(yoyo.IsActive());
+}
+
 TEST_F(TweensTest, FastRotationTakesTheShortWayRound) {
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B");
