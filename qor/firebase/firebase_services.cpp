@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/io/data_folder.h"
 #include "services/analytics/analytics_client.h"
 #include "services/common/environment.h"
 #include "services/push_messaging/push_messaging_client.h"
@@ -15,6 +16,24 @@ struct Clients {
     std::unique_ptr<Services::PushMessagingClient> messaging;
 };
 
+// The stand-ins keep their files where the settings say; unless told otherwise, in the data
+// folder, so the install keeps its token from run to run as a device does.
+Services::AnalyticsSettings AnalyticsSettingsForThisInstall() {
+    auto settings = Services::AnalyticsSettings::Load("", Services::Environment::Process());
+    if (settings.eventsFile.empty()) {
+        settings.eventsFile = (Engine::DataFolder::Path() / "analytics_events.jsonl").string();
+    }
+    return settings;
+}
+
+Services::PushMessagingSettings PushSettingsForThisInstall() {
+    auto settings = Services::PushMessagingSettings::Load("", Services::Environment::Process());
+    if (settings.tokenFile.empty()) {
+        settings.tokenFile = (Engine::DataFolder::Path() / "push_token.txt").string();
+    }
+    return settings;
+}
+
 Clients& clients() {
     // Never destroyed: worker threads may still report while static objects go away.
     static Clients* c = new Clients();
@@ -26,8 +45,8 @@ Services::AnalyticsClient& FirebaseServices::Analytics() {
     Clients& c = clients();
     std::lock_guard lock(c.mutex);
     if (!c.analytics) {
-        c.analytics = std::make_unique<Services::AnalyticsClient>(
-            Services::AnalyticsSettings::Load("", Services::Environment::Process()));
+        c.analytics =
+            std::make_unique<Services::AnalyticsClient>(AnalyticsSettingsForThisInstall());
     }
     return *c.analytics;
 }
@@ -36,8 +55,7 @@ Services::PushMessagingClient& FirebaseServices::Messaging() {
     Clients& c = clients();
     std::lock_guard lock(c.mutex);
     if (!c.messaging) {
-        c.messaging = std::make_unique<Services::PushMessagingClient>(
-            Services::PushMessagingSettings::Load("", Services::Environment::Process()));
+        c.messaging = std::make_unique<Services::PushMessagingClient>(PushSettingsForThisInstall());
     }
     return *c.messaging;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide clients of the outside analytics and push-messaging services, created on
-// first use from the process environment (settings files and SP_* variables). Tests and tools
-// install clients of their own before anything touches them.
+// first use from the process environment (settings files and SP_* variables); the events file
+// and the token file default to "analytics_events.jsonl" and "push_token.txt" in the data
+// folder. Tests and tools install clients of their own before anything touches them.
 // Thread safety: any thread; creation and replacement are guarded by a lock. Replace a client
 // only while nothing else uses it (tests between runs).
 #include <memory>
