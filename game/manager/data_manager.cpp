@@ -42,11 +42,24 @@ void DataManager::Start() {
 
 void DataManager::CompleteFirstRun() {
     std::vector<bool>& frames = m_localStorage.Frames();
+    const std::size_t frameCount = listSquareFrameSt.size();
     if (frames.empty()) {
-        frames.assign(listSquareFrameSt.size(), false);
+        frames.assign(frameCount, false);
         if (!frames.empty()) frames[0] = true;
+    } else if (frames.size() < frameCount) {
+        // Frames added by a content update start locked; stored flags are kept as they are.
+        Engine::Log::Warning("DataManager: the stored frame flags cover " +
+                             std::to_string(frames.size()) + " of " + std::to_string(frameCount) +
+                             " frames; the others start locked");
+        frames.resize(frameCount, false);
     }
     if (m_settingStorage.IdxFrameChoosed() == -1) m_settingStorage.SetIdxFrameChoosed(0);
+    const int chosen = m_settingStorage.IdxFrameChoosed();
+    if (frameCount > 0 && (chosen < 0 || chosen >= static_cast<int>(frameCount))) {
+        Engine::Log::Warning("DataManager: the stored chosen frame " + std::to_string(chosen) +
+                             " does not exist; frame 0 is chosen");
+        m_settingStorage.SetIdxFrameChoosed(0);
+    }
 }
 
 void DataManager::OnDestroy() {

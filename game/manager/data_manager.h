@@ -5,12 +5,14 @@
 //
 // First frame, in this order: claim instance, load "STORAGE PICTURE" and "STORAGE SETTING",
 // hold the "ObjectData" asset, unlock the first square frame when the frame flags are empty,
-// choose frame 0 when none is chosen, apply the mute switch. Every load logs "Get: " and every
-// save "Save: " with the JSON text. Destruction saves both records (progress first), but only
-// once they were loaded, so a scene torn down before its first frame cannot overwrite stored
-// progress with defaults. A stored text that does not parse is logged, kept as a file in the
-// data folder and replaced in memory by the record's defaults.
-// Thread safety: main thread only.
+// choose frame 0 when none is chosen, apply the mute switch. Stored frame flags shorter than
+// the content's square frames are padded with locked frames (a longer list is kept whole), and
+// a chosen frame that does not exist falls back to frame 0, so readers may index every frame. Every
+// load logs "Get: " and every save "Save: " with the JSON text. Destruction saves both records
+// (progress first), but only once they were loaded, so a scene torn down before its first frame
+// cannot overwrite stored progress with defaults. A stored text that does not parse is logged, kept
+// as a file in the data folder and replaced in memory by the record's defaults. Thread safety: main
+// thread only.
 #include <memory>
 #include <string_view>
 #include <vector>

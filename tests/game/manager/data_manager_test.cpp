@@ -84,18 +84,42 @@ TEST_F(DataManagerTest, ChangeFrame_SavesOnlyTheSettings) {
     EXPECT_EQ(StoredOnDisk(kProgress), R"({"sbsItems":["cat"],"frames":[true,true,false]})");
 }
 
-TEST_F(DataManagerTest, StoredFrameFlags_StayAsStoredWhatEverTheirLength) {
-    const std::vector<std::vector<bool>> stored = {{false}, {true, false, true, false, true}};
-    for (const auto& flags : stored) {
+TEST_F(DataManagerTest, StoredFrameFlags_AreKeptAndShortListsGetLockedFramesAdded) {
+    struct Case {
+        std::vector<bool> stored, loaded;
+    };
+    const std::vector<Case> cases = {
+        {{false, true, false}, {false, true, false}},
+        {{false}, {false, false, false}},
+        {{true, true}, {true, true, false}},
+        {{true, false, true, false, true}, {true, false, true, false, true}},
+    };
+    for (const Case& c : cases) {
         ItemStorage record;
-        record.SetFrames(flags);
+        record.SetFrames(c.stored);
         Store(kProgress, Engine::ToJson(record));
         DataManager* data = Create(3);
         harness.StepFrame();
-        EXPECT_EQ(data->LocalStorage().Frames(), flags);
+        EXPECT_EQ(data->LocalStorage().Frames(), c.loaded);
         Engine::DestroyImmediate(data->gameObject());
         Engine::DestroyImmediate(sound->gameObject());
     }
+    EXPECT_TRUE(harness.Log().Contains(Engine::LogLevel::Warning, "cover 1 of 3 frames"));
+}
+
+TEST_F(DataManagerTest, StoredChosenFrameBeyondTheContent_FallsBackToFrameZero) {
+    for (int stored : {7, -3}) {
+        Store(kSettings, R"({"idxFrameChoosed":)" + std::to_string(stored) + "}");
+        DataManager* data = Create(3);
+        harness.StepFrame();
+        EXPECT_EQ(data->SettingStorage().IdxFrameChoosed(), 0) << stored;
+        Engine::DestroyImmediate(data->gameObject());
+        Engine::DestroyImmediate(sound->gameObject());
+    }
+    Store(kSettings, R"({"idxFrameChoosed":2})");
+    DataManager* data = Create(3);
+    harness.StepFrame();
+    EXPECT_EQ(data->SettingStorage().IdxFrameChoosed(), 2);
 }
 
 TEST_F(DataManagerTest, Destruction_SavesProgressThenSettings) {
