@@ -26,13 +26,30 @@ void Canvas::SetWorldCamera(Camera* camera) {
     m_camera = ObjectRef<Camera>(camera);
 }
 
+const Canvas* Canvas::rootCanvas() const {
+    const Canvas* root = this;
+    for (GameObject* up = gameObject() ? gameObject()->Parent() : nullptr; up; up = up->Parent()) {
+        for (const Canvas* canvas : up->GetComponents<Canvas>()) {
+            if (canvas->Enabled()) root = canvas;
+        }
+    }
+    return root;
+}
+
+bool Canvas::isRootCanvas() const {
+    return rootCanvas() == this;
+}
+
 Camera* Canvas::EffectiveCamera() const {
+    const Canvas* root = rootCanvas();
+    if (root != this) return root->EffectiveCamera();
     if (m_renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
     Camera* camera = m_camera.Get();
     return camera ? camera : Camera::main();
 }
 
 void Canvas::UpdateRoot() {
+    if (!isRootCanvas()) return;
     RectTransform* root = RectTransform::Of(gameObject());
     const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     const CanvasScaler* scaler = GetComponent<CanvasScaler>();
@@ -65,7 +82,9 @@ std::vector<Canvas*> Canvas::AllInDrawOrder() {
     std::erase_if(list, [](const ObjectRef<Canvas>& ref) { return !ref; });
     std::vector<Canvas*> result;
     result.reserve(list.size());
-    for (const auto& ref : list) result.push_back(ref.Get());
+    for (const auto& ref : list) {
+        if (ref->DrawsOnItsOwn()) result.push_back(ref.Get());
+    }
     std::stable_sort(result.begin(), result.end(), [](const Canvas* a, const Canvas* b) {
         const bool overlayA = a->EffectiveCamera() == nullptr;
         const bool overlayB = b->EffectiveCamera() == nullptr;

@@ -3,8 +3,11 @@
 // top of everything; screen-space camera canvases are placed in the world in front of their
 // camera (the main camera when none is set), so their elements have world positions the camera's
 // ScreenToWorldPoint speaks of. Canvases draw in sort order (camera ones first, then overlays;
-// equal orders in creation order). A canvas sits on a scene root; the root's RectTransform is
-// driven from the screen size and the CanvasScaler on the same object.
+// equal orders in creation order). A root canvas sits on a scene root; its RectTransform is
+// driven from the screen size and the CanvasScaler on the same object. A canvas further down (a
+// panel's or a pop-up's own canvas) is nested: it keeps its layout and its root's render mode;
+// with overrideSorting it draws (and is hit) in its own sort order among the canvases, carrying
+// the alpha and raycast blocking of the canvas groups above it, otherwise it draws in place.
 // CanvasScaler: ConstantPixelSize uses scaleFactor; ScaleWithScreenSize scales the reference
 // resolution (1920x1080 by default) to the screen, matching width (0), height (1) or a blend,
 // taken on a log scale: factor = 2^lerp(log2(w / refW), log2(h / refH), match).
@@ -37,6 +40,16 @@ public:
     int sortingOrder() const { return m_sortingOrder; }
     /// Sets the draw order among canvases.
     void SetSortingOrder(int order) { m_sortingOrder = order; }
+    /// Whether a nested canvas sorts on its own (root canvases always do).
+    bool overrideSorting() const { return m_overrideSorting; }
+    /// Sets whether a nested canvas sorts on its own.
+    void SetOverrideSorting(bool on) { m_overrideSorting = on; }
+    /// Whether no enabled canvas sits above it.
+    bool isRootCanvas() const;
+    /// The topmost enabled canvas at or above it.
+    const Canvas* rootCanvas() const;
+    /// Whether it is drawn as a canvas of its own (a root, or nested with overrideSorting).
+    bool DrawsOnItsOwn() const { return isRootCanvas() || m_overrideSorting; }
     /// The camera a camera-mode canvas uses (nullptr: the main camera).
     Camera* worldCamera() const;
     /// Sets the camera of a camera-mode canvas.
@@ -62,6 +75,7 @@ public:
 private:
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     int m_sortingOrder = 0;
+    bool m_overrideSorting = false;
     ObjectRef<Camera> m_camera;
     float m_scaleFactor = 1;
     std::uint64_t m_order = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/screen.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -33,9 +34,13 @@ std::optional<Vector2> UiHarness::ScreenPointOf(const GameObject* object) {
     if (const auto* rect = dynamic_cast<const RectTransform*>(transform)) {
         world = rect->localToWorldMatrix().Apply(rect->rect().center());
     }
-    const Canvas* canvas = object->GetComponentInParent<Canvas>();
-    if (!canvas) canvas = const_cast<GameObject*>(object)->Root()->GetComponent<Canvas>();
-    const Affine2D toScreen = canvas ? canvas->WorldToScreen() : Affine2D{};
+    // UI objects map through their canvas, world objects through the main camera.
+    Affine2D toScreen;
+    if (const Canvas* canvas = object->GetComponentInParent<Canvas>()) {
+        toScreen = canvas->WorldToScreen();
+    } else if (const Camera* camera = Camera::main()) {
+        toScreen = camera->WorldToScreenMatrix();
+    }
     return toScreen.Apply(world);
 }
 

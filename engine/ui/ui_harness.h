@@ -21,7 +21,8 @@ public:
     /// Fresh engine with the UI hooks, a screen of the given size and Random seeded.
     explicit UiHarness(std::uint32_t seed = 1, int width = 1920, int height = 1080);
 
-    /// The screen point at the centre of the object's rectangle (or its position), if it exists.
+    /// The screen point at the centre of the object's rectangle (or its position, through the main
+    /// camera for objects outside canvases), if it exists.
     static std::optional<Vector2> ScreenPointOf(const GameObject* object);
     /// Presses the primary pointer at a screen point and steps a frame.
     void Press(Vector2 screen);

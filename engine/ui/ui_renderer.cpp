@@ -85,8 +85,16 @@ void AddElement(Graphic& graphic, const Walk& walk, const Rect& local, DrawList*
     if (seen) frame().visibleNext.push_back(ObjectRef<Graphic>(&graphic));
 }
 
-void Visit(GameObject& object, Walk walk, DrawList* list) {
+bool StartsOwnCanvas(const GameObject& object) {
+    for (const Canvas* canvas : object.GetComponents<Canvas>()) {
+        if (canvas->Enabled() && canvas->overrideSorting()) return true;
+    }
+    return false;
+}
+
+void Visit(GameObject& object, Walk walk, DrawList* list, bool top) {
     if (!object.ActiveInHierarchy()) return;
+    if (!top && StartsOwnCanvas(object)) return;  // drawn in its own sort order
     walk.toScreen = walk.toScreen * object.transform()->LocalMatrix();
     auto* rect = dynamic_cast<RectTransform*>(object.transform());
     const Rect local = rect ? rect->rect() : Rect{};
@@ -106,7 +114,29 @@ void Visit(GameObject& object, Walk walk, DrawList* list) {
         auto* graphic = dynamic_cast<Graphic*>(object.GetComponentAt(i));
         if (graphic && graphic->Enabled()) AddElement(*graphic, walk, local, list);
     }
-    for (int i = 0; i < object.ChildCount(); ++i) Visit(*object.GetChild(i), walk, list);
+    for (int i = 0; i < object.ChildCount(); ++i) Visit(*object.GetChild(i), walk, list, false);
+}
+
+// What the objects above a nested canvas pass down to it: group alpha, blocking and clips.
+Walk InheritedWalk(const Canvas& canvas) {
+    Walk walk;
+    const Affine2D worldToScreen = canvas.WorldToScreen();
+    GameObject* up = canvas.gameObject()->Parent();
+    walk.toScreen = worldToScreen * (up ? up->transform()->localToWorldMatrix() : Affine2D{});
+    for (; up; up = up->Parent()) {
+        for (const CanvasGroup* group : up->GetComponents<CanvasGroup>()) {
+            if (!group->Enabled()) continue;
+            walk.alpha *= group->alpha();
+            walk.blocks = walk.blocks && group->blocksRaycasts();
+        }
+        const RectMask2D* mask = up->GetComponent<RectMask2D>();
+        auto* rect = dynamic_cast<RectTransform*>(up->transform());
+        if (!mask || !mask->Enabled() || !rect) continue;
+        const Rect box = Bounds(worldToScreen * rect->localToWorldMatrix(), rect->rect());
+        walk.clip = walk.hasClip ? Intersect(walk.clip, box) : box;
+        walk.hasClip = true;
+    }
+    return walk;
 }
 
 void FinishVisibility() {
@@ -160,12 +190,8 @@ void UiRenderer::Collect(DrawList* list) {
     for (Canvas* canvas : Canvas::AllInDrawOrder()) {
         GameObject* root = canvas->gameObject();
         if (!root || !root->ActiveInHierarchy()) continue;
-        Walk walk;
-        // The canvas root's own matrix is applied by Visit; start from world-to-screen.
-        walk.toScreen = canvas->WorldToScreen();
-        if (root->Parent())
-            walk.toScreen = walk.toScreen * root->Parent()->transform()->localToWorldMatrix();
-        Visit(*root, walk, list);
+        // The canvas object's own matrix is applied by Visit; start from its parent's.
+        Visit(*root, InheritedWalk(*canvas), list, true);
     }
     if (list) FinishVisibility();
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_harness.h"
+#include "engine/ui/ui_renderer.h"
 #include "tests/engine/ui/ui_scene.h"
 
 namespace Engine {
@@ -70,6 +71,30 @@ TEST_F(EventSystemTest, HigherSortOrderCanvasIsHitFirst) {
     EventSystem::RaycastAll(centre, hits);
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[1]->gameObject()->Name(), "Board");
+}
+
+TEST_F(EventSystemTest, NestedCanvasWithItsOwnSortOrderDrawsAndIsHitOnTop) {
+    GameObject* main = UiScene::MakeCanvas("Main", 0);
+    GameObject* screen = UiScene::MakeRect(main, "Screen", {100, 0}, {800, 600});
+    screen->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    GameObject* popup = UiScene::MakeRect(screen, "Popup", {0, 0}, {400, 300});
+    auto* own = popup->AddComponent<Canvas>();
+    own->SetOverrideSorting(true);
+    own->SetSortingOrder(5);
+    UiScene::MakeImage(popup, "Dialog", {0, 0}, {400, 300}, Color(1, 0, 0));
+    UiScene::MakeImage(main, "Later", {100, 0}, {800, 600}, Color(0, 1, 0));  // after, but below
+    harness.StepFrame();
+    // The nested canvas keeps its own layout (not stretched to the screen).
+    EXPECT_EQ(popup->GetComponent<RectTransform>()->Size(), Vector2(400, 300));
+    EXPECT_EQ(EventSystem::Raycast(centre + Vector2{100, 0})->Name(), "Dialog");
+    const auto& commands = UiRenderer::LastFrame().Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].color, Color(0, 1, 0));
+    EXPECT_EQ(commands[1].color, Color(1, 0, 0, 0.5f));  // the group above still fades it
+    EXPECT_EQ(commands[1].corners[0], Vector2(960 + 100 - 200, 540 - 150));
+    own->SetOverrideSorting(false);
+    harness.StepFrame();
+    EXPECT_EQ(EventSystem::Raycast(centre + Vector2{100, 0})->Name(), "Later");
 }
 
 TEST_F(EventSystemTest, AlphaThresholdUsesTheSpritesPixels) {
