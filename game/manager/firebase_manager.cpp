@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/network_reachability.h"
-#include "qor/common/delay_call_master.h"
+#include "engine/tween/tweens.h"
 #include "qor/firebase/firebase_services.h"
 #include "services/analytics/analytics_client.h"
 
@@ -21,8 +21,9 @@ void FirebaseManager::Awake() {
 }
 
 void FirebaseManager::Start() {
-    StartRoutine(
-        QOR::Common::DelayCallMaster::WaitAndDoIE(kCheckDelaySeconds, &CheckDependencies, true));
+    // A delayed call of the tweening facility, on real time: it runs even if this component is
+    // disabled meanwhile, and touches only the analytics client.
+    Engine::Tweens::DelayedCall(kCheckDelaySeconds, &CheckDependencies, true);
 }
 
 void FirebaseManager::OnDestroy() {

@@ -11,6 +11,7 @@
 #include "engine/core/harness.h"
 #include "engine/core/time.h"
 #include "engine/io/network_reachability.h"
+#include "engine/tween/tweens.h"
 #include "tests/qor/firebase/service_test_env.h"
 
 namespace {
@@ -29,6 +30,14 @@ bool Sent(const std::string& name) {
     const auto names = EventNames();
     return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+struct TweensInstalled {
+    TweensInstalled() { Engine::Tweens::Install(); }
+    ~TweensInstalled() {
+        Engine::Tweens::KillAll();
+        Engine::Tweens::Uninstall();
+    }
+};
 
 struct Online {
     explicit Online(Engine::Reachability reachability) {
@@ -76,11 +85,14 @@ TEST(FirebaseManager, Offline_EventsAreDroppedWithoutALine) {
 
 TEST(FirebaseManager, Lifecycle_LevelStartAfterHalfASecondOfRealTimeAndLevelEndOnDestroy) {
     ServiceTestEnv services;
+    TweensInstalled tweens;
     Engine::Harness harness;
     auto* object = Engine::GameObject::Create("FirebaseManager");
     auto* manager = object->AddComponent<FirebaseManager>();
     EXPECT_EQ(FirebaseManager::Instance(), manager);
     Engine::Time::SetTimeScale(0.0);
+    harness.StepFrame();
+    manager->SetEnabled(false);  // the scheduled check does not depend on the component
     harness.StepSeconds(0.4);
     EXPECT_FALSE(Sent("level_start"));
     EXPECT_TRUE(StepUntil(harness, [] { return Sent("level_start"); }));
@@ -94,6 +106,7 @@ TEST(FirebaseManager, FailedDependencyCheck_LogsAndSendsNoLevelStart) {
     ServiceOptions options;
     options.failDependencies = true;
     ServiceTestEnv services(options);
+    TweensInstalled tweens;
     Engine::Harness harness;
     Engine::GameObject::Create("FirebaseManager")->AddComponent<FirebaseManager>();
     ASSERT_TRUE(StepUntil(harness, [&] {

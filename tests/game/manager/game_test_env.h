@@ -12,6 +12,7 @@
 #include "engine/media/media_services.h"
 #include "engine/media/media_system.h"
 #include "engine/media/silent_audio_device.h"
+#include "engine/tween/tweens.h"
 #include "tests/engine/io/temp_data_folder.h"
 #include "tests/qor/firebase/service_test_env.h"
 
@@ -31,11 +32,14 @@ public:
         Engine::Resources::SetRoot(ContentFolder());
         Engine::MediaServices::SetAudio(&m_audio);
         Engine::MediaSystem::Install();
+        Engine::Tweens::Install();
         Engine::NetworkReachability::SetOverride(
             Engine::Reachability::ReachableViaLocalAreaNetwork);
     }
     ~GameTestEnv() {
         Engine::NetworkReachability::SetOverride(std::nullopt);
+        Engine::Tweens::KillAll();
+        Engine::Tweens::Uninstall();
         Engine::MediaSystem::Uninstall();
         Engine::MediaServices::SetAudio(nullptr);
     }
