@@ -85,35 +85,36 @@ void AddElement(Graphic& graphic, const Walk& walk, const Rect& local, DrawList*
     if (seen) frame().visibleNext.push_back(ObjectRef<Graphic>(&graphic));
 }
 
-bool StartsOwnCanvas(const GameObject& object) {
-    for (const Canvas* canvas : object.GetComponents<Canvas>()) {
-        if (canvas->Enabled() && canvas->overrideSorting()) return true;
-    }
-    return false;
-}
-
 void Visit(GameObject& object, Walk walk, DrawList* list, bool top) {
     if (!object.ActiveInHierarchy()) return;
-    if (!top && StartsOwnCanvas(object)) return;  // drawn in its own sort order
     walk.toScreen = walk.toScreen * object.transform()->LocalMatrix();
     auto* rect = dynamic_cast<RectTransform*>(object.transform());
     const Rect local = rect ? rect->rect() : Rect{};
+    // One pass over the components (one cast each): groups and masks apply to the object's own
+    // graphics too, so the graphics are added after it.
+    constexpr int kMaxGraphics = 8;
+    Graphic* graphics[kMaxGraphics];
+    int graphicCount = 0;
     const int count = object.ComponentCount();
     for (int i = 1; i < count; ++i) {
         Component* component = object.GetComponentAt(i);
-        if (auto* group = dynamic_cast<CanvasGroup*>(component); group && group->Enabled()) {
+        if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+            if (graphic->Enabled() && graphicCount < kMaxGraphics)
+                graphics[graphicCount++] = graphic;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
+            if (!group->Enabled()) continue;
             walk.alpha *= group->alpha();
             walk.blocks = walk.blocks && group->blocksRaycasts();
-        } else if (auto* mask = dynamic_cast<RectMask2D*>(component); mask && mask->Enabled()) {
+        } else if (auto* mask = dynamic_cast<RectMask2D*>(component)) {
+            if (!mask->Enabled()) continue;
             const Rect box = Bounds(walk.toScreen, local);
             walk.clip = walk.hasClip ? Intersect(walk.clip, box) : box;
             walk.hasClip = true;
+        } else if (auto* canvas = dynamic_cast<Canvas*>(component)) {
+            if (!top && canvas->Enabled() && canvas->overrideSorting()) return;  // drawn apart
         }
     }
-    for (int i = 1; i < count; ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(object.GetComponentAt(i));
-        if (graphic && graphic->Enabled()) AddElement(*graphic, walk, local, list);
-    }
+    for (int i = 0; i < graphicCount; ++i) AddElement(*graphics[i], walk, local, list);
     for (int i = 0; i < object.ChildCount(); ++i) Visit(*object.GetChild(i), walk, list, false);
 }
 
