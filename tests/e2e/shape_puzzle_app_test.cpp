@@ -95,6 +95,31 @@ TEST_F(ShapePuzzleApp, HeadlessScriptTapsScreenshotsAndDumps) {
     EXPECT_TRUE(std::filesystem::exists(prefs));
 }
 
+TEST_F(ShapePuzzleApp, ReplayingASessionGivesTheSameLogAndRecords) {
+    const auto readAll = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::string logs[2], prefs[2];
+    for (int run = 0; run < 2; ++run) {
+        const auto out = folder / ("run" + std::to_string(run));
+        const auto script = Script(
+            "tap Canvas/PlayButton\nwait 0.5\ndrag 200,200 1000,600\n"
+            "back\nwait-real 0.2\ndump-log " +
+            (out / "log.txt").string() + "\ndump-prefs " + (out / "prefs.txt").string() + "\n");
+        const Outcome result = RunApp("--headless --size 640x360 --seed 3 --offline --data-dir " +
+                                      (out / "data").string() + " --script " + script.string());
+        ASSERT_EQ(result.status, 0) << result.output;
+        logs[run] = readAll(out / "log.txt");
+        prefs[run] = readAll(out / "prefs.txt");
+    }
+    EXPECT_FALSE(logs[0].empty());
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(prefs[0], prefs[1]);
+}
+
 TEST_F(ShapePuzzleApp, FailingScriptNamesTheLineAndExitsWithTwo) {
     const auto script = Script("wait 0.1\n\ntap Canvas/Missing\n");
     const Outcome run = RunApp("--headless --size 320x240 --script " + script.string());
