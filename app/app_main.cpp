@@ -78,6 +78,15 @@ private:
     double m_next = 0;
 };
 
+// Headless runs step a virtual clock as fast as the machine goes, while the service stand-ins
+// answer after wall-clock latencies: a script's waits would pass before the answers come. So
+// headless runs make the stand-ins answer at once unless the environment already says otherwise.
+void AnswerServicesAtOnce() {
+    ::setenv("SP_ANALYTICS_CHECK_LATENCY_MS", "0", 0);
+    ::setenv("SP_PUSH_LATENCY_MS", "0", 0);
+    ::setenv("SP_ADS_LATENCY_MS", "0", 0);
+}
+
 int Report(const ScriptResult& result) {
     if (result.ok) return 0;
     std::fprintf(stderr, "shape-puzzle: %s\n", result.message.c_str());
@@ -91,7 +100,7 @@ int RunHeadless(const AppOptions& options) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
     }
     Tweens::Install();
-    SceneManager::LoadScene(FirstSceneName());
+    SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     harness.StepFrame();
     int status = 0;
     if (options.script) {
@@ -115,7 +124,7 @@ int RunWindow(const AppOptions& options, const PixelSize& size) {
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, size.width, size.height));
     }
-    SceneManager::LoadScene(FirstSceneName());
+    SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     if (options.script) {
         WindowHost host(runtime, clock);
         const ScriptResult result = ScriptRunner::RunFile(host, &log, *options.script);
@@ -165,6 +174,11 @@ int RunApp(const std::vector<std::string>& args) {
     });
     UseContent();
     RegisterScenes();
+    if (options->scene && !SceneManager::IsRegistered(*options->scene)) {
+        std::fprintf(stderr, "shape-puzzle: no scene named '%s'\n", options->scene->c_str());
+        return 2;
+    }
+    if (options->headless) AnswerServicesAtOnce();
     Log::Info("<color=green>Shape Puzzle</color> starting");
 
     const PixelSize size = backend->Render().ScreenSize();

@@ -57,6 +57,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         } else if (arg == "--script") {
             if (!value(&v)) return std::nullopt;
             options.script = v;
+        } else if (arg == "--scene") {
+            if (!value(&v)) return std::nullopt;
+            options.scene = v;
         } else if (arg == "--data-dir") {
             if (!value(&v)) return std::nullopt;
             options.dataDir = v;
@@ -104,6 +107,8 @@ std::string AppUsage() {
            "  --headless           no window: render offscreen on a virtual clock (1/60 s frames)\n"
            "  --script FILE        run the commands in FILE (headless: exit when it ends;\n"
            "                       without a script --headless draws one frame and exits)\n"
+           "  --scene NAME         start in this scene instead of the game's start-up scene\n"
+           "                       (\"Sample\" is the engine's sample scene)\n"
            "  --data-dir DIR       keep preferences and files in DIR instead of\n"
            "                       $XDG_DATA_HOME/shape-puzzle\n"
            "  --size WxH           window or offscreen size in pixels (default 1920x1080)\n"

@@ -25,6 +25,8 @@ struct AppOptions {
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> dataDir;
+    // The scene to start in instead of the game's start-up scene.
+    std::optional<std::string> scene;
     // Safe-area insets in pixels: left, top, right, bottom.
     std::optional<std::array<int, 4>> safeArea;
 };

@@ -12,7 +12,7 @@ void RegisterScenes() {
 }
 
 const char* FirstSceneName() {
-    return kSampleSceneName;
+    return GameScenes::kStartScene;
 }
 
 }  // namespace ShapePuzzle

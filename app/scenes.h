@@ -1,6 +1,6 @@
 #pragma once
-// Where the app registers its scenes with the SceneManager. The game's scenes are added here
-// when they exist; until then the engine sample scene is the first scene.
+// Where the app registers its scenes with the SceneManager: the game's start-up and game scenes
+// (the start-up scene comes first) and the engine's sample scene ("Sample", for --scene).
 // Thread safety: main thread only.
 
 namespace ShapePuzzle {

@@ -81,8 +81,9 @@ TEST_F(ShapePuzzleApp, HeadlessScriptTapsScreenshotsAndDumps) {
     const auto script =
         Script("wait 0.2\ntap Canvas/PlayButton\nwait 0.2\nscreenshot " + shot.string() +
                "\ndump-log " + log.string() + "\ndump-prefs " + prefs.string() + "\nquit\n");
-    const Outcome run = RunApp("--headless --size 640x360 --seed 7 --offline --data-dir " +
-                               (folder / "data").string() + " --script " + script.string());
+    const Outcome run =
+        RunApp("--headless --scene Sample --size 640x360 --seed 7 --offline --data-dir " +
+               (folder / "data").string() + " --script " + script.string());
     EXPECT_EQ(run.status, 0) << run.output;
     const auto image = Engine::ImageCodec::LoadFile(shot);
     ASSERT_TRUE(image);
@@ -109,8 +110,9 @@ TEST_F(ShapePuzzleApp, ReplayingASessionGivesTheSameLogAndRecords) {
             "tap Canvas/PlayButton\nwait 0.5\ndrag 200,200 1000,600\n"
             "back\nwait-real 0.2\ndump-log " +
             (out / "log.txt").string() + "\ndump-prefs " + (out / "prefs.txt").string() + "\n");
-        const Outcome result = RunApp("--headless --size 640x360 --seed 3 --offline --data-dir " +
-                                      (out / "data").string() + " --script " + script.string());
+        const Outcome result =
+            RunApp("--headless --scene Sample --size 640x360 --seed 3 --offline --data-dir " +
+                   (out / "data").string() + " --script " + script.string());
         ASSERT_EQ(result.status, 0) << result.output;
         logs[run] = readAll(out / "log.txt");
         prefs[run] = readAll(out / "prefs.txt");
@@ -122,10 +124,45 @@ TEST_F(ShapePuzzleApp, ReplayingASessionGivesTheSameLogAndRecords) {
 
 TEST_F(ShapePuzzleApp, FailingScriptNamesTheLineAndExitsWithTwo) {
     const auto script = Script("wait 0.1\n\ntap Canvas/Missing\n");
-    const Outcome run = RunApp("--headless --size 320x240 --script " + script.string());
+    const Outcome run =
+        RunApp("--headless --scene Sample --size 320x240 --script " + script.string());
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("script.txt:3: no object at 'Canvas/Missing'"), std::string::npos)
         << run.output;
+}
+
+TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
+    const auto readAll = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const auto run = [&](int index) {
+        const auto prefs = folder / ("prefs" + std::to_string(index) + ".txt");
+        const auto script = Script("wait 1\ndump-prefs " + prefs.string() + "\nquit\n");
+        const Outcome result = RunApp("--headless --size 640x360 --offline --data-dir " +
+                                      (folder / "data").string() + " --script " + script.string());
+        EXPECT_EQ(result.status, 0) << result.output;
+        return readAll(prefs);
+    };
+    // A fresh install writes the default records and keeps them until the next save.
+    EXPECT_EQ(run(0),
+              "STORAGE PICTURE\t{\"sbsItems\":[],\"hsItems\":[],\"specialItems\":[],\"frames\":[],"
+              "\"removeAds\":false,\"normalPack\":false,\"premiumPack\":false}\n"
+              "STORAGE SETTING\t{\"idxFrameChoosed\":-1,\"muteSound\":false,\"privacy\":false}\n");
+    // Quitting saved the first frame's completion: frame 0 unlocked and chosen.
+    EXPECT_EQ(run(1),
+              "STORAGE PICTURE\t{\"sbsItems\":[],\"hsItems\":[],\"specialItems\":[],"
+              "\"frames\":[true,false,false,false,false,false,false],"
+              "\"removeAds\":false,\"normalPack\":false,\"premiumPack\":false}\n"
+              "STORAGE SETTING\t{\"idxFrameChoosed\":0,\"muteSound\":false,\"privacy\":false}\n");
+}
+
+TEST_F(ShapePuzzleApp, UnknownSceneExitsWithTwo) {
+    const Outcome run = RunApp("--headless --scene Nowhere");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("no scene named 'Nowhere'"), std::string::npos) << run.output;
 }
 
 TEST(AppOptions, ParsesEveryOptionAndTheSafeArea) {
