@@ -367,37 +367,34 @@ int Tweens::KillAll(bool complete) {
         ++killed;
     }
     --g_depth;
-    if (g_depth == 0) {
-        std::erase_if(pool.active, [&](std::uint32_t index) { return !pool.slots[index].alive; });
-    }
     RecyclePending();
     return killed;
 }
 
-int Tweens::Pause(const Object* target) {
+namespace {
+
+// Sets the paused flag of every live tween of the target; returns how many.
+int SetPausedFor(const Object* target, bool paused) {
     if (!target) return 0;
     int count = 0;
     TweenPool& pool = TweenPool::Get();
     for (std::uint32_t index : pool.active) {
         TweenSlot& s = pool.slots[index];
         if (!s.alive || s.target != target->handle()) continue;
-        s.paused = true;
+        s.paused = paused;
         ++count;
     }
     return count;
 }
 
+}  // namespace
+
+int Tweens::Pause(const Object* target) {
+    return SetPausedFor(target, true);
+}
+
 int Tweens::Play(const Object* target) {
-    if (!target) return 0;
-    int count = 0;
-    TweenPool& pool = TweenPool::Get();
-    for (std::uint32_t index : pool.active) {
-        TweenSlot& s = pool.slots[index];
-        if (!s.alive || s.target != target->handle()) continue;
-        s.paused = false;
-        ++count;
-    }
-    return count;
+    return SetPausedFor(target, false);
 }
 
 int Tweens::CountOf(const Object* target) {
