@@ -14,16 +14,15 @@ namespace {
 using Engine::WebRequest;
 using Engine::WebRequestResult;
 
-// Sends the request and reports progress each frame until it is done. The first look comes one
-// frame after sending, so a request that completes within its first frame reports no progress,
-// and progress is never reported once the request is done.
-Engine::Routine Transfer(WebRequest& request, const FileLib::Progress& onProgress) {
-    request.Send();
-    co_await Engine::NextFrame{};
-    while (!request.IsDone()) {
-        if (onProgress) onProgress(request.DownloadProgress());
-        co_await Engine::NextFrame{};
-    }
+// Whether to keep waiting for the request, reporting its progress first. The first look comes
+// one frame after sending, so a request that completes within its first frame reports no
+// progress, and progress is never reported once the request is done. Each routine runs this loop
+// itself rather than in a child routine: a child would outlive its parent when the parent is
+// stopped by its handle, and go on reading the parent's request after it was freed.
+bool StillTransferring(const WebRequest& request, const FileLib::Progress& onProgress) {
+    if (request.IsDone()) return false;
+    if (onProgress) onProgress(request.DownloadProgress());
+    return true;
 }
 
 bool IsTransportFailure(const WebRequest& request) {
@@ -72,7 +71,10 @@ void FileLib::DownloadAndSaveVideo(Engine::Behaviour* host, std::string videoURL
 
 Engine::Routine FileLib::DownloadTextIE(std::string URL, TextDone onComplete, Progress onProgress) {
     auto request = WebRequest::Get(std::move(URL));
-    co_await Transfer(*request, onProgress);
+    request->Send();
+    do {
+        co_await Engine::NextFrame{};
+    } while (StillTransferring(*request, onProgress));
     if (request->Result() != WebRequestResult::Success) {
         LogFailure(*request);
         if (onComplete) onComplete(false, {});
@@ -84,7 +86,10 @@ Engine::Routine FileLib::DownloadTextIE(std::string URL, TextDone onComplete, Pr
 Engine::Routine FileLib::DownloadTextureIE(std::string imageURL, ImageDone onComplete,
                                            Progress onProgress) {
     auto request = WebRequest::GetTexture(std::move(imageURL));
-    co_await Transfer(*request, onProgress);
+    request->Send();
+    do {
+        co_await Engine::NextFrame{};
+    } while (StillTransferring(*request, onProgress));
     // A body that could not be decoded is a failure too: there is no picture to hand on.
     std::shared_ptr<Engine::Texture> texture = request->DownloadedTexture();
     if (IsTransportFailure(*request) || !texture) {
@@ -99,7 +104,10 @@ Engine::Routine FileLib::DownloadTextureIE(std::string imageURL, ImageDone onCom
 Engine::Routine FileLib::DownloadAndSaveVideoIE(std::string videoURL, std::string shortPath,
                                                 VideoDone onComplete, Progress onProgress) {
     auto request = WebRequest::Get(std::move(videoURL));
-    co_await Transfer(*request, onProgress);
+    request->Send();
+    do {
+        co_await Engine::NextFrame{};
+    } while (StillTransferring(*request, onProgress));
     if (IsTransportFailure(*request)) {
         LogFailure(*request);
         if (onComplete) onComplete(false, {});

@@ -8,6 +8,11 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
 #include "engine/io/data_folder.h"
@@ -180,4 +185,70 @@ TEST_F(FileLibFixture, SpriteBytesRoundTrip) {
     EXPECT_EQ(back->texture()->GetPixel(2, 1), Color(1, 0, 0, 1));
     EXPECT_EQ(back->pivot(), (Vector2{0, 0}));
     EXPECT_EQ(FileLib::ConvertBytesToSprite({'n', 'o'}), nullptr);
+}
+
+namespace {
+
+// A loopback listener that takes connections but never answers: requests to it stay in flight.
+class SilentServer {
+public:
+    SilentServer() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_fd, 8) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+}  // namespace
+
+TEST_F(FileLibFixture, ARequestThatEndsInItsFirstFrameReportsNoProgress) {
+    // A URL that is not http(s) is refused as it is sent, so the request is over at once.
+    int progressCalls = 0;
+    bool done = false, ok = true;
+    FileLib::DownloadText(
+        host, "ftp://127.0.0.1/a.txt",
+        [&](bool success, std::string) { done = true, ok = success; },
+        [&](float) { ++progressCalls; });
+    harness.StepFrames(3);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(progressCalls, 0);
+    EXPECT_TRUE(harness.Log().Contains("Error: "));
+}
+
+TEST_F(FileLibFixture, AStoppedDownloadRoutineReportsNothingMore) {
+    SilentServer silent;
+    ASSERT_NE(silent.Port(), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/video.mp4";
+    int progressCalls = 0;
+    bool done = false;
+    RoutineHandle routine = host->StartRoutine(FileLib::DownloadAndSaveVideoIE(
+        url, "temp_video_3.mp4", [&](bool, std::string) { done = true; },
+        [&](float) { ++progressCalls; }));
+    harness.StepFrames(3);
+    ASSERT_GT(progressCalls, 0);  // in flight: the silent server never answers
+    host->StopRoutine(routine);
+    const int callsAtStop = progressCalls;
+    harness.StepFrames(5);
+    EXPECT_EQ(progressCalls, callsAtStop);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(FileLib::CheckFileOnDisk("temp_video_3.mp4"));
 }
