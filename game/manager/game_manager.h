@@ -43,7 +43,8 @@ public:
     /// The aspect ratio computed by the last ScaleImage.
     float Ratio() const { return ratio; }
     /// Fits the image into a width x height box keeping its current aspect ratio: a tall image
-    /// keeps the box height, a wide or square one the box width. A null image is ignored.
+    /// keeps the box height, a wide or square one the box width. A null image, or one with no
+    /// width or height (it has no ratio to keep), is left alone.
     void ScaleImage(Engine::UI::Image* item, float width, float height);
 
     void Awake() override;

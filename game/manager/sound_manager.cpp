@@ -97,7 +97,11 @@ void SoundManager::PlayMain() {
 void SoundManager::PlayOpenNewFrame() {
     if (auto* main = mainSound.Get()) main->Pause();
     Engine::AudioSource* cheer = Draw(cheerSound, rdCheer);
-    if (!cheer) return;
+    if (!cheer) {
+        // No cheer to wait for: the menu music comes back at once instead of staying paused.
+        if (auto* main = mainSound.Get()) main->Play();
+        return;
+    }
     timePlay = static_cast<float>(cheer->ClipLength());
     PlayUnlessPlaying(cheer);
     // While muted the object is hidden and cannot host a routine; the menu music then comes

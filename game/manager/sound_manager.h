@@ -30,7 +30,7 @@ public:
     using Source = Engine::ObjectRef<Engine::AudioSource>;
 
     /// The sources are scene data; every list should hold at least one source (a request on an
-    /// empty list plays nothing).
+    /// empty list plays nothing; OpenNewFrame without cheers resumes the menu music at once).
     explicit SoundManager(const SoundSources& sources = {});
 
     /// The first SoundManager created (absent once it is destroyed).

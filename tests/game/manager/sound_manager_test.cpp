@@ -145,6 +145,17 @@ TEST_F(SoundManagerTest, OpenNewFrameBringsTheMenuBackAfterTheCheerInRealTime) {
     Engine::Time::SetTimeScale(1.0);
 }
 
+TEST_F(SoundManagerTest, OpenNewFrameWithoutCheers_KeepsTheMenuMusicPlaying) {
+    root = Engine::GameObject::Create("SoundManager");
+    sources.mainSound = Source("main", 30.0);
+    SoundManager* sound = root->AddComponent<SoundManager>(sources);
+    harness.StepFrame();
+    sound->PlaySFX(SFXType::OpenNewFrame);
+    EXPECT_TRUE(sources.mainSound->isPlaying());
+    harness.StepSeconds(1.0);
+    EXPECT_TRUE(sources.mainSound->isPlaying());
+}
+
 TEST_F(SoundManagerTest, SuccessTimesItsCheerAndStartsTheMenu) {
     SoundManager* sound = Build();
     harness.StepFrame();
