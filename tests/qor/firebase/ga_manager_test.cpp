@@ -1,6 +1,7 @@
 #include "qor/firebase/ga_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,10 @@ std::vector<std::string> EventNames() {
 
 class GAManagerTest : public ::testing::Test {
 protected:
-    GAManagerTest() : root(std::filesystem::temp_directory_path() / "sp-ga-manager-test") {
+    // A folder of this process's own: test cases and other build trees run at the same time.
+    GAManagerTest()
+        : root(std::filesystem::temp_directory_path() /
+               ("sp-ga-manager-test-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         Engine::Resources::SetRoot(root);
