@@ -16,6 +16,7 @@ void Timer::Start(int _time, bool isUsingUnScaleTime) {
 }
 
 void Timer::Stop(bool callDone) {
+    ++countdownId;
     IsRunning = false;
     currentTime = 0;
     if (Engine::Behaviour* host = _mono.Get()) host->StopRoutine(_corou);
@@ -24,11 +25,18 @@ void Timer::Stop(bool callDone) {
 }
 
 Engine::Routine Timer::StartClockDownCorou(int time, bool isUsingUnScaleTime) {
+    // A callback may stop or restart the timer. The engine ends a routine stopped from inside
+    // itself only at its next wait, so after each callback the countdown checks that it is still
+    // the current one and otherwise reports nothing more.
+    const unsigned id = countdownId;
+    auto replaced = [this, id] { return id != countdownId; };
     PauseClock = false;
     IsRunning = true;
     if (OnStart) OnStart();
+    if (replaced()) co_return;
     currentTime = time;
     if (OnTimeChange) OnTimeChange(currentTime);
+    if (replaced()) co_return;
     while (currentTime > 0) {
         // The pause is looked at only once each second has passed; after a resume a whole
         // second passes before the next step.
@@ -45,6 +53,7 @@ Engine::Routine Timer::StartClockDownCorou(int time, bool isUsingUnScaleTime) {
         } while (true);
         --currentTime;
         if (OnTimeChange) OnTimeChange(currentTime);
+        if (replaced()) co_return;
     }
     IsRunning = false;
     if (OnDone) OnDone();

@@ -42,6 +42,7 @@ private:
     Engine::ObjectRef<Engine::Behaviour> _mono;
     Engine::RoutineHandle _corou;
     int currentTime = 0;
+    unsigned countdownId = 0;  // changes with every Stop, so a stopped countdown knows it
 };
 
 }  // namespace QOR::Common

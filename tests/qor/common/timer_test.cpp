@@ -114,3 +114,37 @@ TEST_F(TimerFixture, HostDeactivationEndsTheCountSilently) {
     EXPECT_EQ(events, (Events{"start", "3"}));
     EXPECT_TRUE(timer.IsRunning);  // keeps its last value
 }
+
+TEST_F(TimerFixture, StopFromInsideACallbackEndsTheCountThere) {
+    struct Case {
+        bool callDone;
+        Events expected;
+    };
+    const Case cases[] = {
+        {true, {"start", "3", "2", "done"}},
+        {false, {"start", "3", "2"}},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        timer.OnTimeChange = [&](int t) {
+            events.push_back(std::to_string(t));
+            if (t == 2) timer.Stop(c.callDone);
+        };
+        timer.Start(3, true);
+        harness.StepSeconds(4);
+        EXPECT_EQ(events, c.expected) << "callDone " << c.callDone;
+        EXPECT_FALSE(timer.IsRunning);
+    }
+}
+
+TEST_F(TimerFixture, RestartFromOnDoneRunsTheNewCountOnly) {
+    int rounds = 0;
+    timer.OnDone = [&] {
+        events.push_back("done");
+        if (++rounds == 1) timer.Start(1, true);
+    };
+    timer.Start(1, true);
+    harness.StepSeconds(3);
+    EXPECT_EQ(events, (Events{"start", "1", "0", "done", "start", "1", "0", "done"}));
+    EXPECT_FALSE(timer.IsRunning);
+}
