@@ -28,6 +28,9 @@ FirebaseMessageManager* FirebaseMessageManager::Instance() {
 }
 
 void FirebaseMessageManager::InitializeFCM() {
+    // Once per run: a second initialisation keeps the service and the token it asked for first
+    // (its routines and waiters on DDOL hold it, and the token is not renewed during a run).
+    if (instance()) return;
     Engine::Resources::RegisterLoader<FirebaseMessageManager>(&FirebaseMessageManager::Parse);
     if (const auto* asset = Engine::Resources::Load<FirebaseMessageManager>(AssetName)) {
         instance() = std::make_unique<FirebaseMessageManager>(*asset);

@@ -24,7 +24,8 @@ public:
 
     /// The service, set up on first use (asset loaded, token request started).
     static FirebaseMessageManager* Instance();
-    /// Loads "FCM setting" (an error line when missing) and starts the token request on DDOL.
+    /// Loads "FCM setting" (an error line when missing) and starts the token request on DDOL;
+    /// once per run (later calls keep the service and its token).
     static void InitializeFCM();
     /// Forgets the service, so the next Instance() sets it up again (tests; only once the engine
     /// that ran its routines on DDOL has been torn down).

@@ -43,8 +43,13 @@ GAManager* GAManager::Instance() {
 void GAManager::InitializeFirebaseAnalytics() {
     Engine::Resources::RegisterLoader<GAManager>(&GAManager::Parse);
     if (const GAManager* asset = Engine::Resources::Load<GAManager>(AssetName)) {
-        // A copy of our own: the resource cache may be cleared while the service lives on.
-        instance() = std::make_unique<GAManager>(*asset);
+        // A copy of our own: the resource cache may be cleared while the service lives on. A
+        // second initialisation updates that copy, so loggers handed out earlier stay valid.
+        if (instance()) {
+            *instance() = *asset;
+        } else {
+            instance() = std::make_unique<GAManager>(*asset);
+        }
     } else {
         Engine::Log::Error("Missing GA setting SO in Resources folder");
     }

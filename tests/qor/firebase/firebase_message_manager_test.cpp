@@ -91,6 +91,22 @@ TEST(FirebaseMessageManager, MissingAsset_IsLoggedOnceAndTheTokenStillComes) {
     EXPECT_EQ(harness.Log().Count("Missing FCM setting SO in Resources folder"), 1u);
 }
 
+TEST(FirebaseMessageManager, SecondInitialisation_KeepsTheServiceItsWaitersHold) {
+    ServiceOptions options;
+    options.tokenLatencyMs = 50;
+    ServiceTestEnv services(options);
+    RootGuard root(ShippedResources());
+    Engine::Harness harness;
+    FirebaseMessageManager* fcm = FirebaseMessageManager::Instance();
+    std::string got;
+    fcm->CheckAndGetToken([&](const std::string& token) { got = token; });
+    FirebaseMessageManager::InitializeFCM();
+    EXPECT_EQ(FirebaseMessageManager::Instance(), fcm);
+    ASSERT_TRUE(StepUntil(harness, [&] { return !got.empty(); })) << harness.Log().Text();
+    EXPECT_EQ(got, fcm->UserToken());
+    EXPECT_TRUE(fcm->IsTokenReady());
+}
+
 TEST(FirebaseMessageManager, Mask_ShowsOnlyTheStartOfTheToken) {
     EXPECT_EQ(FirebaseMessageManager::Mask("abcdefghijklmnop"), "abcd...");
     EXPECT_EQ(FirebaseMessageManager::Mask("short"), "***");

@@ -97,6 +97,18 @@ TEST_F(GAManagerTest, DebugWithoutTracking_OnlyWritesTheLine) {
     EXPECT_TRUE(ServiceTestEnv::Analytics().UserProperties().empty());
 }
 
+TEST_F(GAManagerTest, SecondInitialisation_UpdatesTheLoggerHandedOutBefore) {
+    WriteAsset(R"({"debug":true,"sendTracking":true})");
+    GAManager* ga = GAManager::Instance();
+    WriteAsset(R"({"debug":false,"sendTracking":false})");
+    GAManager::InitializeFirebaseAnalytics();
+    EXPECT_EQ(GAManager::Instance(), ga);
+    EXPECT_FALSE(ga->Debug());
+    EXPECT_FALSE(ga->SendTracking());
+    ga->TrackClickIcons();
+    EXPECT_TRUE(EventNames().empty());
+}
+
 TEST_F(GAManagerTest, PaidImpression_KeepsItsParametersInOrder) {
     WriteAsset(R"({"debug":true,"sendTracking":true})");
     GAManager::Instance()->LogEvent(
