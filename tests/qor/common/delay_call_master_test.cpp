@@ -67,6 +67,21 @@ TEST_F(DelayFixture, EndlessRepeatRunsUntilStopped) {
     EXPECT_EQ(calls, 5);
 }
 
+TEST_F(DelayFixture, EndlessNumberedRepeatCountsItsCallsOnGameTime) {
+    std::vector<int> numbers;
+    RoutineHandle routine = host->StartRoutine(DelayCallMaster::RepeatCall(
+        1, [&](int n) { numbers.push_back(n); }, false));
+    Time::SetTimeScale(0);
+    harness.StepSeconds(3);
+    EXPECT_EQ(numbers, (std::vector<int>{0}));  // called at once, then frozen with game time
+    Time::SetTimeScale(1);
+    harness.StepSeconds(3.05);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3}));
+    host->StopRoutine(routine);
+    harness.StepSeconds(2);
+    EXPECT_EQ(numbers.size(), 4u);
+}
+
 TEST_F(DelayFixture, FrameWaits) {
     std::uint64_t ranAt = 0;
     std::uint64_t startedAt = Time::frameCount();
