@@ -10,6 +10,9 @@ struct AppState {
     bool quitRequested = false;
     bool analytics = true;
     bool performanceReporting = true;
+    bool analyticsInitializeOnStartup = true;
+    bool limitUserTracking = true;
+    bool deviceStats = true;
     bool paused = false;
 };
 
@@ -53,6 +56,24 @@ bool Application::performanceReportingEnabled() {
 }
 void Application::SetPerformanceReportingEnabled(bool enabled) {
     state().performanceReporting = enabled;
+}
+bool Application::analyticsInitializeOnStartup() {
+    return state().analyticsInitializeOnStartup;
+}
+void Application::SetAnalyticsInitializeOnStartup(bool enabled) {
+    state().analyticsInitializeOnStartup = enabled;
+}
+bool Application::limitUserTracking() {
+    return state().limitUserTracking;
+}
+void Application::SetLimitUserTracking(bool enabled) {
+    state().limitUserTracking = enabled;
+}
+bool Application::deviceStatsEnabled() {
+    return state().deviceStats;
+}
+void Application::SetDeviceStatsEnabled(bool enabled) {
+    state().deviceStats = enabled;
 }
 bool Application::isPaused() {
     return state().paused;

@@ -36,6 +36,18 @@ public:
     static bool performanceReportingEnabled();
     /// Sets the performance reporting switch.
     static void SetPerformanceReportingEnabled(bool enabled);
+    /// Whether the engine's usage reporting starts by itself (on by default).
+    static bool analyticsInitializeOnStartup();
+    /// Sets the usage reporting's start-by-itself switch.
+    static void SetAnalyticsInitializeOnStartup(bool enabled);
+    /// The usage reporting's limit-user-tracking switch (on by default).
+    static bool limitUserTracking();
+    /// Sets the limit-user-tracking switch.
+    static void SetLimitUserTracking(bool enabled);
+    /// The usage reporting's device-statistics switch (on by default).
+    static bool deviceStatsEnabled();
+    /// Sets the device-statistics switch.
+    static void SetDeviceStatsEnabled(bool enabled);
 
     /// Pauses or resumes the application: OnApplicationPause(paused) to every awake behaviour of
     /// the scene, once per change.

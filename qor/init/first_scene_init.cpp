@@ -24,8 +24,11 @@ void FirstSceneInit::Start() {
     for (const auto& hook : onSetup) {
         if (hook) hook();
     }
+    Engine::Application::SetAnalyticsInitializeOnStartup(false);
     Engine::Application::SetAnalyticsEnabled(false);
     Engine::Application::SetPerformanceReportingEnabled(false);
+    Engine::Application::SetLimitUserTracking(false);
+    Engine::Application::SetDeviceStatsEnabled(false);
     StartDependencyCheck();
     StartRoutine(WaitForStartUp());
 }

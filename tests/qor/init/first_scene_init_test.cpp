@@ -54,8 +54,11 @@ TEST_F(FirstSceneInitTest, FirstFrame_SetsSixtyMakesDdolRunsHooksAndSilencesRepo
     EXPECT_EQ(Engine::Time::targetFrameRate(), 60);
     EXPECT_TRUE(ddolBeforeHooks);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(Engine::Application::analyticsInitializeOnStartup());
     EXPECT_FALSE(Engine::Application::analyticsEnabled());
     EXPECT_FALSE(Engine::Application::performanceReportingEnabled());
+    EXPECT_FALSE(Engine::Application::limitUserTracking());
+    EXPECT_FALSE(Engine::Application::deviceStatsEnabled());
     ASSERT_TRUE(StepUntil(harness, NextLoaded));
     EXPECT_TRUE(harness.Log().Contains("Init Firebase: Available"));
     EXPECT_FALSE(harness.Log().Contains("Could not resolve"));
