@@ -23,21 +23,33 @@ const char* FormatTitle(AdFormat format) {
 
 }  // namespace
 
+// Holds the ad while it is on screen, as a real SDK does: the app may drop its own reference
+// (it loads the next ad while this one shows) and still gets the close.
 class FullScreenAd::Session : public AdOverlaySession {
 public:
-    explicit Session(std::weak_ptr<FullScreenAd> ad) : m_ad(std::move(ad)) {}
+    explicit Session(std::shared_ptr<FullScreenAd> ad) : m_ad(std::move(ad)) {}
     void Click() override {
-        if (auto ad = m_ad.lock()) ad->SessionClick();
+        if (auto ad = Ad()) ad->SessionClick();
     }
     void GrantReward() override {
-        if (auto ad = m_ad.lock()) ad->SessionGrantReward();
+        if (auto ad = Ad()) ad->SessionGrantReward();
     }
     void Close() override {
-        if (auto ad = m_ad.lock()) ad->SessionClose();
+        std::shared_ptr<FullScreenAd> ad;
+        {
+            std::lock_guard lock(m_mutex);
+            ad = std::move(m_ad);
+        }
+        if (ad) ad->SessionClose();
     }
 
 private:
-    std::weak_ptr<FullScreenAd> m_ad;
+    std::shared_ptr<FullScreenAd> Ad() const {
+        std::lock_guard lock(m_mutex);
+        return m_ad;
+    }
+    mutable std::mutex m_mutex;
+    std::shared_ptr<FullScreenAd> m_ad;  // released on close
 };
 
 FullScreenAd::FullScreenAd(std::shared_ptr<AdNetworkCore> core, AdFormat format, std::string unitId)
@@ -127,7 +139,7 @@ void FullScreenAd::ShowWith(std::function<void(const Reward&)> onReward) {
         p.rewardCountdownSeconds = s.rewardCountdownSeconds;
         p.reward = s.reward;
     }
-    m_core->Presenter().ShowFullScreen(p, std::make_shared<Session>(weak_from_this()));
+    m_core->Presenter().ShowFullScreen(p, std::make_shared<Session>(shared_from_this()));
 }
 
 void FullScreenAd::SessionClick() {
@@ -157,7 +169,10 @@ void FullScreenAd::SessionClose() {
         if (m_state != State::Showing) return;
         m_state = State::Closed;
     }
-    Post([](FullScreenAd& ad) { ad.OnAdFullScreenContentClosed.Raise(); });
+    // The session lets go of the ad once this returns: the queued close keeps it until raised.
+    m_core->Worker().Post([self = shared_from_this()] {
+        if (!self->m_destroyed) self->OnAdFullScreenContentClosed.Raise();
+    });
 }
 
 void FullScreenAd::Destroy() {

@@ -24,6 +24,13 @@ void WorkerThread::Stop() {
     }
     m_wake.notify_one();
     if (m_thread.joinable()) m_thread.join();
+    // Dropped tasks are destroyed here, outside the lock: they may own objects (a shown ad)
+    // that own this worker's owner, which would otherwise never be freed.
+    decltype(m_queue) dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_queue);
+    }
 }
 
 void WorkerThread::Run() {

@@ -156,6 +156,36 @@ TEST_F(FullScreenAdsTest, SecondShowForcedShowErrorAndExpiryFailToShow) {
     }
 }
 
+// The app replaces its reference with the next loaded ad while one is still on screen; the
+// ad on screen must still report its close, or the caller's close callback never comes.
+TEST_F(FullScreenAdsTest, AdOnScreenStillClosesAfterTheAppDroppedItsReference) {
+    AdNetworkSdk sdk(m_settings);
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+        SCOPED_TRACE(AdFormatName(format));
+        EventRecorder events;
+        std::shared_ptr<FullScreenAd> ad;
+        if (format == AdFormat::Interstitial) {
+            auto inter = LoadOne<InterstitialAd>(sdk, "unit");
+            ASSERT_TRUE(inter);
+            inter->Show();
+            ad = inter;
+        } else {
+            auto rewarded = LoadOne<RewardedAd>(sdk, "unit");
+            ASSERT_TRUE(rewarded);
+            rewarded->Show([&](const Reward&) { events.Record("reward"); });
+            ad = rewarded;
+        }
+        ad->OnAdFullScreenContentClosed.Add([&] { events.Record("closed"); });
+        ad->OnAdClicked.Add([&] { events.Record("clicked"); });
+        ad.reset();
+        EXPECT_TRUE(sdk.BuiltInPresenter().Click());
+        EXPECT_TRUE(sdk.BuiltInPresenter().Complete());
+        const std::size_t expected = format == AdFormat::Rewarded ? 3 : 2;
+        ASSERT_TRUE(events.WaitFor(expected));
+        EXPECT_EQ(events.Names().back(), "closed");
+    }
+}
+
 TEST_F(FullScreenAdsTest, DestroyedAdRaisesNothingMore) {
     AdNetworkSdk sdk(m_settings);
     auto ad = LoadOne<InterstitialAd>(sdk, "unit");

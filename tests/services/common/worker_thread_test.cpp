@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -38,6 +39,17 @@ TEST(WorkerThread, StopDropsPendingTasksAndRefusesNewOnes) {
         worker.Post([&] { ++ran; });
     }
     EXPECT_EQ(ran, 0);
+}
+
+TEST(WorkerThread, StopReleasesWhatDroppedTasksHold) {
+    Services::WorkerThread worker;
+    auto held = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = held;
+    worker.Post([held] { (void)held; }, 60s);
+    held.reset();
+    EXPECT_FALSE(watch.expired());
+    worker.Stop();
+    EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace
