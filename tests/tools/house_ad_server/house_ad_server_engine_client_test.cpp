@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "engine/io/json_record.h"
 #include "engine/io/web_request.h"
 #include "engine/media/texture.h"
 #include "tools/house_ad_server/house_ad_server.h"
@@ -16,6 +17,61 @@ namespace {
 using Engine::WebRequest;
 using Engine::WebRequestResult;
 using Engine::WebRequests;
+
+// The records the game reads these answers into, with the types it declares for each key: a
+// key the server answers with another type makes the whole read fail.
+struct AdsInfor {
+    int id = 0;
+    int ad_game_store_id = 0;
+    std::string icon, title, short_, video_url, website, banner, install_url;
+    template <class V>
+    void Fields(V& v) {
+        v("id", id);
+        v("ad_game_store_id", ad_game_store_id);
+        v("icon", icon);
+        v("title", title);
+        v("short", short_);
+        v("video_url", video_url);
+        v("website", website);
+        v("banner", banner);
+        v("install_url", install_url);
+    }
+};
+
+struct AdGetData {
+    std::string code;
+    int ad_count = 0;
+    std::vector<AdsInfor> data;
+    template <class V>
+    void Fields(V& v) {
+        v("code", code);
+        v("ad_count", ad_count);
+        v("data", data);
+    }
+};
+
+struct IpUser {
+    std::string status, country, countryCode, region, regionName, city, zip;
+    float lat = -1, lon = -1;
+    std::string timezone, isp, org, as, query;
+    template <class V>
+    void Fields(V& v) {
+        v("status", status);
+        v("country", country);
+        v("countryCode", countryCode);
+        v("region", region);
+        v("regionName", regionName);
+        v("city", city);
+        v("zip", zip);
+        v("lat", lat);
+        v("lon", lon);
+        v("timezone", timezone);
+        v("isp", isp);
+        v("org", org);
+        v("as", as);
+        v("query", query);
+    }
+};
 
 constexpr const char* kRecord =
     R"({"device_id":"engine-dev","email":"","country_code":"Unknow","region_code":"Unknow",)"
@@ -82,6 +138,36 @@ TEST_F(HouseAdServerEngineClientTest, PostsAndMediaArriveAsTheGameReadsThem) {
     ASSERT_GT(video->Data().size(), 12u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(video->Data().data()) + 4, 4), "ftyp");
     EXPECT_FLOAT_EQ(video->DownloadProgress(), 1.0f);
+}
+
+TEST_F(HouseAdServerEngineClientTest, AnswersReadIntoTheGamesRecordsWithTheirDeclaredTypes) {
+    auto adGet = Post("ad-get");
+    ASSERT_EQ(adGet->Result(), WebRequestResult::Success);
+    AdGetData info;
+    const Engine::JsonStatus read = Engine::FromJson(adGet->Text(), info);
+    ASSERT_TRUE(read) << read.Error();
+    EXPECT_EQ(std::stoi(info.code), 200);
+    EXPECT_EQ(info.ad_count, 10);
+    ASSERT_EQ(info.data.size(), 3u);
+    for (const AdsInfor& ad : info.data) {
+        EXPECT_GT(ad.id, 0);
+        EXPECT_FALSE(ad.title.empty());
+        for (const std::string* url : {&ad.icon, &ad.banner, &ad.video_url, &ad.install_url}) {
+            EXPECT_EQ(url->rfind(m_server->RootUrl() + "/", 0), 0u) << *url;
+        }
+    }
+
+    auto lookup = WebRequest::Get(m_server->RootUrl() + "/json/");
+    lookup->Send();
+    ASSERT_TRUE(Finish(*lookup));
+    ASSERT_EQ(lookup->Result(), WebRequestResult::Success);
+    IpUser user;
+    const Engine::JsonStatus readIp = Engine::FromJson(lookup->Text(), user);
+    ASSERT_TRUE(readIp) << readIp.Error();
+    EXPECT_EQ(user.countryCode, "US");
+    EXPECT_EQ(user.region, "CA");
+    EXPECT_EQ(user.lat, 0.0f);
+    EXPECT_EQ(user.query, "127.0.0.1");
 }
 
 TEST_F(HouseAdServerEngineClientTest, FaultsBecomeTheResultKindsTheGameBranchesOn) {
