@@ -3,6 +3,11 @@
 # Warnings for our own code; third-party headers come in as SYSTEM includes.
 function(sp_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    # GCC 12 reports false -Wrestrict and -Wstringop-overflow inside the standard library's
+    # string and vector code at -O3 (fixed in GCC 13); other compilers keep them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow)
+    endif()
     if(SP_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -24,7 +29,8 @@ endfunction()
 function(sp_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} sp_test_main GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} sp_test_main GTest::gtest GTest::gmock
+        Threads::Threads)
     sp_set_warnings(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include "engine/core/log.h"
 
