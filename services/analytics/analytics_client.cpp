@@ -57,6 +57,17 @@ Task<DependencyStatus> AnalyticsClient::CheckAndFixDependenciesAsync() {
     return task;
 }
 
+const AnalyticsApp& AnalyticsClient::DefaultInstance() {
+    std::lock_guard lock(m_mutex);
+    if (!m_defaultApp) m_defaultApp = std::make_unique<AnalyticsApp>();
+    return *m_defaultApp;
+}
+
+bool AnalyticsClient::HasDefaultInstance() const {
+    std::lock_guard lock(m_mutex);
+    return m_defaultApp != nullptr;
+}
+
 void AnalyticsClient::LogEvent(const std::string& name) {
     LogEvent(name, {});
 }

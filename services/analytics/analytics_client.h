@@ -45,6 +45,11 @@ struct AnalyticsEvent {
     std::vector<AnalyticsParameter> parameters;
 };
 
+/// The client's application object; a real client sets itself up when it is first asked for.
+struct AnalyticsApp {
+    std::string name = "[DEFAULT]";  // the default application's name
+};
+
 class AnalyticsClient {
 public:
     /// Longest event or parameter name.
@@ -65,6 +70,10 @@ public:
     /// Checks (and would fix) the client's dependencies; completes on the worker thread with
     /// Available, or with the settings' failure status when failure is forced.
     Task<DependencyStatus> CheckAndFixDependenciesAsync();
+    /// The default application object, made on the first call and the same one afterwards.
+    const AnalyticsApp& DefaultInstance();
+    /// Whether the default application object has been made.
+    bool HasDefaultInstance() const;
     /// Logs an event without parameters.
     void LogEvent(const std::string& name);
     /// Logs an event with parameters (in the given order).
@@ -95,6 +104,7 @@ private:
     std::vector<AnalyticsEvent> m_events;
     std::map<std::string, std::string> m_userProperties;
     bool m_fileErrorLogged = false;
+    std::unique_ptr<AnalyticsApp> m_defaultApp;
 };
 
 }  // namespace Services

@@ -165,6 +165,7 @@ TEST_F(AnalyticsClientTest, DependencyCheckCompletesOnTheWorkerWithTheStatus) {
                 // A continuation may log from the worker thread, as the start-up code does.
                 if (t.Result() == DependencyStatus::Available) {
                     client.LogEvent(Services::AnalyticsNames::EventLevelStart);
+                    EXPECT_EQ(client.DefaultInstance().name, "[DEFAULT]");
                 }
                 ranOn.set_value(std::this_thread::get_id());
             });
@@ -172,7 +173,17 @@ TEST_F(AnalyticsClientTest, DependencyCheckCompletesOnTheWorkerWithTheStatus) {
         ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
         EXPECT_NE(future.get(), std::this_thread::get_id());
         EXPECT_EQ(client.Events().size(), c.fail ? 0u : 1u);
+        EXPECT_EQ(client.HasDefaultInstance(), !c.fail);
     }
+}
+
+TEST_F(AnalyticsClientTest, DefaultInstanceIsMadeOnceOnFirstUse) {
+    AnalyticsClient client(m_settings);
+    EXPECT_FALSE(client.HasDefaultInstance());
+    const Services::AnalyticsApp* first = &client.DefaultInstance();
+    std::async(std::launch::async, [&] { EXPECT_EQ(&client.DefaultInstance(), first); }).get();
+    EXPECT_TRUE(client.HasDefaultInstance());
+    EXPECT_EQ(first->name, "[DEFAULT]");
 }
 
 TEST_F(AnalyticsClientTest, UnwritableEventsFileKeepsEventsInMemoryWithOneError) {
