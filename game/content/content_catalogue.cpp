@@ -27,6 +27,17 @@ int IntOf(const json& object, const char* key) {
     return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
+// Numbers and flags of the wrong type read as the default: json::value() would throw instead.
+float FloatOf(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<float>() : 0.0f;
+}
+
+bool FlagOf(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
 const json& ListOf(const json& object, const char* key) {
     static const json empty = json::array();
     auto it = object.find(key);
@@ -92,7 +103,7 @@ private:
             piece.sprite = Sprite(child, "a piece of " + picture->sprite.name);
             if (!piece.sprite.IsSet()) return nullptr;  // child i must stay piece i
             piece.name = TextOf(child, "name");
-            piece.position = {child.value("x", 0.0f), child.value("y", 0.0f)};
+            piece.position = {FloatOf(child, "x"), FloatOf(child, "y")};
             piece.size = {static_cast<float>(piece.sprite.width),
                           static_cast<float>(piece.sprite.height)};
             picture->children.push_back(std::move(piece));
@@ -173,9 +184,12 @@ private:
         for (const json& entry : ListOf(root, "missions")) {
             auto mission = std::make_shared<MissionSt>();
             mission->numberPicture = IntOf(entry, "numberPicture");
-            if (const ContentSprite* frame =
-                    m_catalogue.FindSprite(TextOf(entry, "pictureFrame"))) {
+            const std::string frameName = TextOf(entry, "pictureFrame");
+            if (const ContentSprite* frame = m_catalogue.FindSprite(frameName)) {
                 mission->pictureFrame = *frame;
+            } else {
+                LogError("mission " + std::to_string(m_catalogue.m_missions.size()) +
+                         " names no known frame \"" + frameName + "\"; it shows no frame image");
             }
             m_catalogue.m_missions.push_back(std::move(mission));
         }
@@ -205,8 +219,8 @@ private:
             for (const json& clip : ListOf(*it, purpose.c_str())) {
                 if (TextOf(clip, "file").empty()) continue;
                 m_catalogue.m_sounds[purpose].push_back({m_folder / TextOf(clip, "file"),
-                                                         clip.value("length", 0.0f),
-                                                         clip.value("loop", false)});
+                                                         FloatOf(clip, "length"),
+                                                         FlagOf(clip, "loop")});
             }
         }
     }

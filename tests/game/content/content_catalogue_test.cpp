@@ -203,6 +203,40 @@ TEST(ContentCatalogueTest, BrokenEntries_AreLoggedAndLeftOutKeepingListsParallel
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "only the first 1 frames are used"));
 }
 
+TEST(ContentCatalogueTest, WrongTypedValues_ReadAsDefaultsAndTheRestLoads) {
+    Engine::LogCapture log;
+    const auto catalogue = ContentCatalogue::Parse(R"({
+ "sbs": [ { "title": "Shapes", "pictures": [ { "name": "Moon", "sprite": "moon", "file": "m.png",
+     "children": [ {"name": "a", "sprite": "moon_a", "file": "a.png", "width": 130, "height": 140,
+                    "x": "left", "y": true},
+                   {"name": "b", "sprite": "moon_b", "file": "b.png", "x": 12.5, "y": -4} ] } ] } ],
+ "squareFrames": [ {"sprite": "khung go", "file": "g.png"} ],
+ "wideFrames": [ {"sprite": "khung go ngang", "file": "gn.png"} ],
+ "missions": [ {"numberPicture": 0, "pictureFrame": "khung gone"} ],
+ "sounds": { "mainSound": [ {"file": "main.wav", "length": "long", "loop": "yes"},
+                            {"file": "main2.wav", "length": 2.5, "loop": true} ] }
+})",
+                                                   "/content");
+    ASSERT_NE(catalogue, nullptr);
+    const auto& moon = *catalogue->ListTopicSbsSt().at(0)->puzzleItem.at(0);
+    ASSERT_EQ(moon.children.size(), 2u);
+    EXPECT_FLOAT_EQ(moon.children[0].position.x, 0.0f);
+    EXPECT_FLOAT_EQ(moon.children[0].position.y, 0.0f);
+    EXPECT_FLOAT_EQ(moon.children[0].size.x, 130.0f);
+    EXPECT_FLOAT_EQ(moon.children[1].position.x, 12.5f);
+    EXPECT_FLOAT_EQ(moon.children[1].position.y, -4.0f);
+    const auto& clips = catalogue->Sounds("mainSound");
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_FLOAT_EQ(clips[0].length, 0.0f);
+    EXPECT_FALSE(clips[0].loop);
+    EXPECT_FLOAT_EQ(clips[1].length, 2.5f);
+    EXPECT_TRUE(clips[1].loop);
+    // A mission naming no frame keeps its place in the parallel lists and says so.
+    ASSERT_EQ(catalogue->ListMissionSt().size(), 1u);
+    EXPECT_FALSE(catalogue->ListMissionSt()[0]->PictureFrame().IsSet());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "mission 0 names no known frame"));
+}
+
 TEST(ContentCatalogueTest, UnreadableCatalogue_GivesNothingAndSaysWhy) {
     Engine::LogCapture log;
     EXPECT_EQ(ContentCatalogue::Parse("{ \"sbs\": [", "/content"), nullptr);
