@@ -101,7 +101,9 @@ Tween& Tween::OnKill(std::function<void()> callback) {
 }
 
 void Tween::Kill(bool complete) {
-    if (SlotOf(m_index, m_generation)) TweenPool::Get().End(m_index, complete, false);
+    const TweenSlot* s = SlotOf(m_index, m_generation);
+    // A tween inside a sequence ends with its sequence: the sequence still drives its slot.
+    if (s && !s->inSequence) TweenPool::Get().End(m_index, complete, false);
 }
 
 void Tween::Complete() {

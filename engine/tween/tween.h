@@ -11,7 +11,8 @@
 // end, OnKill when it ends in any way but a destroyed target (which ends it quietly).
 // Sequences: Append puts a tween after everything so far, Join alongside the last one, Insert at
 // a time; AppendInterval and AppendCallback add a pause or a call. A tween in a sequence belongs to
-// it: it is driven by the sequence's clock and killed with it.
+// it: it is driven by the sequence's clock and killed with it (Kill on its own handle, or on its
+// target through Tweens::Kill, leaves it alone).
 // Thread safety: main thread only.
 
 #include <cstdint>

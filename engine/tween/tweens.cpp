@@ -347,7 +347,9 @@ int Tweens::Kill(const Object* target, bool complete) {
     const std::size_t count = pool.active.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t index = pool.active[k];
-        if (!pool.slots[index].alive || pool.slots[index].target != handle) continue;
+        const TweenSlot& s = pool.slots[index];
+        // A tween made this frame inside a sequence is still listed here: it is the sequence's.
+        if (!s.alive || s.inSequence || s.target != handle) continue;
         pool.End(index, complete, false);
         ++killed;
     }
@@ -380,7 +382,7 @@ int SetPausedFor(const Object* target, bool paused) {
     TweenPool& pool = TweenPool::Get();
     for (std::uint32_t index : pool.active) {
         TweenSlot& s = pool.slots[index];
-        if (!s.alive || s.target != target->handle()) continue;
+        if (!s.alive || s.inSequence || s.target != target->handle()) continue;
         s.paused = paused;
         ++count;
     }
@@ -403,7 +405,7 @@ int Tweens::CountOf(const Object* target) {
     TweenPool& pool = TweenPool::Get();
     for (std::uint32_t index : pool.active) {
         const TweenSlot& s = pool.slots[index];
-        count += (s.alive && s.target == target->handle()) ? 1 : 0;
+        count += (s.alive && !s.inSequence && s.target == target->handle()) ? 1 : 0;
     }
     return count;
 }

@@ -379,5 +379,68 @@ TEST_F(TweensTest, CallbackThatKillsItsOwnTweenIsSafe) {
     EXPECT_FLOAT_EQ(go->transform()->localPosition().y, 10);
 }
 
+TEST_F(TweensTest, TweenInASequenceIsLeftToItsSequence) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    Tween sequence = Tweens::Sequence();
+    Tween step = Tweens::LocalMoveX(a->transform(), 100, 1).SetEase(Ease::Linear);
+    sequence.Append(step);
+    // Same frame as the sequence was built: the step is the sequence's, not a top-level tween.
+    EXPECT_EQ(Tweens::Kill(a->transform()), 0);
+    EXPECT_EQ(Tweens::CountOf(a->transform()), 0);
+    EXPECT_EQ(Tweens::Pause(a->transform()), 0);
+    step.Kill();
+    // A tween made now must not share a slot that the sequence still drives.
+    Tweens::LocalMoveX(b->transform(), 100, 1).SetEase(Ease::Linear);
+    Seconds(0.5);
+    EXPECT_NEAR(a->transform()->localPosition().x, 50, 1e-3);
+    EXPECT_NEAR(b->transform()->localPosition().x, 50, 1e-3);
+    EXPECT_TRUE(step.IsActive());
+    sequence.Kill();
+    EXPECT_FALSE(step.IsActive());
+}
+
+TEST_F(TweensTest, KillingAnOuterSequenceWithCompleteFinishesItsNestedSteps) {
+    GameObject* a = GameObject::Create("A");
+    Tween inner = Tweens::Sequence();
+    inner.Append(Tweens::LocalMoveX(a->transform(), 100, 1).SetEase(Ease::Linear));
+    Tween outer = Tweens::Sequence();
+    outer.AppendInterval(0.5f).Append(inner);
+    Seconds(1);
+    EXPECT_NEAR(a->transform()->localPosition().x, 50, 1e-3);
+    outer.Kill(true);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 100);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweensTest, RelativeTweenCompletedDuringItsDelayLandsOnItsOffset) {
+    GameObject* a = GameObject::Create("A");
+    a->transform()->SetLocalPosition({10, 0, 0});
+    int completes = 0;
+    Tween tween =
+        Tweens::LocalMoveX(a->transform(), 5, 1).SetRelative().SetDelay(1).OnComplete([&] {
+            ++completes;
+        });
+    harness.StepFrame();
+    tween.Kill(true);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 15);
+    EXPECT_EQ(completes, 1);
+}
+
+TEST_F(TweensTest, DestroyedTargetInsideASequenceLetsTheOtherStepsRun) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    int completes = 0;
+    Tween sequence = Tweens::Sequence();
+    sequence.Append(Tweens::LocalMoveX(a->transform(), 100, 1))
+        .Append(Tweens::LocalMoveX(b->transform(), 100, 1))
+        .OnComplete([&] { ++completes; });
+    Seconds(0.5);
+    Destroy(a);
+    Seconds(2);
+    EXPECT_EQ(completes, 1);
+    EXPECT_FLOAT_EQ(b->transform()->localPosition().x, 100);
+}
+
 }  // namespace
 }  // namespace Engine
