@@ -1,6 +1,7 @@
 #include "app/script_runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,9 +45,10 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 class ScriptRunnerTest : public ::testing::Test {
 protected:
+    // A folder of this process: other build folders run the same tests at the same time.
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
-                 ("sp_script_" +
+                 ("sp_script_" + std::to_string(getpid()) + "_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

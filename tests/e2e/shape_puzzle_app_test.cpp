@@ -1,5 +1,6 @@
 // The shape-puzzle executable run as a person or CI would run it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -41,9 +42,10 @@ Outcome RunApp(const std::string& args) {
 
 class ShapePuzzleApp : public ::testing::Test {
 protected:
+    // A folder of this process: other build folders run the same tests at the same time.
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
-                 ("sp_app_" +
+                 ("sp_app_" + std::to_string(getpid()) + "_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/sdl_render_device.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -356,7 +357,8 @@ TEST_F(SdlRenderDeviceTest, ScreenshotSavesTheFrameAsPng) {
     DrawList list;
     list.AddSolidRect({0, 0, 10, 10}, Color(0, 1, 0));
     RenderFrame(list, Color(1, 0, 0));
-    const auto path = std::filesystem::temp_directory_path() / "sp_media_screenshot.png";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("sp_media_screenshot_" + std::to_string(getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(backend.SaveScreenshot(path, &error)) << error;
     const auto saved = ImageCodec::LoadFile(path, &error);

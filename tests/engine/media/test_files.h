@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace Engine::Testing {
 
@@ -18,7 +19,7 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "sp_media_";
+        std::string name = "sp_media_" + std::to_string(getpid()) + "_";
         if (info) name += std::string(info->test_suite_name()) + "_" + info->name();
         m_path = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(m_path);

@@ -1,6 +1,7 @@
 #include "engine/ui/sprite.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,8 @@ namespace {
 class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / "sp_sprite_test";
+        folder =
+            std::filesystem::temp_directory_path() / ("sp_sprite_test_" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "ui");
         Engine::Image picture;

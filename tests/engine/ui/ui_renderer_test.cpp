@@ -1,6 +1,7 @@
 #include "engine/ui/ui_renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -155,7 +156,8 @@ TEST_F(HeadlessFrame, RendersKnownPixelsAndSavesAScreenshot) {
     UI::Image* half = UiScene::MakeImage(canvas, "Half", {0, 80}, {100, 20}, Color(0, 1, 0));
     half->SetType(UI::ImageType::Filled);
     half->SetFillAmount(0.5f);
-    const auto path = std::filesystem::temp_directory_path() / "sp_ui_headless_frame.png";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("sp_ui_headless_frame_" + std::to_string(getpid()) + ".png");
     std::filesystem::remove(path);
     bool saved = false;
     UiRenderer::RequestScreenshot(path, [&](bool ok, const std::string&) { saved = ok; });
