@@ -227,11 +227,11 @@ bool ReadInteger(const Json& json, T& out) {
         return true;
     }
     if (!json.is_number_float()) return false;
-    // A whole number written as 3.0 is still that integer.
+    // A whole number written as 3.0 is still that integer. The bounds are the powers of two
+    // around T's range: T's largest value as a double rounds up to the first one outside it.
     const double v = json.get<double>();
-    if (v != std::floor(v) || v < static_cast<double>(std::numeric_limits<T>::min()) ||
-        v > static_cast<double>(std::numeric_limits<T>::max()))
-        return false;
+    const double limit = -static_cast<double>(std::numeric_limits<T>::min());
+    if (v != std::floor(v) || v < -limit || v >= limit) return false;
     out = static_cast<T>(v);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -227,4 +228,13 @@ TEST(JsonRecord, WholeNumberWrittenAsFloatReadsAsInteger) {
     Settings settings;
     ASSERT_TRUE(FromJson(R"({"idxFrameChoosed":3.0})", settings));
     EXPECT_EQ(settings.idxFrameChoosed, 3);
+    // The edges of the range in float form: the lowest value reads, one past the highest does not.
+    Numbers numbers;
+    ASSERT_TRUE(FromJson(R"({"big":-9223372036854775808.0})", numbers));
+    EXPECT_EQ(numbers.big, std::numeric_limits<std::int64_t>::min());
+    EXPECT_FALSE(FromJson(R"({"big":9223372036854775808.0})", numbers));
+    EXPECT_EQ(numbers.big, std::numeric_limits<std::int64_t>::min());
+    ASSERT_TRUE(FromJson(R"({"idxFrameChoosed":-2147483648.0})", settings));
+    EXPECT_EQ(settings.idxFrameChoosed, std::numeric_limits<int>::min());
+    EXPECT_FALSE(FromJson(R"({"idxFrameChoosed":2147483648.0})", settings));
 }
