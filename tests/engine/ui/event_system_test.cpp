@@ -255,3 +255,62 @@ TEST_F(EventSystemTest, SecondFingerIsItsOwnPointer) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+// A tray piece that moves into a drag layer when its drag begins and follows the pointer.
+class LiftedPiece : public Behaviour,
+                    public IBeginDragHandler,
+                    public IDragHandler,
+                    public IEndDragHandler {
+public:
+    LiftedPiece(Transform* layer, std::vector<std::string>* log) : m_layer(layer), m_log(log) {}
+    void OnBeginDrag(PointerEventData&) override {
+        transform()->SetParent(m_layer, true);
+        Follow();
+        m_log->push_back("begin");
+    }
+    void OnDrag(PointerEventData&) override {
+        Follow();
+        m_log->push_back("drag");
+    }
+    void OnEndDrag(PointerEventData&) override { m_log->push_back("end"); }
+    void Follow() {
+        Vector3 screen = Input::mousePosition();
+        Vector3 world = Camera::main()->ScreenToWorldPoint(screen);
+        world.z = transform()->position().z;
+        transform()->SetPosition(world);
+    }
+
+private:
+    Transform* m_layer;
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(EventSystemTest, PieceLiftedIntoADragLayerFollowsThePointerThroughTheCamera) {
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->AddComponent<Camera>();
+    eye->transform()->SetPosition({0, 0, -10});
+    GameObject* canvas = UiScene::MakeCanvas();
+    canvas->GetComponent<Canvas>()->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    GameObject* tray = UiScene::MakeRect(canvas, "Tray", {0, -300}, {1600, 300});
+    tray->AddComponent<UI::Image>();
+    GameObject* layer = UiScene::MakeRect(canvas, "Layer", {0, 0}, {1920, 1080});
+    UI::Image* piece = UiScene::MakeImage(tray, "Piece", {0, 0}, {100, 100});
+    piece->gameObject()->AddComponent<LiftedPiece>(layer->transform(), &log);
+    harness.Drag(centre + Vector2{0, -300}, centre + Vector2{400, 200}, 10);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "begin");
+    EXPECT_EQ(log.back(), "end");
+    EXPECT_EQ(piece->transform()->parent(), layer->transform());
+    const auto at = UiHarness::ScreenPointOf(piece->gameObject());
+    EXPECT_NEAR(at->x, 960 + 400, 0.5);
+    EXPECT_NEAR(at->y, 540 + 200, 0.5);
+    log.clear();
+    harness.Drag(centre + Vector2{400, 200}, centre + Vector2{-400, 100}, 5);
+    EXPECT_EQ(log.front(), "begin");
+    const auto again = UiHarness::ScreenPointOf(piece->gameObject());
+    EXPECT_NEAR(again->x, 960 - 400, 0.5);
+}
+}  // namespace
+}  // namespace Engine
