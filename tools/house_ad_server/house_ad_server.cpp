@@ -84,6 +84,27 @@ bool SameKey(const std::string& given, const std::string& expected) {
     return diff == 0;
 }
 
+// The value of name in the request's query exactly as sent. Clients put the key into the URL
+// without escaping, so a key holding '+' or '%' only matches in this undecoded form.
+std::optional<std::string> RawQueryValue(const std::string& target, const std::string& name) {
+    const size_t query = target.find('?');
+    if (query == std::string::npos) return std::nullopt;
+    size_t at = query + 1;
+    while (at <= target.size()) {
+        const size_t end = std::min(target.find('&', at), target.size());
+        const std::string pair = target.substr(at, end - at);
+        if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+bool KeyMatches(const httplib::Request& req, const std::string& expected) {
+    if (SameKey(req.get_param_value("access_token"), expected)) return true;
+    const auto raw = RawQueryValue(req.target, "access_token");
+    return raw && SameKey(*raw, expected);
+}
+
 // Keeps the last four characters of a long secret so log readers can tell tokens apart.
 std::string MaskSecret(const std::string& secret) {
     if (secret.empty()) return secret;
@@ -245,7 +266,7 @@ struct HouseAdServer::Impl {
                                      json& extra, json& record) {
         if (kCommands.count(command) == 0) return Json(404, ErrorAnswer(404, "unknown command"));
         const bool hasKey = req.has_param("access_token");
-        const bool keyOk = hasKey && SameKey(req.get_param_value("access_token"), options.apiKey);
+        const bool keyOk = hasKey && KeyMatches(req, options.apiKey);
         extra["key"] = !hasKey ? "missing" : keyOk ? "ok" : "wrong";
         if (!keyOk) return Json(401, ErrorAnswer(401, "invalid access token"));
         record = json::parse(req.body, nullptr, false);

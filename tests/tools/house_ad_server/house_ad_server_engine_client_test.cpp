@@ -196,4 +196,28 @@ TEST_F(HouseAdServerEngineClientTest, FaultsBecomeTheResultKindsTheGameBranchesO
     EXPECT_EQ(wrongKey->ResponseCode(), 401);
 }
 
+// The game appends the key to the URL as it stands, without escaping.
+TEST(HouseAdServerEngineClientKey, KeyWithPlusAndPercentMatchesAsSent) {
+    Tools::HouseAdServerOptions options;
+    options.port = 0;
+    options.apiKey = "k+y%2Fz==";
+    options.requestLogPath = "/dev/null";
+    Tools::HouseAdServer server(options);
+    ASSERT_TRUE(server.Start());
+    const struct {
+        const char* key;
+        long status;
+    } cases[] = {{"k+y%2Fz==", 200}, {"k%20y%2Fz%3D%3D", 401}, {"k+y%2Fz=", 401}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto request =
+            WebRequest::Post(server.ApiBaseUrl() + "/token/?access_token=" + c.key, kRecord);
+        request->SetRequestHeader("Content-Type", "application/json");
+        request->Send();
+        ASSERT_TRUE(Finish(*request));
+        EXPECT_EQ(request->ResponseCode(), c.status) << request->Text();
+    }
+    EXPECT_EQ(server.CommandCount("token"), 1);
+}
+
 }  // namespace
