@@ -105,6 +105,7 @@ void VideoPlayer::Play() {
         return;
     }
     if (m_playing) return;
+    if (m_ended && !Restart()) return;
     m_playing = true;
     if (started) started(*this);
 }
@@ -118,6 +119,7 @@ void VideoPlayer::Stop() {
     m_playing = false;
     m_playWhenPrepared = false;
     m_pausedByDisable = false;
+    m_ended = false;
     m_prepared = false;
     m_time = 0.0;
     // A running prepare is abandoned: its result is dropped when the worker ends.
@@ -175,6 +177,7 @@ void VideoPlayer::FinishPrepare() {
     m_decoder = std::move(job->decoder);
     m_info = m_decoder->Info();
     m_time = 0.0;
+    m_ended = false;
     if (m_decoder->DecodeFrameAt(0.0, *m_texture) == VideoFrameResult::Error) {
         Fail("cannot decode " + m_url + ": " + m_decoder->LastError());
         return;
@@ -205,8 +208,20 @@ void VideoPlayer::Advance(double deltaSeconds) {
         m_decoder->DecodeFrameAt(0.0, *m_texture);
     } else {
         m_playing = false;
+        m_ended = true;
     }
     if (loopPointReached) loopPointReached(*this);
+}
+
+bool VideoPlayer::Restart() {
+    m_ended = false;
+    m_time = 0.0;
+    if (!m_decoder || !m_decoder->Rewind()) {
+        Fail("cannot play " + m_url + " again: " + (m_decoder ? m_decoder->LastError() : ""));
+        return false;
+    }
+    m_decoder->DecodeFrameAt(0.0, *m_texture);
+    return true;
 }
 
 void VideoPlayer::Fail(const std::string& reason) {

@@ -52,7 +52,7 @@ public:
     bool isPrepared() const { return m_prepared; }
     /// Whether a Prepare is running.
     bool isPreparing() const { return m_job != nullptr; }
-    /// Starts or resumes playback (preparing first when needed).
+    /// Starts or resumes playback (preparing first when needed); after the end it starts over.
     void Play();
     /// Pauses playback at the current time.
     void Pause();
@@ -95,6 +95,7 @@ private:
     void Step(double unscaledDeltaSeconds);
     void FinishPrepare();
     void Advance(double deltaSeconds);
+    bool Restart();
     void Fail(const std::string& reason);
     void JoinWorker();
 
@@ -105,6 +106,7 @@ private:
     bool m_playing = false;
     bool m_playWhenPrepared = false;
     bool m_pausedByDisable = false;
+    bool m_ended = false;  // a non-looping video reached its end
     double m_time = 0.0;
     VideoInfo m_info;
     std::shared_ptr<Texture> m_texture;

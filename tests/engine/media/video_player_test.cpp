@@ -106,6 +106,27 @@ TEST_F(VideoPlayerTest, PlaysFramesOnTheClockAndStopsAtTheEnd) {
     ExpectNear(Centre(), Color(0, 0, 1));  // the last frame stays
 }
 
+TEST_F(VideoPlayerTest, PlayAfterTheEndStartsOver) {
+    player->SetUrl(video.string());
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); }));
+    harness.StepSeconds(1.3);
+    ASSERT_FALSE(player->isPlaying());
+    ASSERT_EQ(loops, 1);
+    // A second showing of the same clip: it plays again from its first frame.
+    player->Play();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(player->time(), 0.0, 1e-9);
+    ExpectNear(Centre(), Color(1, 0, 0));
+    harness.StepSeconds(0.3);
+    EXPECT_TRUE(player->isPlaying());
+    ExpectNear(Centre(), Color(1, 0, 0));
+    harness.StepSeconds(1.0);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(loops, 2);
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(VideoPlayerTest, LoopingStartsAgainAndRaisesTheLoopPoint) {
     player->SetUrl(video.string());
     player->SetLooping(true);
