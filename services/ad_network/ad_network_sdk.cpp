@@ -18,6 +18,9 @@ AdNetworkSdk::AdNetworkSdk(AdNetworkSettings settings)
 
 AdNetworkSdk::~AdNetworkSdk() {
     m_core->Worker().Stop();
+    // An ad left on the built-in presenter holds the core it lives in; taking it off (no
+    // events: the worker has stopped) lets both go.
+    m_core->BuiltInPresenter().Close();
 }
 
 AdNetworkSdk& AdNetworkSdk::Shared() {

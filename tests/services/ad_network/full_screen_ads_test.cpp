@@ -186,6 +186,20 @@ TEST_F(FullScreenAdsTest, AdOnScreenStillClosesAfterTheAppDroppedItsReference) {
     }
 }
 
+TEST_F(FullScreenAdsTest, DestroyedSdkLetsGoOfTheAdLeftOnScreen) {
+    std::weak_ptr<InterstitialAd> watch;
+    {
+        AdNetworkSdk sdk(m_settings);
+        auto ad = LoadOne<InterstitialAd>(sdk, "unit");
+        ASSERT_TRUE(ad);
+        ad->OnAdFullScreenContentClosed.Add([this] { m_events.Record("closed"); });
+        ad->Show();
+        watch = ad;
+    }
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(m_events.Names().empty());
+}
+
 TEST_F(FullScreenAdsTest, DestroyedAdRaisesNothingMore) {
     AdNetworkSdk sdk(m_settings);
     auto ad = LoadOne<InterstitialAd>(sdk, "unit");
