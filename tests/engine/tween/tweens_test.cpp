@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/ui/animation_curve.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -440,6 +441,43 @@ TEST_F(TweensTest, DestroyedTargetInsideASequenceLetsTheOtherStepsRun) {
     Seconds(2);
     EXPECT_EQ(completes, 1);
     EXPECT_FLOAT_EQ(b->transform()->localPosition().x, 100);
+}
+
+TEST_F(TweensTest, CurveEaseInsertAtATimeAndCompletingAnEndlessLoop) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    // A curve that holds 0 for the first half, then rises straight to 1.
+    const AnimationCurve curve({{0, 0}, {0.5f, 0}, {1, 1}});
+    Tweens::LocalMoveX(a->transform(), 100, 1).SetEase(curve);
+    Tween sequence = Tweens::Sequence();
+    std::vector<std::string> calls;
+    sequence.Insert(0.5f, Tweens::LocalMoveX(b->transform(), 10, 0.5f).SetEase(Ease::Linear))
+        .InsertCallback(0.25f, [&] { calls.push_back("quarter"); })
+        .OnComplete([&] { calls.push_back("done"); });
+    int loops = 0;
+    Tween endless = Tweens::LocalMoveX(c->transform(), 10, 1)
+                        .SetEase(Ease::Linear)
+                        .SetLoops(-1, LoopType::Restart)
+                        .OnStepComplete([&] { ++loops; });
+    Seconds(0.5);
+    EXPECT_NEAR(a->transform()->localPosition().x, 0, 1e-3);
+    EXPECT_FLOAT_EQ(b->transform()->localPosition().x, 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"quarter"});
+    Seconds(0.25);
+    EXPECT_NEAR(a->transform()->localPosition().x, 50, 1e-2);
+    EXPECT_NEAR(b->transform()->localPosition().x, 5, 1e-3);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 100);
+    EXPECT_FLOAT_EQ(b->transform()->localPosition().x, 10);
+    EXPECT_EQ(calls, (std::vector<std::string>{"quarter", "done"}));
+    // At 1.25 s the endless tween is a quarter into its second loop: Complete ends that loop.
+    EXPECT_EQ(loops, 1);
+    EXPECT_NEAR(c->transform()->localPosition().x, 2.5f, 1e-3);
+    endless.Complete();
+    EXPECT_FALSE(endless.IsActive());
+    EXPECT_EQ(loops, 2);
+    EXPECT_FLOAT_EQ(c->transform()->localPosition().x, 10);
 }
 
 }  // namespace
