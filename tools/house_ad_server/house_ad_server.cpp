@@ -237,6 +237,9 @@ struct HouseAdServer::Impl {
             answer = {f.status, std::make_shared<const std::string>(
                                     ErrorAnswer(f.status, "simulated server error"))};
             applied.push_back("status");
+        } else if (on(ServerFault::Code)) {
+            answer = Json(200, ErrorAnswer(f.answerCode, "simulated failure code"));
+            applied.push_back("code");
         } else if (on(ServerFault::NotJson)) {
             answer = {200,
                       std::make_shared<const std::string>(

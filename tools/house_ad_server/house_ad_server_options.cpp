@@ -10,7 +10,7 @@ namespace {
 const std::pair<ServerFault, const char*> kFaultNames[] = {
     {ServerFault::Delay, "delay"},        {ServerFault::Status, "status"},
     {ServerFault::NotJson, "not-json"},   {ServerFault::Drop, "drop"},
-    {ServerFault::SlowBody, "slow-body"},
+    {ServerFault::SlowBody, "slow-body"}, {ServerFault::Code, "code"},
 };
 
 std::optional<long long> ParseInteger(const std::string& text) {
@@ -42,6 +42,8 @@ const std::map<std::string, IntOption>& IntOptions() {
          {0, 600000, [](auto& o, long long v) { o.faults.delayMs = static_cast<int>(v); }}},
         {"--status",
          {400, 599, [](auto& o, long long v) { o.faults.status = static_cast<int>(v); }}},
+        {"--answer-code",
+         {0, 999, [](auto& o, long long v) { o.faults.answerCode = static_cast<int>(v); }}},
         {"--slow-interval-ms",
          {1, 60000, [](auto& o, long long v) { o.faults.slowIntervalMs = static_cast<int>(v); }}},
     };
@@ -172,6 +174,8 @@ std::string HouseAdServerHelp() {
            "                          drop       drop the connection during the answer\n"
            "                          slow-body  send the body in small pieces every\n"
            "                                     --slow-interval-ms (default 200)\n"
+           "                          code       answer HTTP 200 whose \"code\" is\n"
+           "                                     --answer-code (default 201)\n"
            "  --fault-on SCOPE      requests the faults hit: api (every post, default), ip,\n"
            "                        media, all, or one command (token, ad-get, ad-impression,\n"
            "                        ad-count, ad-click)\n"

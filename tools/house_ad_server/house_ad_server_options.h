@@ -17,9 +17,10 @@ enum class ServerFault {
     NotJson,   // answer 200 with a body that is not JSON
     Drop,      // drop the connection in the middle of the answer
     SlowBody,  // send the body a few bytes at a time
+    Code,      // answer HTTP 200 with a JSON body whose "code" is not 200
 };
 
-/// The fault's command-line name ("delay", "status", "not-json", "drop", "slow-body").
+/// The fault's command-line name ("delay", "status", "not-json", "drop", "slow-body", "code").
 const char* ServerFaultName(ServerFault fault);
 /// The fault named on the command line, if any.
 std::optional<ServerFault> ServerFaultFromName(const std::string& name);
@@ -30,6 +31,7 @@ struct FaultSettings {
     std::string scope = "api";        // "api", "ip", "media", "all" or one command name
     int delayMs = 3000;               // pause of the delay fault
     int status = 500;                 // HTTP status of the status fault
+    int answerCode = 201;             // "code" of the code fault's answer
     int slowIntervalMs = 200;         // pause between two pieces of a slow body
     std::size_t slowChunkBytes = 16;  // size of one piece of a slow body
 };

@@ -179,6 +179,7 @@ TEST_F(HouseAdServerEngineClientTest, FaultsBecomeTheResultKindsTheGameBranchesO
         {Tools::ServerFault::Status, WebRequestResult::ProtocolError},
         {Tools::ServerFault::Drop, WebRequestResult::ConnectionError},
         {Tools::ServerFault::NotJson, WebRequestResult::Success},
+        {Tools::ServerFault::Code, WebRequestResult::Success},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Tools::ServerFaultName(c.fault));

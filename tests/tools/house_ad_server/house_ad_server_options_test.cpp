@@ -28,6 +28,8 @@ TEST(HouseAdServerOptions, ReadsEveryOption) {
                                                 "50",
                                                 "--status",
                                                 "502",
+                                                "--answer-code",
+                                                "404",
                                                 "--slow-interval-ms",
                                                 "7",
                                                 "--country-code",
@@ -49,6 +51,7 @@ TEST(HouseAdServerOptions, ReadsEveryOption) {
     EXPECT_EQ(o.faults.delayMs, 50);
     EXPECT_EQ(o.faults.status, 502);
     EXPECT_EQ(o.faults.slowIntervalMs, 7);
+    EXPECT_EQ(o.faults.answerCode, 404);
     EXPECT_EQ(o.countryCode, "FR");
     EXPECT_EQ(o.region, "IDF");
     EXPECT_EQ(o.mediaDir, "/m");
@@ -89,11 +92,11 @@ TEST(HouseAdServerOptions, HelpListsEveryOptionAndFault) {
     const std::string help = Tools::HouseAdServerHelp();
     for (const char* word : {"--port", "--api-key", "--request-log", "--creatives", "--ad-count",
                              "--fault", "--fault-on", "--help", "delay", "status", "not-json",
-                             "drop", "slow-body", "HOUSE_AD_API_KEY"}) {
+                             "drop", "slow-body", "code", "--answer-code", "HOUSE_AD_API_KEY"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     for (auto fault : {ServerFault::Delay, ServerFault::Status, ServerFault::NotJson,
-                       ServerFault::Drop, ServerFault::SlowBody}) {
+                       ServerFault::Drop, ServerFault::SlowBody, ServerFault::Code}) {
         EXPECT_EQ(Tools::ServerFaultFromName(Tools::ServerFaultName(fault)), fault);
     }
 }

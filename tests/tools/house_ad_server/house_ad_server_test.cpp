@@ -215,7 +215,7 @@ TEST_F(HouseAdServerTest, TokenRegistersTheRecordAndTheLogMasksSecrets) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
 }
 
-TEST_F(HouseAdServerTest, StatusAndNotJsonFaultsChangeTheAnswer) {
+TEST_F(HouseAdServerTest, StatusCodeAndNotJsonFaultsChangeTheAnswer) {
     Tools::FaultSettings faults;
     faults.active = {Tools::ServerFault::Status};
     faults.status = 503;
@@ -224,6 +224,14 @@ TEST_F(HouseAdServerTest, StatusAndNotJsonFaultsChangeTheAnswer) {
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->status, 503);
     EXPECT_EQ(CodeOf(failed->body), 503);
+
+    faults.active = {Tools::ServerFault::Code};
+    m_server->SetFaults(faults);
+    auto refused = Post("ad-get");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 200);
+    EXPECT_EQ(CodeOf(refused->body), 201);
+    EXPECT_EQ(LogLines().back()["faults"], json::array({"code"}));
 
     faults.active = {Tools::ServerFault::NotJson};
     m_server->SetFaults(faults);
