@@ -178,7 +178,11 @@ std::string ReadSounds(const CompileOptions& options, ContentReport& report) {
             continue;
         }
         for (const auto& clip : clips) {
-            const std::string path = clip.value("file", std::string());
+            // value() would throw on a clip that is not an object or a file that is not a text.
+            const auto named = clip.is_object() ? clip.find("file") : clip.end();
+            const std::string path = clip.is_object() && named != clip.end() && named->is_string()
+                                         ? named->get<std::string>()
+                                         : std::string();
             if (path.empty() || !std::filesystem::is_regular_file(options.outputRoot / path)) {
                 report.Fail(file, purpose + ": clip \"" + path + "\" does not exist");
             }

@@ -399,6 +399,18 @@ TEST_F(ContentCompilerTest, SoundsManifest_IsCopiedAndEveryPurposeNeedsExistingC
     EXPECT_NE(bad.report.Text().find("cheerSound: needs a list of at least one clip"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(Out() / kCatalogueFile));
+
+    // Clips that are not objects, or whose file is not a text, are reported like missing ones.
+    manifest["cheerSound"] = json::array({"sounds/cheerSound.wav"});
+    manifest["touchSound"] = json::array({{{"file", 7}}});
+    writeManifest();
+    const CompileResult malformed = Run(Out() / "sounds.json");
+    ASSERT_TRUE(malformed.report.HasErrors());
+    EXPECT_NE(malformed.report.Text().find("cheerSound: clip \"\" does not exist"),
+              std::string::npos)
+        << malformed.report.Text();
+    EXPECT_NE(malformed.report.Text().find("touchSound: clip \"\" does not exist"),
+              std::string::npos);
 }
 
 TEST_F(ContentCompilerTest, FixedContent_CompilesAgainAfterAFailure) {
