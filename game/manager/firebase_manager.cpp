@@ -40,6 +40,7 @@ void FirebaseManager::CheckDependencies() {
                 task.Result().value_or(DependencyStatus::UnavailableOther);
             if (status == DependencyStatus::Available) {
                 client->LogEvent(Services::AnalyticsNames::EventLevelStart);
+                client->DefaultInstance();
                 return;
             }
             Engine::Log::Error(std::string("Could not resolve all Firebase dependencies: ") +

@@ -36,15 +36,19 @@ void FirstSceneInit::Start() {
 void FirstSceneInit::StartDependencyCheck() {
     using Services::DependencyStatus;
     auto done = isDone;
-    FirebaseLib::FirebaseServices::Analytics().CheckAndFixDependenciesAsync().ContinueWith(
-        [done](const Services::Task<DependencyStatus>& task) {
-            // Runs on the analytics client's worker thread: log and set the flag, nothing else.
+    Services::AnalyticsClient* client = &FirebaseLib::FirebaseServices::Analytics();
+    client->CheckAndFixDependenciesAsync().ContinueWith(
+        [done, client](const Services::Task<DependencyStatus>& task) {
+            // Runs on the analytics client's worker thread: log, touch the client and set the
+            // flag, nothing else.
             const DependencyStatus status =
                 task.Result().value_or(DependencyStatus::UnavailableOther);
             const std::string name = Services::DependencyStatusName(status);
             Engine::Log::Info("Init Firebase: " + name);
             if (status != DependencyStatus::Available) {
                 Engine::Log::Error("Could not resolve all Firebase dependencies: " + name);
+            } else {
+                client->DefaultInstance();
             }
             done->store(true);
         });
