@@ -76,6 +76,21 @@ void ScrollRect::MoveContentTo(Vector2 position) {
     content->SetAnchoredPosition(clamped);
 }
 
+void ScrollRect::KeepContentInside() {
+    RectTransform* content = m_content.Get();
+    const Vector2 position = content->anchoredPosition();
+    Vector2 clamped = position;
+    if (m_horizontal) {
+        const Vector2 limits = Limits(0);
+        clamped.x = std::clamp(position.x, limits.x, limits.y);
+    }
+    if (m_vertical) {
+        const Vector2 limits = Limits(1);
+        clamped.y = std::clamp(position.y, limits.x, limits.y);
+    }
+    if (clamped != position) content->SetAnchoredPosition(clamped);
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
     m_velocity = {};
 }
@@ -111,11 +126,11 @@ void ScrollRect::LateUpdate() {
         m_prevPosition = now;
         return;
     }
-    if (!m_inertia) {
+    if (!m_inertia || m_velocity == Vector2{}) {
         m_velocity = {};
+        KeepContentInside();
         return;
     }
-    if (m_velocity == Vector2{}) return;
     const float decay = std::pow(m_deceleration, dt);
     m_velocity = m_velocity * decay;
     if (std::abs(m_velocity.x) < 1) m_velocity.x = 0;

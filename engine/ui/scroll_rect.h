@@ -3,7 +3,8 @@
 // and/or vertically, and keeps gliding after release (inertia: the speed decays by
 // decelerationRate per second, in real time). The content stays clamped inside the viewport:
 // it cannot be pulled past its edges, and a content smaller than the viewport stays at its start
-// edge. The viewport clips its children (it gets a RectMask2D). A drag that starts on a child
+// edge; when the content changes size it is brought back inside in the next LateUpdate. The
+// viewport clips its children (it gets a RectMask2D). A drag that starts on a child
 // with its own drag handler goes to that child and leaves the scroll view still.
 // Thread safety: main thread only.
 
@@ -79,6 +80,7 @@ private:
     Vector2 ScreenToViewport(Vector2 screen) const;
     Vector2 Limits(int axis) const;  // min and max anchored position of the content on an axis
     void MoveContentTo(Vector2 position);
+    void KeepContentInside();  // clamps the scrolling axes after the content changed size
 
     ObjectRef<RectTransform> m_content;
     ObjectRef<RectTransform> m_viewport;

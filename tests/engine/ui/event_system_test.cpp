@@ -253,11 +253,6 @@ TEST_F(EventSystemTest, SecondFingerIsItsOwnPointer) {
                                              "Left:up", "Left:click"}));
 }
 
-}  // namespace
-}  // namespace Engine
-
-namespace Engine {
-namespace {
 // A tray piece that moves into a drag layer when its drag begins and follows the pointer.
 class LiftedPiece : public Behaviour,
                     public IBeginDragHandler,

@@ -119,5 +119,20 @@ TEST_F(ScrollRectTest, ItemsOutsideTheViewportAreClipped) {
     EXPECT_EQ(EventSystem::Raycast(centre)->Name(), "Item2");
 }
 
+TEST_F(ScrollRectTest, ContentThatShrinksIsBroughtBackInsideTheViewport) {
+    content->GetComponent<UI::GridLayoutGroup>()->SetFitContent(true);
+    harness.StepFrame();
+    scroll->SetHorizontalNormalizedPosition(1);  // the right end of the 1980-wide row
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, -(1980 - 800));
+    // Six items leave the tray (placed pieces): the row is now 780 wide, shorter than the view.
+    for (int i = 0; i < 6; ++i)
+        GameObject::Find("Canvas/Tray/Viewport/Content/Item" + std::to_string(i))->SetActive(false);
+    harness.StepFrames(2);
+    EXPECT_FLOAT_EQ(content->rect().width, 780);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0);  // pinned to the view's left edge
+    const auto first =
+        UiHarness::ScreenPointOf(GameObject::Find("Canvas/Tray/Viewport/Content/Item6"));
+    EXPECT_NEAR(first->x, 960 - 400 + 90, 0.5);
+}
 }  // namespace
 }  // namespace Engine
