@@ -364,7 +364,8 @@ int Tweens::KillAll(bool complete) {
     ++g_depth;
     const std::vector<std::uint32_t> snapshot = pool.active;
     for (std::uint32_t index : snapshot) {
-        if (!pool.slots[index].alive) continue;
+        // Tweens inside sequences end with their sequence.
+        if (!pool.slots[index].alive || pool.slots[index].inSequence) continue;
         pool.End(index, complete, false);
         ++killed;
     }

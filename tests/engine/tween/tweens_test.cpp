@@ -401,6 +401,23 @@ TEST_F(TweensTest, TweenInASequenceIsLeftToItsSequence) {
     EXPECT_FALSE(step.IsActive());
 }
 
+TEST_F(TweensTest, KillAllCompletesASequenceMadeThisFrameOnce) {
+    GameObject* a = GameObject::Create("A");
+    std::vector<std::string> calls;
+    // The step is made before its sequence, so it comes first among this frame's new tweens.
+    Tween step = Tweens::LocalMoveX(a->transform(), 100, 1)
+                     .OnComplete([&] { calls.push_back("step"); })
+                     .OnKill([&] { calls.push_back("step killed"); });
+    Tween sequence = Tweens::Sequence();
+    sequence.Append(step).AppendCallback([&] { calls.push_back("call"); }).OnComplete([&] {
+        calls.push_back("sequence");
+    });
+    EXPECT_EQ(Tweens::KillAll(true), 1);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"step", "call", "sequence"}));
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(TweensTest, KillingAnOuterSequenceWithCompleteFinishesItsNestedSteps) {
     GameObject* a = GameObject::Create("A");
     Tween inner = Tweens::Sequence();
