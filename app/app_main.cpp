@@ -87,6 +87,17 @@ void AnswerServicesAtOnce() {
     ::setenv("SP_ADS_LATENCY_MS", "0", 0);
 }
 
+// The log of this run goes to "shape-puzzle.log" in the data folder; the previous run's log is
+// kept beside it as "shape-puzzle.previous.log", so the file never grows without bound.
+void OpenLogFile() {
+    const auto folder = DataFolder::Path();
+    std::error_code ec;
+    std::filesystem::rename(folder / "shape-puzzle.log", folder / "shape-puzzle.previous.log", ec);
+    if (!Log::OpenFile(folder / "shape-puzzle.log")) {
+        Log::Warning("Cannot write the log file in " + folder.string());
+    }
+}
+
 int Report(const ScriptResult& result) {
     if (result.ok) return 0;
     std::fprintf(stderr, "shape-puzzle: %s\n", result.message.c_str());
@@ -153,6 +164,7 @@ int RunApp(const std::vector<std::string>& args) {
         return 0;
     }
     if (options->dataDir) DataFolder::SetOverride(*options->dataDir);
+    OpenLogFile();
     if (options->offline) NetworkReachability::SetOverride(Reachability::NotReachable);
 
     BackendOptions backendOptions;
@@ -188,6 +200,7 @@ int RunApp(const std::vector<std::string>& args) {
     FrameHooks::Remove(kBackendHook);
     MediaServices::Reset();
     backend->Shutdown();
+    Log::CloseFile();
     return status;
 }
 

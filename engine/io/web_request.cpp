@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "engine/core/frame_hooks.h"
@@ -88,9 +89,19 @@ void AdviseHugePages(std::uint8_t* data, std::size_t bytes) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+std::size_t StoreBody(Impl* impl, char* data, std::size_t bytes);
+
+// curl's write callback: an exception must not cross curl's C frames, so running out of memory
+// for a body ends the transfer (curl reports a write error) instead of the process.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* impl = static_cast<Impl*>(user);
-    const std::size_t bytes = size * count;
+    try {
+        return StoreBody(static_cast<Impl*>(user), data, size * count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+std::size_t StoreBody(Impl* impl, char* data, std::size_t bytes) {
     if (impl->received.empty() && impl->expectedBytes == 0) {
         curl_off_t length = -1;
         curl_easy_getinfo(impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);

@@ -142,7 +142,9 @@ TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
     };
     const auto run = [&](int index) {
         const auto prefs = folder / ("prefs" + std::to_string(index) + ".txt");
-        const auto script = Script("wait 1\ndump-prefs " + prefs.string() + "\nquit\n");
+        // Start-up waits for the analytics check, which completes on a worker thread while
+        // headless frames run as fast as they can: 5 s of frames leave it ample wall time.
+        const auto script = Script("wait 5\ndump-prefs " + prefs.string() + "\nquit\n");
         const Outcome result = RunApp("--headless --size 640x360 --offline --data-dir " +
                                       (folder / "data").string() + " --script " + script.string());
         EXPECT_EQ(result.status, 0) << result.output;
@@ -153,12 +155,15 @@ TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
               "STORAGE PICTURE\t{\"sbsItems\":[],\"hsItems\":[],\"specialItems\":[],\"frames\":[],"
               "\"removeAds\":false,\"normalPack\":false,\"premiumPack\":false}\n"
               "STORAGE SETTING\t{\"idxFrameChoosed\":-1,\"muteSound\":false,\"privacy\":false}\n");
+    // The run's log went to the data folder; the earlier run's log is kept beside it.
+    EXPECT_NE(readAll(folder / "data" / "shape-puzzle.log").find("Get: "), std::string::npos);
     // Quitting saved the first frame's completion: frame 0 unlocked and chosen.
     EXPECT_EQ(run(1),
               "STORAGE PICTURE\t{\"sbsItems\":[],\"hsItems\":[],\"specialItems\":[],"
               "\"frames\":[true,false,false,false,false,false,false],"
               "\"removeAds\":false,\"normalPack\":false,\"premiumPack\":false}\n"
               "STORAGE SETTING\t{\"idxFrameChoosed\":0,\"muteSound\":false,\"privacy\":false}\n");
+    EXPECT_TRUE(std::filesystem::exists(folder / "data" / "shape-puzzle.previous.log"));
 }
 
 TEST_F(ShapePuzzleApp, UnknownSceneExitsWithTwo) {
