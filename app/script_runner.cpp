@@ -20,20 +20,20 @@ using Engine::Vector2;
 
 constexpr int kDragSteps = 10;
 
-struct Spec {
+struct CommandShape {
     const char* name;
     int minArgs;
     int maxArgs;
 };
-constexpr Spec kCommands[] = {
+constexpr CommandShape kCommands[] = {
     {"tap", 1, 1},        {"press", 1, 1},    {"move", 1, 1},       {"release", 0, 0},
     {"drag", 2, 2},       {"wait", 1, 1},     {"wait-real", 1, 1},  {"back", 0, 0},
     {"screenshot", 1, 1}, {"dump-log", 1, 1}, {"dump-prefs", 1, 1}, {"quit", 0, 0},
 };
 
-const Spec* FindSpec(std::string_view name) {
-    for (const Spec& spec : kCommands) {
-        if (name == spec.name) return &spec;
+const CommandShape* FindShape(std::string_view name) {
+    for (const CommandShape& shape : kCommands) {
+        if (name == shape.name) return &shape;
     }
     return nullptr;
 }
@@ -131,7 +131,7 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view text, const std:
         ++number;
         std::vector<std::string> tokens = Tokens(WithoutComment(raw));
         if (tokens.empty()) continue;
-        const Spec* spec = FindSpec(tokens[0]);
+        const CommandShape* shape = FindShape(tokens[0]);
         const auto fail = [&](const std::string& what) {
             if (error) {
                 error->ok = false;
@@ -140,20 +140,20 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view text, const std:
             }
             return std::vector<ScriptCommand>{};
         };
-        if (!spec) return fail("unknown command '" + tokens[0] + "'");
+        if (!shape) return fail("unknown command '" + tokens[0] + "'");
         ScriptCommand command{number, tokens[0], {tokens.begin() + 1, tokens.end()}};
         // A single target may hold blanks without quotes: the rest of the line.
-        if (spec->maxArgs == 1 && command.args.size() > 1 && command.name != "wait" &&
+        if (shape->maxArgs == 1 && command.args.size() > 1 && command.name != "wait" &&
             command.name != "wait-real") {
             std::string joined;
             for (const auto& part : command.args) joined += (joined.empty() ? "" : " ") + part;
             command.args = {joined};
         }
         const int count = static_cast<int>(command.args.size());
-        if (count < spec->minArgs || count > spec->maxArgs) {
+        if (count < shape->minArgs || count > shape->maxArgs) {
             return fail(
-                "'" + command.name + "' takes " + std::to_string(spec->minArgs) +
-                (spec->minArgs == spec->maxArgs ? "" : "-" + std::to_string(spec->maxArgs)) +
+                "'" + command.name + "' takes " + std::to_string(shape->minArgs) +
+                (shape->minArgs == shape->maxArgs ? "" : "-" + std::to_string(shape->maxArgs)) +
                 " argument(s), got " + std::to_string(count));
         }
         if ((command.name == "wait" || command.name == "wait-real") && !Seconds(command.args[0])) {
