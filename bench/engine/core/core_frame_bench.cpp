@@ -1,38 +1,17 @@
 // Engine core costs: a whole frame of a busy scene, and resuming a waiting routine.
-// Allocations are counted by replacing the global operator new, so the figures also show that a
+// Allocations are counted (bench/support/allocation_counter), so the figures also show that a
 // resume in steady state allocates nothing.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/time.h"
-
-// The replaced operator new is malloc underneath, so free in the replaced delete matches it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace Engine;
@@ -82,10 +61,10 @@ void BM_FrameWith2000Objects(benchmark::State& state) {
         if (i % 20 == 2) objects[i]->AddComponent<Pulser>(), ++pulsers;
     }
     harness.StepFrames(10);
-    const long long allocationsBefore = g_allocations.load();
+    const long long allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) harness.StepFrame();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - allocationsBefore) /
+        static_cast<double>(Bench::AllocationCount() - allocationsBefore) /
         static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(objects.size());
     state.counters["each_frame_behaviours"] = spinners;
@@ -105,12 +84,12 @@ void BM_RoutineResume(benchmark::State& state) {
     RoutineScheduler& scheduler = RoutineScheduler::Get();
     Time::BeginFrame(1.0 / 60);
     scheduler.StepRoutines();
-    const long long allocationsBefore = g_allocations.load();
+    const long long allocationsBefore = Bench::AllocationCount();
     for (auto _ : state) {
         Time::BeginFrame(1.0 / 60);
         scheduler.StepRoutines();
     }
-    const long long allocations = g_allocations.load() - allocationsBefore;
+    const long long allocations = Bench::AllocationCount() - allocationsBefore;
     const double resumes = static_cast<double>(state.iterations()) * count;
     state.SetItemsProcessed(static_cast<std::int64_t>(resumes));
     state.counters["time_per_resume"] =

@@ -1,35 +1,12 @@
 // 10,000 running tweens advanced in one frame, and how many allocations a steady frame makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
 #include "engine/tween/tweens.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counts every allocation of the process, so the benchmark can report those of a frame.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replacements pair with the operator new above: memory from malloc goes back to free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace Engine {
 namespace {
@@ -53,9 +30,9 @@ void BM_TenThousandRunningTweens(benchmark::State& state) {
     Tweens::Update(1.0 / 60, 1.0 / 60);  // warm up: start values captured
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load();
+        const long long before = Bench::AllocationCount();
         Tweens::Update(1.0 / 60, 1.0 / 60);
-        allocations += g_allocations.load() - before;
+        allocations += Bench::AllocationCount() - before;
     }
     state.counters["tweens"] = Tweens::ActiveCount();
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
