@@ -113,6 +113,21 @@ void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t
 
 #endif
 
+// Destination rows this far ahead are asked into the cache while the current one blends: a
+// sprite's rows are a frame's width apart, too far for the hardware prefetcher to follow.
+constexpr int kPrefetchRows = 4;
+
+inline void PrefetchRow(const std::uint32_t* row, int w) {
+#if defined(__SSE2__)
+    for (int x = 0; x < w; x += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row + w - 1), _MM_HINT_T0);
+#else
+    (void)row;
+    (void)w;
+#endif
+}
+
 }  // namespace
 
 void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
@@ -121,6 +136,7 @@ void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
         std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (y + kPrefetchRows < h) PrefetchRow(d + kPrefetchRows * dstPitch, w);
         if (modulate == kWhite && opaqueSource) {
             std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
         } else {
@@ -282,6 +298,11 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
         std::int32_t v =
             static_cast<std::int32_t>((m.originV + a * m.acrossV + b * m.downV - shift) * 65536.0f);
         std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (y + kPrefetchRows < y1) {
+            // The span moves little from row to row: a margin covers a turned edge.
+            const int from = std::max(x0, start - 16), to = std::min(x1, end + 16);
+            PrefetchRow(row + kPrefetchRows * dstPitch + from, to - from);
+        }
         // Inside [inner, innerEnd) every bilinear tap lies in the region: no clamping there.
         int inner = start, innerEnd = start;
         if (bilinear) InteriorSpan(u, v, stepU, stepV, lastX, lastY, end - start, inner, innerEnd);

@@ -12,6 +12,8 @@
 //  [x] Read-back of the frame as RGBA8 (screenshots, tests).
 //  [x] Headless: upright blended sprites and texts are drawn straight into the surface
 //      (ArgbBlit, SSE2), faster than SDL's software blitter; everything else goes through SDL.
+//  [x] Those blits share their rows with a helper thread where there are two cores; the rows
+//      are independent, so the picture is the same as with one thread.
 // Limitations:
 //  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
 //  [ ] The software renderer samples sheared or mirrored quads (the triangle path) without
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/sdl/argb_blit.h"
@@ -94,6 +97,41 @@ bool IsUprightUv(const std::array<Vector2, 4>& uv) {
            uv[1].x > uv[0].x && uv[0].y > uv[3].y;
 }
 
+// One ArgbBlit::Over call, drawn in row slices.
+struct OverJob {
+    const std::uint32_t* src;
+    int srcPitch;
+    std::uint32_t* dst;
+    int dstPitch;
+    int width;
+    std::uint32_t modulate;
+    bool opaque;
+
+    static void Rows(const void* context, int y0, int y1) {
+        const auto& job = *static_cast<const OverJob*>(context);
+        ArgbBlit::Over(job.src + static_cast<std::ptrdiff_t>(y0) * job.srcPitch, job.srcPitch,
+                       job.dst + static_cast<std::ptrdiff_t>(y0) * job.dstPitch, job.dstPitch,
+                       job.width, y1 - y0, job.modulate, job.opaque);
+    }
+};
+
+// One ArgbBlit::Transformed call, drawn in row slices.
+struct TransformedJob {
+    const ArgbBlit::Region* region;
+    const ArgbBlit::Mapping* mapping;
+    std::uint32_t* dst;
+    int dstPitch;
+    int x0, x1;
+    std::uint32_t modulate;
+    bool bilinear;
+
+    static void Rows(const void* context, int y0, int y1) {
+        const auto& job = *static_cast<const TransformedJob*>(context);
+        ArgbBlit::Transformed(*job.region, *job.mapping, job.dst, job.dstPitch, job.x0, y0, job.x1,
+                              y1, job.modulate, job.bilinear);
+    }
+};
+
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
@@ -104,7 +142,12 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window, SDL
     if (m_software && surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
         m_surface = surface;
         m_scaled.SetKeepPixels(true);
+        if (std::thread::hardware_concurrency() >= 2) m_rows.SetHelper(true);
     }
+}
+
+void SdlRenderDevice::SetDrawThreads(int threads) {
+    m_rows.SetHelper(m_surface && threads >= 2);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -366,9 +409,15 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
                                    static_cast<std::uint32_t>(c.g) << 8 | c.b;
     SDL_RenderFlush(m_renderer);
     if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) return false;
-    ArgbBlit::Transformed(region, m, static_cast<std::uint32_t*>(m_surface->pixels),
-                          m_surface->pitch / 4, x0, y0, x1, y1, modulate,
-                          command.texture->Filter() == FilterMode::Bilinear);
+    const TransformedJob job{&region,
+                             &m,
+                             static_cast<std::uint32_t*>(m_surface->pixels),
+                             m_surface->pitch / 4,
+                             x0,
+                             x1,
+                             modulate,
+                             command.texture->Filter() == FilterMode::Bilinear};
+    m_rows.Run(&TransformedJob::Rows, &job, y0, y1, static_cast<std::int64_t>(x1 - x0) * (y1 - y0));
     if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
     return true;
 }
@@ -469,7 +518,8 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
                 static_cast<std::ptrdiff_t>(y0) * dstPitch + x0;
     const std::uint32_t* src =
         pixels + static_cast<std::ptrdiff_t>(sy + y0 - dy) * pitch + (sx + x0 - dx);
-    ArgbBlit::Over(src, pitch, dst, dstPitch, x1 - x0, y1 - y0, modulate, opaque);
+    const OverJob job{src, pitch, dst, dstPitch, x1 - x0, modulate, opaque};
+    m_rows.Run(&OverJob::Rows, &job, 0, y1 - y0, static_cast<std::int64_t>(x1 - x0) * (y1 - y0));
     if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
 }
 

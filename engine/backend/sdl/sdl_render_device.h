@@ -1,11 +1,13 @@
 #pragma once
 // RenderDevice over an SDL_Renderer: the window's renderer or the headless software renderer.
-// Thread safety: main thread only.
+// Thread safety: main thread only. With a surface, the blits drawn straight into it share their
+// rows with one private helper thread (RowSplitter); each blit ends before the call returns.
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/row_splitter.h"
 #include "engine/backend/sdl/sdl_scaled_copies.h"
 #include "engine/media/render_device.h"
 
@@ -44,6 +46,11 @@ public:
     int ScaledCopyCount() const { return m_scaled.Count(); }
     /// Draw calls made in the last frame (for statistics and benchmarks).
     int DrawCallCount() const { return m_drawCalls; }
+    /// Threads drawing the blits straight into the surface: 1, or 2 with the helper (the
+    /// default where the machine has two cores); the pictures are the same either way.
+    void SetDrawThreads(int threads);
+    /// Threads drawing the blits straight into the surface now (1 or 2).
+    int DrawThreads() const { return m_rows.HasHelper() ? 2 : 1; }
 
 private:
     struct CachedTexture {
@@ -79,6 +86,7 @@ private:
     bool m_software = false;              // SDL's software renderer: scaled copies pay off
     SdlScaledCopies m_scaled;
     SDL_Surface* m_surface = nullptr;  // drawn into directly when set
+    RowSplitter m_rows;                // shares the surface blits' rows with a helper thread
 };
 
 }  // namespace Engine

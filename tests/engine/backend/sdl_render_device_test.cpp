@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/media/draw_list.h"
@@ -367,6 +369,93 @@ TEST_F(SdlRenderDeviceTest, ScreenshotSavesTheFrameAsPng) {
     EXPECT_EQ(saved->width, kW);
     ExpectColour(saved->GetPixel(5, kH - 5), Color(0, 1, 0), "quad");
     ExpectColour(saved->GetPixel(40, 5), Color(1, 0, 0), "clear colour");
+}
+
+// A round sprite with soft alpha edges and a colour ramp, so every blend path is taken.
+std::shared_ptr<Texture> SoftDisc(int size, FilterMode filter) {
+    auto t = std::make_shared<Texture>(size, size);
+    auto pixels = t->MutablePixels();
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / size);
+            p[1] = static_cast<std::uint8_t>(y * 255 / size);
+            p[2] = 90;
+            p[3] = static_cast<std::uint8_t>(std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f) * 255);
+        }
+    }
+    t->MarkChanged();
+    t->SetFilter(filter);
+    return t;
+}
+
+// Three frames of a busy scene: upright, scaled, turned, clipped and modulated sprites.
+std::vector<Image> RenderBusyFrames(int threads) {
+    constexpr int kWide = 320, kTall = 240;
+    HeadlessBackend backend;
+    BackendOptions options;
+    options.headless = true;
+    options.width = kWide;
+    options.height = kTall;
+    EXPECT_TRUE(backend.Init(options)) << backend.LastError();
+    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
+    EXPECT_TRUE(device);
+    if (!device) return {};
+    device->SetDrawThreads(threads);
+    EXPECT_EQ(device->DrawThreads(), threads);
+    auto smooth = SoftDisc(96, FilterMode::Bilinear);
+    auto sharp = SoftDisc(40, FilterMode::Point);
+    DrawList list;
+    list.AddTexturedRect(smooth.get(), {0, 0, kWide, kTall}, Color(0.3f, 0.5f, 0.7f));
+    for (int i = 0; i < 40; ++i) {
+        DrawCommand command;
+        command.texture = (i % 3 == 0 ? sharp : smooth).get();
+        const Vector2 centre{static_cast<float>((i * 53) % kWide),
+                             static_cast<float>((i * 37) % kTall)};
+        const float half = 20.0f + (i % 5) * 13.5f;
+        if (i % 4 == 1) {
+            command.corners = RotatedSquare(centre, half, 11.0f + i * 17);
+        } else {
+            command.SetRect({centre.x - half, centre.y - half, 2 * half, 2 * half});
+        }
+        command.color = Color(1, 1 - (i % 3) * 0.2f, 1, i % 6 == 0 ? 0.55f : 1.0f);
+        command.hasClip = i % 7 == 3;
+        command.clip = {40, 30, 200, 150};
+        list.Add(command);
+    }
+    list.AddTexturedRect(sharp.get(), {100, 60, 40, 40});
+    std::vector<Image> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        device->BeginFrame(Color(0.1f, 0.2f, 0.1f));
+        device->Submit(list);
+        device->EndFrame();
+        auto image = device->ReadPixels();
+        EXPECT_TRUE(image);
+        frames.push_back(image ? *image : Image{});
+    }
+    return frames;
+}
+
+TEST(SdlRenderDeviceThreads, HelperThreadDrawsTheSamePixelsAsOneThread) {
+    const auto one = RenderBusyFrames(1);
+    const auto two = RenderBusyFrames(2);
+    ASSERT_EQ(one.size(), 3u);
+    ASSERT_EQ(two.size(), 3u);
+    for (std::size_t f = 0; f < one.size(); ++f) {
+        ASSERT_EQ(one[f].pixels.size(), two[f].pixels.size());
+        std::size_t differing = 0, drawn = 0;
+        const std::uint8_t kClear[3] = {26, 51, 26};  // the clear colour's RGB bytes
+        for (std::size_t i = 0; i < one[f].pixels.size(); i += 4) {
+            if (!std::equal(&one[f].pixels[i], &one[f].pixels[i] + 4, &two[f].pixels[i])) {
+                ++differing;
+            }
+            if (!std::equal(&one[f].pixels[i], &one[f].pixels[i] + 3, kClear)) ++drawn;
+        }
+        EXPECT_EQ(differing, 0u) << "frame " << f;
+        EXPECT_GT(drawn, one[f].pixels.size() / 8) << "frame " << f << " drew little";
+    }
 }
 
 }  // namespace
