@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/sdl_render_device.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/texture.h"
 
@@ -122,6 +123,21 @@ void BM_SoftwareFrame(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(scene.list.Size());
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// The heavy frame with every blit on the calling thread (no helper thread sharing the rows).
+void BM_SoftwareFrameOneThread(benchmark::State& state) {
+    Scene scene;
+    auto* device = dynamic_cast<SdlRenderDevice*>(&scene.backend.Render());
+    if (!device) {
+        state.SkipWithError("the headless backend has no software render device");
+        return;
+    }
+    device->SetDrawThreads(1);
+    scene.DrawFrame();
+    scene.DrawFrame();
+    for (auto _ : state) scene.DrawFrame();
+}
+BENCHMARK(BM_SoftwareFrameOneThread)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFrameRasterisingTexts(benchmark::State& state) {
     Scene scene;
