@@ -14,13 +14,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_node.h"
 
 namespace ShapePuzzle {
 namespace {
 using namespace Engine;
 
 // Pulses the button and throws confetti on each tap.
-class SampleController : public Behaviour {
+class SampleController : public Cloneable<SampleController> {
 public:
     SampleController(ObjectRef<UI::Button> button, ObjectRef<ParticleSystem> confetti)
         : m_button(button), m_confetti(confetti) {}
@@ -43,56 +44,40 @@ private:
     ObjectRef<ParticleSystem> m_confetti;
 };
 
-RectTransform* Place(GameObject* go, Vector2 position, Vector2 size) {
-    auto* rect = go->AddComponent<RectTransform>();
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
-UI::Image* AddImage(GameObject* parent, const std::string& name, const std::string& sprite,
-                    Vector2 position, Vector2 size, Color fallback) {
-    GameObject* go = GameObject::Create(name, parent);
-    Place(go, position, size);
-    auto* image = go->AddComponent<UI::Image>();
-    auto found = SpriteRegistry::Has(sprite) ? SpriteRegistry::Get(sprite) : nullptr;
-    if (found && found->texture()) {
-        image->SetSprite(found);
-        image->SetPreserveAspect(true);
-    } else {
-        image->SetColor(fallback);
-    }
-    return image;
+UI::NodeDef Picture(std::string name, std::string sprite, Vector2 position, Color fallback) {
+    UI::NodeDef def;
+    def.name = std::move(name);
+    def.sprite = std::move(sprite);
+    def.position = position;
+    def.size = {380, 380};
+    def.preserveAspect = true;
+    def.fallbackColor = fallback;
+    return def;
 }
 
 void BuildCanvas(GameObject* canvas) {
-    GameObject* background = GameObject::Create("Background", canvas);
-    auto* fill = background->AddComponent<RectTransform>();
-    fill->SetAnchors({0, 0}, {1, 1});
-    fill->SetSizeDelta({0, 0});
-    auto* image = background->AddComponent<UI::Image>();
-    auto sprite = SpriteRegistry::Has("bg_3") ? SpriteRegistry::Get("bg_3") : nullptr;
-    if (sprite && sprite->texture()) {
-        image->SetSprite(sprite);
-    } else {
-        image->SetColor({0.99f, 0.93f, 0.75f});
-    }
-    image->SetRaycastTarget(false);
+    UI::NodeDef background = UI::StretchedNodeDef("Background");
+    background.sprite = "bg_3";
+    background.fallbackColor = Color{0.99f, 0.93f, 0.75f};
+    background.raycastTarget = false;
+    UI::CreateNode(canvas, background);
 
-    GameObject* pictures = GameObject::Create("Pictures", canvas);
-    Place(pictures, {0, 40}, {1500, 420});
-    AddImage(pictures, "Owl", "owl_full", {-520, 0}, {380, 380}, {0.55f, 0.36f, 0.2f});
-    AddImage(pictures, "Fish", "fish_full", {0, 0}, {380, 380}, {0.2f, 0.55f, 0.9f});
-    AddImage(pictures, "Cat", "cat_full", {520, 0}, {380, 380}, {0.95f, 0.6f, 0.25f});
+    UI::NodeDef pictures;
+    pictures.name = "Pictures";
+    pictures.position = {0, 40};
+    pictures.size = {1500, 420};
+    GameObject* row = UI::CreateNode(canvas, pictures);
+    UI::CreateNode(row, Picture("Owl", "owl_full", {-520, 0}, {0.55f, 0.36f, 0.2f}));
+    UI::CreateNode(row, Picture("Fish", "fish_full", {0, 0}, {0.2f, 0.55f, 0.9f}));
+    UI::CreateNode(row, Picture("Cat", "cat_full", {520, 0}, {0.95f, 0.6f, 0.25f}));
 
-    GameObject* title = GameObject::Create("Title", canvas);
-    Place(title, {0, 380}, {1400, 160});
-    auto* text = title->AddComponent<UI::Text>();
-    text->SetText("Shape Puzzle");
-    text->SetFontSize(120);
-    text->SetBold(true);
-    text->SetAlignment(TextAlignment::Center);
-    text->SetColor({0.36f, 0.2f, 0.55f});
+    UI::NodeDef title;
+    title.name = "Title";
+    title.position = {0, 380};
+    title.size = {1400, 160};
+    title.text = UI::TextDef{
+        .text = "Shape Puzzle", .fontSize = 120, .bold = true, .color = {0.36f, 0.2f, 0.55f}};
+    UI::CreateNode(canvas, title);
 }
 }  // namespace
 
@@ -108,18 +93,27 @@ void BuildSampleScene() {
     canvas->AddComponent<Canvas>();
     BuildCanvas(canvas);
 
-    GameObject* play = GameObject::Create("PlayButton", canvas);
-    Place(play, {0, -360}, {320, 320});
-    AddImage(play, "Icon", "play_button", {0, 0}, {320, 320}, {0.3f, 0.75f, 0.35f})
-        ->SetRaycastTarget(false);
-    auto* hit = play->AddComponent<UI::Image>();
-    hit->SetColor(Color::Clear());
-    auto* button = play->AddComponent<UI::Button>();
-    button->SetTargetGraphic(play->FindChild("Icon")->GetComponent<UI::Image>());
+    UI::NodeDef playDef;
+    playDef.name = "PlayButton";
+    playDef.position = {0, -360};
+    playDef.size = {320, 320};
+    playDef.image = true;
+    playDef.color = Color::Clear();  // the hit area; the icon below shows the look
+    playDef.components = {UI::With<UI::Button>()};
+    GameObject* play = UI::CreateNode(canvas, playDef);
+    UI::NodeDef icon = Picture("Icon", "play_button", {0, 0}, {0.3f, 0.75f, 0.35f});
+    icon.size = {320, 320};
+    icon.raycastTarget = false;
+    auto* button = play->GetComponent<UI::Button>();
+    button->SetTargetGraphic(UI::CreateNode(play, icon)->GetComponent<UI::Image>());
 
-    GameObject* fx = GameObject::Create("Confetti", canvas);
-    Place(fx, {0, -300}, {10, 10});
-    auto* confetti = fx->AddComponent<ParticleSystem>();
+    UI::NodeDef fxDef;
+    fxDef.name = "Confetti";
+    fxDef.position = {0, -300};
+    fxDef.size = {10, 10};
+    fxDef.components = {UI::With<ParticleSystem>()};
+    GameObject* fx = UI::CreateNode(canvas, fxDef);
+    auto* confetti = fx->GetComponent<ParticleSystem>();
     confetti->UsePreset(ParticlePreset::Confetti);
 
     canvas->AddComponent<SampleController>(ObjectRef<UI::Button>(button),

@@ -15,10 +15,6 @@ Transform* Component::transform() const {
     return m_gameObject ? m_gameObject->transform() : nullptr;
 }
 
-std::unique_ptr<Component> Component::Clone() const {
-    return nullptr;
-}
-
 void Component::OnCloned(const CloneMap&) {}
 
 Behaviour::Behaviour(const Behaviour& other) : Component(other), m_enabled(other.m_enabled) {}

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -57,8 +58,9 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
-    /// Copy used by Instantiate; the default says "not cloneable" (nullptr) and the clone skips it.
-    virtual std::unique_ptr<Component> Clone() const;
+    /// Copy used by Instantiate; nullptr means "never copied" and the clone leaves it out. Every
+    /// component type declares its own (see ClonesItself below): forgetting it is a build error.
+    virtual std::unique_ptr<Component> Clone() const = 0;
     /// Called on each cloned component once the whole copy exists: remap references here.
     virtual void OnCloned(const CloneMap& map);
     /// Whether Destroy was called on it (or on its object) and it is still waiting for the end of
@@ -142,11 +144,42 @@ template <class Derived, class Base = Behaviour>
 class Cloneable : public Base {
 public:
     using Base::Base;
+    /// The type this base clones.
+    using ClonedType = Derived;
     /// Copies the derived component.
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 };
+
+/// Base of a component that is never copied (one per scene, or holding what cannot be shared):
+/// its Clone says so, and Instantiate leaves it out of the copy with a warning.
+template <class Derived, class Base = Behaviour>
+class NeverCloned : public Base {
+public:
+    using Base::Base;
+    /// The type this base speaks for.
+    using ClonedType = Derived;
+    /// Never copied.
+    std::unique_ptr<Component> Clone() const override { return nullptr; }
+};
+
+namespace Detail {
+template <class Member>
+struct MemberOwner;
+template <class Result, class Owner>
+struct MemberOwner<Result (Owner::*)() const> {
+    using type = Owner;
+};
+template <class T>
+using CloneOwner = typename MemberOwner<decltype(&T::Clone)>::type;
+}  // namespace Detail
+
+/// Whether T itself says how it is cloned: it declares Clone, or derives from Cloneable<T, ...>
+/// or NeverCloned<T, ...>. A type that inherits its parent's Clone would be copied as its parent.
+template <class T>
+concept ClonesItself = std::is_same_v<Detail::CloneOwner<T>, T> ||
+    std::is_same_v<typename Detail::CloneOwner<T>::ClonedType, T>;
 
 }  // namespace Engine
 

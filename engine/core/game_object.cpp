@@ -200,7 +200,7 @@ GameObject* GameObject::CloneTree(const GameObject& original, GameObject* parent
         std::unique_ptr<Component> cloned = component->Clone();
         if (!cloned) {
             Log::Warning("Instantiate: a component (" + std::string(typeid(*component).name()) +
-                         ") of '" + original.m_name + "' cannot be cloned and was left out");
+                         ") of '" + original.m_name + "' is never cloned and was left out");
             continue;
         }
         Component* raw = cloned.get();

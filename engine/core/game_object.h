@@ -170,6 +170,10 @@ void DontDestroyOnLoad(GameObject* object);
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+    static_assert(ClonesItself<T>,
+                  "This component type does not say how it is cloned: derive it from "
+                  "Engine::Cloneable<T, Base> (copied through its copy constructor), from "
+                  "Engine::NeverCloned<T, Base>, or declare `Clone() const override` in it");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
     if constexpr (std::is_base_of_v<Transform, T>) {

@@ -10,32 +10,6 @@
 
 namespace Engine::UI {
 
-ButtonClickedEvent::Id ButtonClickedEvent::AddListener(std::function<void()> listener) {
-    if (!listener) return 0;
-    m_listeners.emplace_back(++m_next, std::move(listener));
-    return m_next;
-}
-
-void ButtonClickedEvent::RemoveListener(Id id) {
-    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void ButtonClickedEvent::RemoveAllListeners() {
-    m_listeners.clear();
-}
-
-void ButtonClickedEvent::Invoke() {
-    // A copy: listeners may add or remove listeners (or destroy the button) while running.
-    const auto listeners = m_listeners;
-    for (const auto& [id, listener] : listeners) {
-        try {
-            listener();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Button listener threw: ") + e.what());
-        }
-    }
-}
-
 void Button::SetInteractable(bool interactable) {
     m_interactable = interactable;
     if (!interactable) m_pressed = false;
@@ -98,6 +72,7 @@ void Button::OnDisable() {
 
 void Button::OnCloned(const CloneMap& map) {
     map.Remap(m_target);
+    m_onClick.Remap(map);
 }
 
 }  // namespace Engine::UI

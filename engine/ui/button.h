@@ -3,8 +3,9 @@
 // the listeners in the order they were added, when the button is interactable and every canvas
 // group above it allows interaction. The look tints the target graphic (the Image on the same
 // object unless set): normal white, pressed 78% grey, disabled half transparent.
-// ButtonClickedEvent: listeners are added with an id, removed by id or all at once; removing or
-// adding during a click takes effect from the next click.
+// ButtonClickedEvent (a ListenerList): listeners are added with an id, removed by id or all at
+// once; removing or adding during a click takes effect from the next click. A cloned button keeps
+// only the persistent listeners (wired by a scene builder), remapped into the copy.
 // Thread safety: main thread only.
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/listener_list.h"
 #include "engine/core/math.h"
 #include "engine/ui/event_handlers.h"
 
@@ -19,24 +21,8 @@ namespace Engine::UI {
 
 class Graphic;
 
-class ButtonClickedEvent {
-public:
-    using Id = int;
-    /// Adds a listener; returns the id that removes it.
-    Id AddListener(std::function<void()> listener);
-    /// Removes one listener by id (unknown ids are ignored).
-    void RemoveListener(Id id);
-    /// Removes every listener.
-    void RemoveAllListeners();
-    /// Number of listeners.
-    int ListenerCount() const { return static_cast<int>(m_listeners.size()); }
-    /// Calls every listener in order.
-    void Invoke();
-
-private:
-    std::vector<std::pair<Id, std::function<void()>>> m_listeners;
-    Id m_next = 0;
-};
+/// The click listeners: persistent ones follow their target into a clone, run-time ones stay.
+using ButtonClickedEvent = ListenerList<>;
 
 class Button : public Behaviour,
                public IPointerDownHandler,

@@ -2,6 +2,8 @@
 // EventTrigger: entries of a pointer-event type, each with its callbacks, called in order when
 // the object receives that event. Like any drag handler, it takes drags that start on it (so an
 // EventTrigger inside a scroll view keeps the view still while dragged).
+// Its callbacks are function objects added at run time, whose captures are opaque: a cloned
+// trigger starts with no entries, so a copy never calls into the object it was copied from.
 // Thread safety: main thread only.
 
 #include <functional>
@@ -39,7 +41,8 @@ public:
     };
 
     EventTrigger() = default;
-    EventTrigger(const EventTrigger&) = default;
+    /// Copies the behaviour but not the entries (see the header comment).
+    EventTrigger(const EventTrigger& other) : Behaviour(other) {}
 
     /// The entries, in order.
     std::vector<Entry>& triggers() { return m_entries; }

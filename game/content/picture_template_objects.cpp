@@ -2,9 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_node.h"
 
 namespace {
 
@@ -14,13 +13,12 @@ constexpr int kModeSpecial = 300;
 Engine::GameObject* ImageObject(const std::string& name, const ContentSprite& sprite,
                                 Engine::Vector2 position, Engine::Vector2 size,
                                 Engine::GameObject* parent) {
-    Engine::GameObject* object = Engine::GameObject::Create(name, parent);
-    Engine::RectTransform* rect = object->AddComponent<Engine::RectTransform>();
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    Engine::UI::Image* image = object->AddComponent<Engine::UI::Image>();
-    image->SetSprite(Engine::SpriteRegistry::Get(sprite.name));
-    return object;
+    Engine::UI::NodeDef def;
+    def.name = name;
+    def.sprite = sprite.name;
+    def.position = position;
+    def.size = size;
+    return Engine::UI::CreateNode(parent, def);
 }
 
 // Which board children show before play: see the header.

@@ -36,7 +36,7 @@ struct DataManagerContent {
     std::vector<std::shared_ptr<const MissionSt>> listMissionSt;       // missions by frame index
 };
 
-class DataManager : public Engine::Behaviour {
+class DataManager : public Engine::NeverCloned<DataManager> {
 public:
     using TopicList = std::vector<std::shared_ptr<const TopicSt>>;
     using FrameList = std::vector<std::shared_ptr<const FrameSt>>;

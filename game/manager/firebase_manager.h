@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-class FirebaseManager : public Engine::Behaviour {
+class FirebaseManager : public Engine::NeverCloned<FirebaseManager> {
 public:
     /// The first FirebaseManager created (absent once it is destroyed).
     static FirebaseManager* Instance() { return s_instance.Get(); }

@@ -17,7 +17,7 @@ namespace Engine::UI {
 class Image;
 }  // namespace Engine::UI
 
-class GameManager : public Engine::Behaviour {
+class GameManager : public Engine::NeverCloned<GameManager> {
 public:
     /// The mediated network that gets the child-directed meta-data.
     static constexpr const char* kMediatedNetwork = "PartnerNetwork";

@@ -25,7 +25,7 @@ struct SoundSources {
     Engine::AudioSource* touchSound2 = nullptr;           // header button click
 };
 
-class SoundManager : public Engine::Behaviour {
+class SoundManager : public Engine::NeverCloned<SoundManager> {
 public:
     using Source = Engine::ObjectRef<Engine::AudioSource>;
 

@@ -9,7 +9,7 @@
 
 namespace QOR::Common {
 
-class DDOL : public Engine::Behaviour {
+class DDOL : public Engine::NeverCloned<DDOL> {
 public:
     /// The one DDOL, creating the root object on first use.
     static DDOL* Instance();

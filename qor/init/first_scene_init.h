@@ -17,7 +17,7 @@
 
 namespace QOR::Common {
 
-class FirstSceneInit : public Engine::Behaviour {
+class FirstSceneInit : public Engine::NeverCloned<FirstSceneInit> {
 public:
     using SetupHooks = std::vector<std::function<void()>>;
 

@@ -52,6 +52,8 @@ public:
     void Start() override;
     /// Clears `invoked`, so an invokeOnce button fires again after a hide and show.
     void OnEnable() override;
+    /// Points the click listeners bound to objects of the cloned tree at their copies.
+    void OnCloned(const Engine::CloneMap& map) override { onClick.Remap(map); }
 
 protected:
     /// Whether the scale animation runs.

@@ -10,6 +10,7 @@
 // Thread safety: main thread only.
 
 #include <any>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -26,6 +27,10 @@ namespace QOR::Common {
 template <class T>
 class UIPanels : public PanelStack {
 public:
+    /// The stack type this base speaks for.
+    using ClonedType = T;
+    /// A stack is one per scene: never copied.
+    std::unique_ptr<Engine::Component> Clone() const override { return nullptr; }
     /// The stack: the stored one, else an active one in the scene, else a new one.
     static T* Instance();
 

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Behaviour that spawns another behaviour from a callback, to pin when the newcomer starts.
-class Spawner : public Behaviour {
+class Spawner : public Cloneable<Spawner> {
 public:
     explicit Spawner(Journal* j, bool inStart) : m_journal(j), m_inStart(inStart) {}
     void Start() override {
@@ -194,7 +194,7 @@ TEST(Behaviour, UpdateRunsOncePerFrameOnlyWhileActiveAndEnabled) {
     EXPECT_EQ(r->updates, 4);
 }
 
-class Thrower : public Behaviour {
+class Thrower : public Cloneable<Thrower> {
 public:
     void Update() override { throw std::runtime_error("boom"); }
 };
@@ -210,7 +210,7 @@ TEST(Behaviour, ThrowingCallbackIsLoggedAndOthersStillRun) {
     EXPECT_TRUE(harness.Log().Contains(LogLevel::Error, "Update of 'bad' threw: boom"));
 }
 
-class SelfDestroyer : public Behaviour {
+class SelfDestroyer : public Cloneable<SelfDestroyer> {
 public:
     explicit SelfDestroyer(Journal* j) : m_journal(j) {}
     void Update() override {
@@ -256,7 +256,7 @@ TEST(Behaviour, DestroyComponentLeavesObjectAndTransformCannotGo) {
 namespace {
 
 // Destroys a sibling's object now and creates a new object, mid-Update.
-class Wrecker : public Behaviour {
+class Wrecker : public Cloneable<Wrecker> {
 public:
     ObjectRef<GameObject> victim;
     void Update() override {

@@ -169,7 +169,7 @@ TEST(GameObject, InstantiateDeepCopiesAndRemapsInnerReferences) {
     EXPECT_EQ(linker->target.Get(), button) << "the original is independent";
 }
 
-class NotCloneable : public Behaviour {};
+class NotCloneable : public NeverCloned<NotCloneable> {};
 
 TEST(GameObject, TemplatesStayInactiveOutsideTheSceneAndCloneActive) {
     Journal journal;  // outlives the harness: teardown callbacks write to it
@@ -192,7 +192,7 @@ TEST(GameObject, TemplatesStayInactiveOutsideTheSceneAndCloneActive) {
     EXPECT_TRUE(clone->ActiveInHierarchy());
     EXPECT_EQ(journal, (Journal{"card:Awake", "card:OnEnable"}));
     EXPECT_EQ(clone->GetComponent<NotCloneable>(), nullptr);
-    EXPECT_TRUE(harness.Log().Contains(LogLevel::Warning, "cannot be cloned"));
+    EXPECT_TRUE(harness.Log().Contains(LogLevel::Warning, "is never cloned"));
     EXPECT_EQ(harness.Find("Card"), clone);
 }
 

@@ -33,7 +33,7 @@ TEST(Harness, EachHarnessStartsFromAnEmptyWorld) {
 }
 
 // A scripted scene that logs random draws and timed steps: two runs with one seed must match.
-class Chatter : public Behaviour {
+class Chatter : public Cloneable<Chatter> {
 public:
     void Start() override {
         StartRoutine([]() -> Routine {

@@ -12,7 +12,7 @@ namespace Engine::Testing {
 
 using Journal = std::vector<std::string>;
 
-class Recorder : public Behaviour {
+class Recorder : public Cloneable<Recorder> {
 public:
     Recorder(Journal* journal, std::string tag) : m_journal(journal), m_tag(std::move(tag)) {}
 

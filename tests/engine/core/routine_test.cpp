@@ -12,7 +12,7 @@ using namespace Engine;
 namespace {
 
 // Host whose routines write the frame of each step into `steps`.
-class Host : public Behaviour {
+class Host : public Cloneable<Host> {
 public:
     std::vector<std::uint64_t> steps;
     void Mark() { steps.push_back(Time::frameCount()); }

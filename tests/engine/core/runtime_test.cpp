@@ -15,12 +15,12 @@ namespace {
 
 std::vector<std::string> g_order;
 
-class Doomed : public Behaviour {
+class Doomed : public Cloneable<Doomed> {
 public:
     void OnDestroy() override { g_order.push_back("destroy"); }
 };
 
-class Stepper : public Behaviour {
+class Stepper : public Cloneable<Stepper> {
 public:
     void Start() override {
         StartRoutine([]() -> Routine {
@@ -101,7 +101,7 @@ TEST_F(FrameOrder, HooksAddedOrRemovedDuringAPhaseApplyNextRun) {
     EXPECT_EQ(FrameHooks::Count(FramePhase::Render), 0);
 }
 
-class QuitAfter : public Behaviour {
+class QuitAfter : public Cloneable<QuitAfter> {
 public:
     explicit QuitAfter(int frames) : m_frames(frames) {}
     void Update() override {

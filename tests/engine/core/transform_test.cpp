@@ -57,7 +57,7 @@ TEST(Transform, SetParentKeepsWorldOrLocalPlacement) {
 }
 
 // A transform that places itself from its parent's size, as a UI rect does.
-struct CentredTransform : Transform {
+struct CentredTransform : public Cloneable<CentredTransform, Transform> {
     Affine2D LocalMatrix() const override {
         Affine2D m = Transform::LocalMatrix();
         m.tx += 50;

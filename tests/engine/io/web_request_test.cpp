@@ -323,7 +323,7 @@ TEST_F(WebRequestTest, TextureIsDecodedOrDataProcessingError) {
 namespace {
 
 // Downloads from a routine, polling once per frame as game code does.
-class Downloader : public Behaviour {
+class Downloader : public Cloneable<Downloader> {
 public:
     std::string url;
     WebRequest* inFlight = nullptr;  // observed only while the routine runs

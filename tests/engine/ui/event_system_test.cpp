@@ -18,7 +18,7 @@ namespace Engine {
 namespace {
 
 // Records every pointer event it hears, with its object's name.
-class Recorder : public Behaviour,
+class Recorder : public Cloneable<Recorder>,
                  public IPointerDownHandler,
                  public IPointerUpHandler,
                  public IPointerClickHandler,
@@ -254,7 +254,7 @@ TEST_F(EventSystemTest, SecondFingerIsItsOwnPointer) {
 }
 
 // A tray piece that moves into a drag layer when its drag begins and follows the pointer.
-class LiftedPiece : public Behaviour,
+class LiftedPiece : public Cloneable<LiftedPiece>,
                     public IBeginDragHandler,
                     public IDragHandler,
                     public IEndDragHandler {

@@ -11,7 +11,7 @@
 namespace Engine {
 namespace {
 
-class Draggable : public Behaviour,
+class Draggable : public Cloneable<Draggable>,
                   public IBeginDragHandler,
                   public IDragHandler,
                   public IEndDragHandler {

@@ -20,7 +20,7 @@
 namespace Engine {
 namespace {
 
-class VisibilityProbe : public Behaviour, public IVisibilityHandler {
+class VisibilityProbe : public Cloneable<VisibilityProbe>, public IVisibilityHandler {
 public:
     void OnBecameVisible() override { ++shown; }
     void OnBecameInvisible() override { ++hidden; }

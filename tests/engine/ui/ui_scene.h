@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_node.h"
 
 namespace Engine::UiScene {
 
@@ -26,20 +27,23 @@ inline GameObject* MakeCanvas(const std::string& name = "Canvas", int sortingOrd
 /// A centred UI object of a size at an anchored position.
 inline GameObject* MakeRect(GameObject* parent, const std::string& name, Vector2 position,
                             Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rect = go->AddComponent<RectTransform>();
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return go;
+    UI::NodeDef def;
+    def.name = name;
+    def.position = position;
+    def.size = size;
+    return UI::CreateNode(parent, def);
 }
 
 /// A solid image.
 inline UI::Image* MakeImage(GameObject* parent, const std::string& name, Vector2 position,
                             Vector2 size, Color color = Color::White()) {
-    GameObject* go = MakeRect(parent, name, position, size);
-    auto* image = go->AddComponent<UI::Image>();
-    image->SetColor(color);
-    return image;
+    UI::NodeDef def;
+    def.name = name;
+    def.position = position;
+    def.size = size;
+    def.image = true;
+    def.color = color;
+    return UI::CreateNode(parent, def)->GetComponent<UI::Image>();
 }
 
 /// A sprite whose left half is transparent and right half opaque.

@@ -15,7 +15,7 @@ using namespace Engine;
 using QOR::Ads::SafeCallBack;
 
 namespace {
-struct Provider : SafeCallBack {};
+struct Provider : Engine::NeverCloned<Provider, SafeCallBack> {};
 
 struct SafeCallBackFixture : ::testing::Test {
     Harness harness;

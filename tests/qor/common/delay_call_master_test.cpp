@@ -12,7 +12,7 @@ using namespace Engine;
 using QOR::Common::DelayCallMaster;
 
 namespace {
-struct Host : Behaviour {};
+struct Host : public Cloneable<Host> {};
 
 struct DelayFixture : ::testing::Test {
     Harness harness;

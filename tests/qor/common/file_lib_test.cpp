@@ -24,7 +24,7 @@ using QOR::Common::FileLib;
 
 namespace {
 
-struct Host : Behaviour {};
+struct Host : public Cloneable<Host> {};
 
 // Downloads against the local in-house ad server, which serves the sample creatives.
 struct FileLibFixture : ::testing::Test {

@@ -10,7 +10,7 @@ using namespace Engine;
 using QOR::Common::InternetManager;
 
 namespace {
-struct Host : Behaviour {};
+struct Host : public Cloneable<Host> {};
 
 struct InternetFixture : ::testing::Test {
     Harness harness;

@@ -22,7 +22,7 @@ using QOR::Common::Master;
 
 namespace {
 
-struct Marker : Behaviour {};
+struct Marker : public Cloneable<Marker> {};
 
 class MasterUiTest : public ::testing::Test {
 protected:

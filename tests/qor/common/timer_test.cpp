@@ -14,7 +14,7 @@ using QOR::Common::Timer;
 
 namespace {
 
-struct Host : Behaviour {};
+struct Host : public Cloneable<Host> {};
 
 // A timer on a fresh host that writes what it reports into `events`.
 struct TimerFixture : ::testing::Test {

@@ -164,3 +164,30 @@ TEST_F(AnimatedButtonTest, ClonedButtonKeepsItsSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its own clicks by name; wired to the button below it as scene data.
+class ClickCounter : public Cloneable<ClickCounter> {
+public:
+    void Count() { ++count; }
+    int count = 0;
+};
+
+TEST_F(AnimatedButtonTest, ACloneClicksIntoItsOwnCopyOnly) {
+    GameObject* canvas = UiScene::MakeCanvas();
+    GameObject* original = UiScene::MakeImage(canvas, "Card", {0, 0}, {200, 200})->gameObject();
+    auto* counter = original->AddComponent<ClickCounter>();
+    auto* button = original->AddComponent<RippleButton>();
+    button->onClick.AddPersistentListener(counter, &ClickCounter::Count);
+    button->onClick.AddListener([this] { ++clicks; });
+    GameObject* copy = Instantiate(*original, canvas);
+    copy->transform()->SetLocalPosition({0, 300, 0});
+    harness.StepFrame();
+    harness.Tap(centre + Vector2{0, 300});
+    EXPECT_EQ(copy->GetComponent<ClickCounter>()->count, 1);
+    EXPECT_EQ(counter->count, 0);
+    EXPECT_EQ(clicks, 0) << "run-time listeners stay with the original";
+}
+
+}  // namespace
