@@ -3,9 +3,10 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 #include <vector>
 
 namespace Engine {
@@ -25,7 +26,10 @@ std::uint16_t ReadU16(const std::uint8_t* p) {
 }
 
 // Walks the RIFF chunks for "fmt " and "data"; the length is the data bytes over the byte rate.
-std::optional<double> WavLength(std::span<const std::uint8_t> bytes, std::string* error) {
+// `bytes` may be the first part of a file of `fileSize` bytes: the data chunk needs only its
+// header to be in it.
+std::optional<double> WavLength(std::span<const std::uint8_t> bytes, std::size_t fileSize,
+                                std::string* error) {
     std::uint32_t byteRate = 0;
     std::optional<std::uint32_t> dataSize;
     std::size_t pos = 12;
@@ -39,7 +43,7 @@ std::optional<double> WavLength(std::span<const std::uint8_t> bytes, std::string
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             // A truncated file plays what it holds.
             dataSize =
-                static_cast<std::uint32_t>(std::min<std::size_t>(size, bytes.size() - (pos + 8)));
+                static_cast<std::uint32_t>(std::min<std::size_t>(size, fileSize - (pos + 8)));
             break;
         }
         pos += 8 + static_cast<std::size_t>(size) + (size & 1);
@@ -69,14 +73,19 @@ std::optional<double> OggLength(std::span<const std::uint8_t> bytes, std::string
     return static_cast<double>(seconds);
 }
 
+// Bytes read first from a file; a WAV whose chunks before "data" fit in them is measured from them.
+constexpr std::uintmax_t kWavHeadBytes = 64 * 1024;
+
+bool IsWav(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+           std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
 }  // namespace
 
 std::optional<double> AudioFileProbe::LengthOfBytes(std::span<const std::uint8_t> bytes,
                                                     std::string* error) {
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-        std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
-        return WavLength(bytes, error);
-    }
+    if (IsWav(bytes)) return WavLength(bytes, bytes.size(), error);
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0 &&
         bytes.size() < static_cast<std::size_t>(INT32_MAX)) {
         return OggLength(bytes, error);
@@ -88,13 +97,27 @@ std::optional<double> AudioFileProbe::LengthOfBytes(std::span<const std::uint8_t
 std::optional<double> AudioFileProbe::Length(const std::filesystem::path& path,
                                              std::string* error) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
+    if (!in || ec) {
         SetError(error, "cannot open audio file " + path.string());
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // A WAV's length is in its first chunks: music clips are not read whole just to be measured.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(fileSize, kWavHeadBytes)));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     std::string reason;
+    if (IsWav(bytes) && bytes.size() < fileSize) {
+        if (auto length = WavLength(bytes, static_cast<std::size_t>(fileSize), &reason))
+            return length;
+    }
+    if (const std::size_t head = bytes.size(); head < fileSize) {
+        bytes.resize(static_cast<std::size_t>(fileSize));
+        in.read(reinterpret_cast<char*>(bytes.data() + head),
+                static_cast<std::streamsize>(fileSize - head));
+        bytes.resize(head + static_cast<std::size_t>(in.gcount()));
+    }
     auto length = LengthOfBytes(bytes, &reason);
     if (!length) SetError(error, path.string() + ": " + reason);
     return length;

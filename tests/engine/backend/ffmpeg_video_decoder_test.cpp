@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/media/texture.h"
 #include "tests/engine/backend/test_video_writer.h"
 #include "tests/engine/media/test_files.h"
@@ -82,6 +83,26 @@ TEST_F(FfmpegVideoDecoderTest, FolderAndProtocolNamesAreRefused) {
     EXPECT_FALSE(decoder.Open(dir.Path()));
     EXPECT_FALSE(decoder.Open("concat:" + video.string()));
     EXPECT_FALSE(decoder.Open("http://127.0.0.1:1/video.mp4"));
+}
+
+// A module that is missing or is not a decoder module: every Open fails with one reason.
+TEST_F(FfmpegVideoDecoderTest, WithoutItsModuleNoVideoOpens) {
+    LogCapture log;
+    Testing::WriteBytes(dir / "not-a-module.so", Testing::RandomBytes(512));
+    for (const char* module : {"missing.so", "not-a-module.so"}) {
+        FfmpegVideoDecoder::SetModulePath(dir / module);
+        FfmpegVideoDecoder decoder;
+        EXPECT_FALSE(decoder.Open(video)) << module;
+        EXPECT_EQ(decoder.LastError(), "video not available") << module;
+        Texture texture(1, 1);
+        EXPECT_EQ(decoder.DecodeFrameAt(0.0, texture), VideoFrameResult::Error) << module;
+        EXPECT_FALSE(decoder.Rewind()) << module;
+        EXPECT_EQ(decoder.Info().width, 0) << module;
+    }
+    EXPECT_EQ(log.Count("VIDEO: video not available"), 2u) << log.Text();
+    FfmpegVideoDecoder::SetModulePath({});
+    FfmpegVideoDecoder decoder;
+    EXPECT_TRUE(decoder.Open(video)) << decoder.LastError();
 }
 
 }  // namespace

@@ -35,6 +35,39 @@ TEST(AudioFileProbe, TruncatedWavCountsWhatItHolds) {
     EXPECT_NEAR(*length, 0.5, 1e-3);
 }
 
+// Files are measured from their first bytes where that is enough; the answer is the same.
+TEST(AudioFileProbe, FilesOfAnySizeMeasureAsTheirBytes) {
+    Testing::TempFolder dir;
+    auto truncated = Testing::SineWav(4.0, 22050);
+    truncated.resize(truncated.size() / 2);
+    // A long chunk before the samples: the data chunk lies past the first bytes read.
+    auto listed = Testing::SineWav(1.0, 22050);
+    std::vector<std::uint8_t> list = {'L', 'I', 'S', 'T', 0x00, 0x20, 0x01, 0x00};  // 73728 bytes
+    list.resize(8 + 0x12000, 'x');
+    listed.insert(listed.begin() + 36, list.begin(), list.end());
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        double seconds;
+    } cases[] = {
+        {"short.wav", Testing::SineWav(0.1, 8000), 0.1},
+        {"music.wav", Testing::SineWav(4.0, 22050), 4.0},
+        {"truncated.wav", truncated, 2.0},
+        {"listed.wav", listed, 1.0},
+        {"music.ogg", Testing::SineOgg(1.5), 1.5},
+    };
+    for (const auto& c : cases) {
+        Testing::WriteBytes(dir / c.name, c.bytes);
+        std::string error;
+        const auto length = AudioFileProbe::Length(dir / c.name, &error);
+        ASSERT_TRUE(length) << c.name << ": " << error;
+        EXPECT_NEAR(*length, c.seconds, 0.01) << c.name;
+    }
+    std::string error;
+    EXPECT_FALSE(AudioFileProbe::Length(dir / "missing.wav", &error));
+    EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
+}
+
 TEST(AudioFileProbe, NonAudioBytesAreErrors) {
     const std::vector<std::vector<std::uint8_t>> cases = {
         {},

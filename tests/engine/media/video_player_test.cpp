@@ -208,6 +208,26 @@ TEST_F(VideoPlayerTest, NetworkUrlsAndMissingDecoderAreErrors) {
     EXPECT_NE(lastError.find("no video decoder"), std::string::npos);
 }
 
+// Without the decoder module a video is an error like a damaged file: logged once, never a crash,
+// and the module is found again once it is back.
+TEST_F(VideoPlayerTest, AMissingDecoderModuleIsAnErrorAndTheGameGoesOn) {
+    FfmpegVideoDecoder::SetModulePath(dir / "no-module-here.so");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        player->SetUrl(attempt == 1 ? video.string() : "file://" + video.string());
+        player->Play();
+        ASSERT_TRUE(StepUntil([&] { return errors == attempt; }));
+        EXPECT_NE(lastError.find("video not available"), std::string::npos) << lastError;
+        EXPECT_FALSE(player->isPrepared());
+    }
+    EXPECT_EQ(harness.Log().Count("VIDEO: video not available"), 1u);
+    FfmpegVideoDecoder::SetModulePath({});
+    player->SetUrl((dir / "clip.mp4").string());
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); }));
+    ExpectNear(Centre(), Color(1, 0, 0));
+    EXPECT_EQ(errors, 2);
+}
+
 TEST_F(VideoPlayerTest, DestroyedWhilePreparingEndsQuietly) {
     player->SetUrl(video.string());
     player->Prepare();
