@@ -30,7 +30,7 @@ class RewardedAd;
 
 namespace QOR::Ads {
 
-class AdsAdmob : public SafeCallBack {
+class AdsAdmob : public Engine::NeverCloned<AdsAdmob, SafeCallBack> {
 public:
     using BoolCallback = std::function<void(bool)>;
 

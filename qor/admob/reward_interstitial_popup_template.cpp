@@ -8,84 +8,79 @@
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_node.h"
 #include "qor/admob/reward_interstitial_popup.h"
 
 namespace QOR::Ads {
 namespace {
 
 using namespace Engine;
+using namespace Engine::UI;
 
 // Above the game's canvases and panels, below the ad network's own overlay.
 constexpr int kSortingOrder = 20000;
 // The banner pictures, each shown when its name is asked for.
 constexpr const char* kBannerSprites[] = {"watch_video", "unlock", "mission"};
 
-GameObject* Node(GameObject* parent, const std::string& name, Vector2 position, Vector2 size) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return object;
+NodeDef Centred(const char* name, Vector2 position, Vector2 size) {
+    NodeDef def;
+    def.name = name;
+    def.position = position;
+    def.size = size;
+    return def;
 }
 
-// An image with the named sprite, or a plain colour where the sprite is not there.
-UI::Image* Picture(GameObject* object, const char* sprite, Color fallback) {
-    auto* image = object->AddComponent<UI::Image>();
-    if (auto found = SpriteRegistry::Get(sprite)) {
-        image->SetSprite(std::move(found));
-        image->SetPreserveAspect(true);
-    } else {
-        image->SetColor(fallback);
-    }
-    return image;
+// A picture with the named sprite, a plain colour where the sprite is not there.
+NodeDef Picture(const char* name, const char* sprite, Vector2 position, Vector2 size,
+                Color fallback) {
+    NodeDef def = Centred(name, position, size);
+    def.sprite = sprite;
+    def.preserveAspect = true;
+    def.fallbackColor = fallback;
+    return def;
 }
 
 GameObject* BuildPopup(GameObject* holder) {
-    GameObject* root = GameObject::Create(RewardInterstitialPopup::TemplateName, holder);
-    root->AddComponent<RectTransform>();
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->SetSortingOrder(kSortingOrder);
-    auto* scaler = root->AddComponent<CanvasScaler>();
-    scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1920, 1080});
-    scaler->SetMatchWidthOrHeight(0.5f);
+    NodeDef rootDef = StretchedNodeDef(RewardInterstitialPopup::TemplateName);
+    rootDef.components = {[](GameObject& object) {
+        object.AddComponent<Canvas>()->SetSortingOrder(kSortingOrder);
+        auto* scaler = object.AddComponent<CanvasScaler>();
+        scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
+        scaler->SetReferenceResolution({1920, 1080});
+        scaler->SetMatchWidthOrHeight(0.5f);
+    }};
+    GameObject* root = CreateNode(holder, rootDef);
     auto* popup = root->AddComponent<RewardInterstitialPopup>();
 
-    GameObject* block = Node(root, "BlockArea", {0, 0}, {0, 0});
-    RectTransform::Of(block)->SetAnchors({0, 0}, {1, 1});
-    block->AddComponent<UI::Image>()->SetColor(Color(0, 0, 0, 0.6f));
-    popup->_blockArea = block;
+    NodeDef block = StretchedNodeDef("BlockArea");
+    block.image = true;
+    block.color = Color(0, 0, 0, 0.6f);
+    popup->_blockArea = CreateNode(root, block);
 
-    GameObject* dialog = Node(root, "Dialog", {0, 0}, {900, 640});
-    Picture(dialog, "panel_box", Color(1, 0.97f, 0.88f));
+    GameObject* dialog = CreateNode(
+        root, Picture("Dialog", "panel_box", {0, 0}, {900, 640}, Color(1, 0.97f, 0.88f)));
     popup->_dialog = dialog;
 
-    GameObject* banners = Node(dialog, "Banners", {0, 80}, {560, 300});
+    GameObject* banners = CreateNode(dialog, Centred("Banners", {0, 80}, {560, 300}));
     for (const char* sprite : kBannerSprites) {
-        Picture(Node(banners, sprite, {0, 0}, {300, 300}), sprite, Color(0.6f, 0.8f, 1));
+        CreateNode(banners, Picture(sprite, sprite, {0, 0}, {300, 300}, Color(0.6f, 0.8f, 1)));
     }
     popup->_bannerTrans = banners->transform();
 
-    GameObject* run = Node(dialog, "RunAdsBtn", {0, -210}, {560, 120});
-    run->AddComponent<UI::Image>()->SetColor(Color(0.3f, 0.72f, 0.35f));
-    popup->_runAdsBtn = run->AddComponent<UI::Button>();
-    GameObject* caption = Node(run, "RunAdsText", {0, 0}, {0, 0});
-    RectTransform::Of(caption)->SetAnchors({0, 0}, {1, 1});
-    auto* text = caption->AddComponent<UI::Text>();
-    text->SetFontSize(44);
-    text->SetColor(Color(1, 1, 1));
-    text->SetAlignment(TextAlignment::Center);
-    text->SetVerticalAlignment(VerticalAlignment::Middle);
-    text->SetRaycastTarget(false);
-    popup->_runAdsText = text;
+    NodeDef runDef = Centred("RunAdsBtn", {0, -210}, {560, 120});
+    runDef.image = true;
+    runDef.color = Color(0.3f, 0.72f, 0.35f);
+    GameObject* run = CreateNode(dialog, runDef);
+    popup->_runAdsBtn = run->AddComponent<Button>();
+    NodeDef caption = StretchedNodeDef("RunAdsText");
+    caption.text = TextDef{"", 44, true, TextAlignment::Center, Color(1, 1, 1), false};
+    caption.raycastTarget = false;
+    popup->_runAdsText = CreateNode(run, caption)->GetComponent<Text>();
 
-    GameObject* close = Node(dialog, "CloseBtn", {400, 270}, {120, 120});
-    Picture(close, "ad_close", Color(0.9f, 0.3f, 0.3f));
-    popup->_closeBtn = close->AddComponent<UI::Button>();
+    GameObject* close = CreateNode(
+        dialog, Picture("CloseBtn", "ad_close", {400, 270}, {120, 120}, Color(0.9f, 0.3f, 0.3f)));
+    popup->_closeBtn = close->AddComponent<Button>();
     return root;
 }
 
