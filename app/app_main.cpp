@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/app_options.h"
+#include "app/game_monkey.h"
 #include "app/scenes.h"
 #include "app/script_runner.h"
 #include "engine/backend/backend.h"
@@ -106,7 +107,8 @@ int Report(const ScriptResult& result) {
 
 int RunHeadless(const AppOptions& options) {
     UiHarness harness(options.seed.value_or(1), options.width, options.height);
-    Log::SetConsoleEnabled(true);
+    // A monkey prints its report only; its log stays in the log file.
+    Log::SetConsoleEnabled(!options.monkey);
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
     }
@@ -118,6 +120,8 @@ int RunHeadless(const AppOptions& options) {
         HarnessHost host(harness);
         status = Report(ScriptRunner::RunFile(host, &harness.Log(), *options.script));
     }
+    if (options.monkey)
+        status = RunGameMonkey(harness, {*options.monkey, options.seed.value_or(1)});
     harness.Quit();
     return status;
 }
@@ -164,6 +168,12 @@ int RunApp(const std::vector<std::string>& args) {
         return 0;
     }
     if (options->dataDir) DataFolder::SetOverride(*options->dataDir);
+    // A monkey never plays on the player's own progress.
+    std::optional<std::filesystem::path> monkeyFolder;
+    if (options->monkey && !options->dataDir) {
+        monkeyFolder = FreshMonkeyDataFolder();
+        DataFolder::SetOverride(*monkeyFolder);
+    }
     OpenLogFile();
     if (options->offline) NetworkReachability::SetOverride(Reachability::NotReachable);
 
@@ -201,6 +211,8 @@ int RunApp(const std::vector<std::string>& args) {
     MediaServices::Reset();
     backend->Shutdown();
     Log::CloseFile();
+    std::error_code ec;
+    if (monkeyFolder && status == 0) std::filesystem::remove_all(*monkeyFolder, ec);
     return status;
 }
 

@@ -80,6 +80,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             options.seed = seed;
+        } else if (arg == "--monkey") {
+            if (!value(&v)) return std::nullopt;
+            std::uint32_t events = 0;
+            if (!ParseUint(v, events) || events == 0) {
+                *error = "--monkey wants a number of events above 0, not '" + v + "'";
+                return std::nullopt;
+            }
+            options.monkey = events;
         } else if (arg == "--safe-area") {
             if (!value(&v)) return std::nullopt;
             std::array<int, 4> insets{};
@@ -92,6 +100,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             *error = "unknown option '" + arg + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (options.monkey && !options.headless) {
+        *error = "--monkey runs headless only: add --headless";
+        return std::nullopt;
+    }
+    if (options.monkey && options.script) {
+        *error = "--monkey and --script cannot run together";
+        return std::nullopt;
     }
     return options;
 }
@@ -117,6 +133,11 @@ std::string AppUsage() {
            "  --seed N             seed the random numbers (repeatable runs)\n"
            "  --safe-area L,T,R,B  simulate screen insets (notches) in pixels\n"
            "  --offline            behave as if there were no network\n"
+           "  --monkey N           with --headless: N seeded random events (taps, drags, back,\n"
+           "                       waits) over every screen they reach; exit 1 with the seed at\n"
+           "                       the first crash, unexpected error line, stuck state or stored\n"
+           "                       record that does not parse (data in a fresh temporary folder\n"
+           "                       unless --data-dir; --seed picks the run)\n"
            "\n"
            "Script commands (one a line, # starts a comment):\n"
            "  tap T, press T, move T, release, drag T1 T2, wait SECONDS (game time),\n"
@@ -124,7 +145,8 @@ std::string AppUsage() {
            "A target T is an object path from the scene root (\"Canvas/PlayButton\"; quote it\n"
            "when it has spaces and the command takes two targets) or screen pixels X,Y with the\n"
            "origin at the BOTTOM-LEFT corner and y going up.\n"
-           "Exit status: 0 done, 1 start-up failure, 2 bad arguments or a failing script.\n";
+           "Exit status: 0 done, 1 start-up failure or a monkey fault, 2 bad arguments or a\n"
+           "failing script.\n";
 }
 
 Engine::Rect SafeAreaFromInsets(const std::array<int, 4>& insets, int width, int height) {

@@ -24,6 +24,8 @@ struct AppOptions {
     int height = 1080;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
+    // Random events to run instead of a script (headless only).
+    std::optional<std::uint32_t> monkey;
     std::optional<std::filesystem::path> dataDir;
     // The scene to start in instead of the game's start-up scene.
     std::optional<std::string> scene;

@@ -1,0 +1,36 @@
+#pragma once
+// The game's monkey (see app/monkey.h): its checks and its run.
+//   "error log"      an error line that is not one of the outside failures below;
+//   "stored records" "STORAGE PICTURE" and "STORAGE SETTING" parse, and hold only what play can
+//                    put there (known picture names, each once; a chosen frame that exists);
+//   "drag lock"      GameManager's drag lock false while no pointer is down;
+//   "way out"        once anything could be tapped, something can still be tapped;
+//   "a screen shown" once a screen was shown, one still is.
+// Outside failures are what the network, the ad network, the analytics and messaging services
+// and downloads may do on any run: their error lines are expected and not faults.
+// Thread safety: main thread only (the log sink may be called from any thread).
+
+#include <filesystem>
+#include <string_view>
+
+#include "app/monkey.h"
+
+namespace Engine {
+class LogCapture;
+class UiHarness;
+}  // namespace Engine
+
+namespace ShapePuzzle {
+
+/// Whether an error line reports a failure outside the game (a service, the network).
+bool IsOutsideFailure(std::string_view line);
+/// The checks and aimed drags of the game. The error check starts with the error lines `earlier`
+/// captured (may be null) and listens to the log from now on.
+MonkeyProbes GameMonkeyProbes(const Engine::LogCapture* earlier);
+/// Runs the monkey on the game in the harness with the game's probes and prints its report
+/// (stdout when it passes, stderr with the data folder otherwise); the exit status, 0 or 1.
+int RunGameMonkey(Engine::UiHarness& harness, const MonkeyOptions& options);
+/// A new empty folder for a monkey run's data, named after the process.
+std::filesystem::path FreshMonkeyDataFolder();
+
+}  // namespace ShapePuzzle

@@ -1,0 +1,99 @@
+#pragma once
+// The monkey: N seeded random events on the headless game (taps and drags at random points, on
+// what a press can reach and along the aimed drags the game offers, back presses, waits), over
+// every screen the events reach. After every event it runs its checks; it stops at the first fault:
+//   - a check of kind Now that fails (an error log line, a stored record that does not parse);
+//   - a check of kind Settled that still fails after the game has had kSettleSeconds without
+//     input to finish what it was doing (a drag lock held, nothing left to tap);
+//   - a fatal signal (the handler prints the seed and ends the process with status 1).
+// The same seed gives the same events; Random of the game is seeded with it too.
+// Thread safety: main thread only; one monkey at a time (it owns the fatal-signal handlers while
+// it runs).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace Engine {
+class UiHarness;
+}
+
+namespace ShapePuzzle {
+
+struct MonkeyCheck {
+    enum class Kind {
+        Now,      // must hold after every event
+        Settled,  // may fail while something is under way; a fault when it does not pass again
+    };
+    std::string name;
+    Kind kind = Kind::Now;
+    /// Returns what is wrong, or nothing when the game is fine.
+    std::function<std::optional<std::string>()> fault;
+};
+
+/// A drag that means something in the game (a piece onto its place), offered to the monkey.
+struct MonkeyDrag {
+    Engine::Vector2 from;
+    Engine::Vector2 to;
+    std::string what;  // for the report
+};
+
+/// The game's side of the monkey: its checks and the aimed drags it offers now.
+struct MonkeyProbes {
+    std::vector<MonkeyCheck> checks;
+    std::vector<std::function<std::vector<MonkeyDrag>()>> aims;
+};
+
+struct MonkeyOptions {
+    long long events = 0;
+    std::uint32_t seed = 1;
+};
+
+struct MonkeyReport {
+    bool ok = true;
+    long long eventsRun = 0;
+    std::string fault;                // "stuck: drag lock: ..." when not ok
+    std::vector<std::string> recent;  // the last events before the fault, oldest first
+    std::set<std::string> reached;    // every screen and panel seen shown (ShownScreens)
+};
+
+class Monkey {
+public:
+    /// Game seconds a Settled check gets to pass again before it is a fault.
+    static constexpr double kSettleSeconds = 10.0;
+    /// How many of the last events a report keeps.
+    static constexpr std::size_t kRecentEvents = 12;
+
+    Monkey(Engine::UiHarness& harness, MonkeyOptions options, MonkeyProbes probes);
+
+    /// Runs the events, then quits the game (which saves) and checks the Now checks once more.
+    MonkeyReport Run();
+    /// The report as printed: one line on success, the fault, the replay command and the last
+    /// events otherwise.
+    static std::string Describe(const MonkeyReport& report, const MonkeyOptions& options);
+
+private:
+    void Event();
+    int Roll(int below);
+    Engine::Vector2 RandomPoint();
+    void Tap(Engine::Vector2 at);
+    void Drag(Engine::Vector2 from, Engine::Vector2 to, int steps, bool backMidway);
+    void Frame();
+    std::optional<std::string> Failing(MonkeyCheck::Kind kind) const;
+    std::optional<std::string> Settle();
+    void Note(std::string event);
+
+    Engine::UiHarness& m_harness;
+    MonkeyOptions m_options;
+    MonkeyProbes m_probes;
+    MonkeyReport m_report;
+    std::mt19937 m_random;
+};
+
+}  // namespace ShapePuzzle
