@@ -13,6 +13,7 @@ using namespace Test;
 struct MonkeyRun {
     unsigned seed;
     const char* extra;  // more options
+    const char* name;   // of the test case
 };
 
 class GameMonkey : public AppFolder, public ::testing::WithParamInterface<MonkeyRun> {};
@@ -31,8 +32,9 @@ TEST_P(GameMonkey, PlaysThousandsOfRandomEventsWithoutAFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GameMonkey,
-                         ::testing::Values(MonkeyRun{1, ""}, MonkeyRun{2, ""},
-                                           MonkeyRun{3, "--offline"}));
+                         ::testing::Values(MonkeyRun{1, "", "Seed1"}, MonkeyRun{2, "", "Seed2"},
+                                           MonkeyRun{3, "--offline", "Seed3Offline"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppFolder, MonkeyOptionsThatCannotRunExitWithTwo) {
     for (const char* args : {"--headless --monkey 0", "--monkey 10", "--headless --monkey many",

@@ -33,7 +33,7 @@ namespace {
 using namespace Engine;
 
 // Counts the drags it hears and where they were dropped.
-class DragCounter : public Behaviour,
+class DragCounter : public NeverCloned<DragCounter>,
                     public IBeginDragHandler,
                     public IDragHandler,
                     public IEndDragHandler {
