@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Provider : QOR::Ads::SafeCallBack {};
+struct Provider : Engine::NeverCloned<Provider, QOR::Ads::SafeCallBack> {};
 
 void BM_SafeCallBackDrain10k(benchmark::State& state) {
     Engine::Harness harness;

@@ -17,7 +17,7 @@ namespace {
 using namespace Engine;
 
 // A typical each-frame behaviour: reads time and nudges its transform.
-class Spinner : public Behaviour {
+class Spinner : public Cloneable<Spinner> {
 public:
     void Update() override {
         Vector3 euler = transform()->localEulerAngles();
@@ -27,7 +27,7 @@ public:
 };
 
 // Hosts one routine mixing frame and time waits, as the game's routines do.
-class Pulser : public Behaviour {
+class Pulser : public Cloneable<Pulser> {
 public:
     void Start() override { StartRoutine(Pulse()); }
     Routine Pulse() {
@@ -39,6 +39,9 @@ public:
     }
     long long beats = 0;
 };
+
+// An empty behaviour that only hosts routines.
+class RoutineHost : public Cloneable<RoutineHost> {};
 
 Routine Counter(long long& steps) {
     for (;;) {
@@ -78,7 +81,7 @@ void BM_RoutineResume(benchmark::State& state) {
     Harness harness;
     std::vector<long long> steps(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+        auto* host = GameObject::Create("host")->AddComponent<RoutineHost>();
         host->StartRoutine(Counter(steps[static_cast<std::size_t>(i)]));
     }
     RoutineScheduler& scheduler = RoutineScheduler::Get();

@@ -1,6 +1,8 @@
 #pragma once
-// AudioDevice through SDL2_mixer: WAV and OGG clips, one mixer channel per voice.
-// Thread safety: main thread only (SDL_mixer's own callback thread only reads its channels).
+// AudioDevice through SDL2_mixer: WAV and OGG clips, one mixer channel per voice. SDL_mixer is
+// loaded at run time by the first Open; without it Open fails like a missing sound card.
+// Thread safety: one thread at a time; Open may run on a worker thread (DeferredAudioDevice opens
+// it there), the rest on the main thread. SDL_mixer's own callback thread only reads its channels.
 
 #include <map>
 
@@ -14,6 +16,8 @@ class SdlMixerAudioDevice final : public AudioDevice {
 public:
     /// Number of voices that can sound at once.
     static constexpr int kChannels = 32;
+    /// The SDL_mixer functions in use (resolved when the library loads).
+    struct Mixer;
 
     SdlMixerAudioDevice() = default;
     ~SdlMixerAudioDevice() override;
@@ -49,6 +53,7 @@ private:
     // The voice's channel while the voice still owns it, else -1.
     int ChannelOf(VoiceId voice) const;
 
+    const Mixer* m_mix = nullptr;
     bool m_open = false;
     bool m_allPaused = false;
     std::map<int, Mix_Chunk*> m_clips;

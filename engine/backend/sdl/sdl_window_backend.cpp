@@ -6,7 +6,8 @@
 //  [x] Accelerated renderer with vsync, falling back to SDL's software renderer.
 //  [x] Mouse, touch (first finger is the primary pointer), Escape/AC_BACK as Back, window close,
 //      resize, all into InputQueue.
-//  [x] SDL_mixer audio; the silent device with mute or when no audio output opens.
+//  [x] SDL_mixer audio, opened on a worker thread while the game starts (DeferredAudioDevice);
+//      the silent device with mute or when no audio output opens.
 // Limitations:
 //  [ ] ReadPixels must be called before EndFrame (the back buffer is undefined after present).
 //  [ ] One window only.
@@ -16,7 +17,7 @@
 #include <SDL.h>
 
 #include "engine/backend/ffmpeg/ffmpeg_video_decoder.h"
-#include "engine/backend/sdl/sdl_mixer_audio_device.h"
+#include "engine/backend/sdl/deferred_audio_device.h"
 #include "engine/backend/sdl/sdl_render_device.h"
 #include "engine/backend/sdl/sdl_text_rasterizer.h"
 #include "engine/core/log.h"
@@ -28,10 +29,7 @@ namespace {
 
 std::unique_ptr<AudioDevice> OpenAudio(bool mute) {
     if (mute) return std::make_unique<SilentAudioDevice>();
-    auto mixer = std::make_unique<SdlMixerAudioDevice>();
-    if (mixer->Open()) return mixer;
-    Log::Warning("No audio output, sounds are silent");
-    return std::make_unique<SilentAudioDevice>();
+    return std::make_unique<DeferredAudioDevice>();
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// The sound output opened on a worker thread (see the header).
+//
+// Implemented features:
+//  [x] SDL_mixer loads and the card opens on a worker: a machine without a sound card, where
+//      opening waits on the driver, starts as fast as with --mute.
+//  [x] Silent until then, with clip lengths and voice states like a card's.
+//  [x] Hand-over at the first call after the opening ended: clips loaded into the card, looping
+//      voices restarted there (paused ones stay paused), PauseAll carried over.
+//  [x] No card: one warning line, and the silent device stays.
+// Limitations:
+//  [ ] A looping voice restarts from its beginning at the hand-over (within the first frames).
+
+#include "engine/backend/sdl/deferred_audio_device.h"
+
+#include <system_error>
+
+#include "engine/backend/sdl/sdl_mixer_audio_device.h"
+#include "engine/core/log.h"
+#include "engine/media/silent_audio_device.h"
+
+namespace Engine {
+
+DeferredAudioDevice::DeferredAudioDevice() : m_silent(std::make_unique<SilentAudioDevice>()) {
+    try {
+        m_opener = std::thread([this] {
+            auto mixer = std::make_unique<SdlMixerAudioDevice>();
+            if (mixer->Open()) m_opened = std::move(mixer);
+            m_openEnded.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error& error) {
+        Log::Warning(std::string("AUDIO: the sound output could not be opened: ") + error.what());
+        m_openEnded.store(true);
+    }
+}
+
+DeferredAudioDevice::~DeferredAudioDevice() {
+    if (m_opener.joinable()) m_opener.join();
+    // The card's voices and clips go with it (the mixer device closes SDL audio).
+    m_mixer.reset();
+    m_opened.reset();
+}
+
+void DeferredAudioDevice::WaitForOpen() {
+    if (m_opener.joinable()) m_opener.join();
+    HandOverIfOpened();
+}
+
+void DeferredAudioDevice::HandOverIfOpened() {
+    if (m_settled || !m_openEnded.load(std::memory_order_acquire)) return;
+    if (m_opener.joinable()) m_opener.join();
+    m_settled = true;
+    if (m_opened) {
+        HandOver(std::move(m_opened));
+    } else {
+        Log::Warning("No audio output, sounds are silent");
+    }
+}
+
+void DeferredAudioDevice::HandOver(std::unique_ptr<SdlMixerAudioDevice> mixer) {
+    for (auto& [id, clip] : m_clips) {
+        const auto loaded = mixer->LoadClip(clip.path);
+        clip.inner = loaded ? loaded->id : 0;
+    }
+    if (m_allPaused) mixer->PauseAll();
+    for (auto it = m_voices.begin(); it != m_voices.end();) {
+        Voice& voice = it->second;
+        const bool playing = m_silent->IsActive(voice.inner);
+        const int clip = m_clips.count(voice.clipId) ? m_clips[voice.clipId].inner : 0;
+        voice.inner = playing && voice.loop && clip ? mixer->Play(clip, true, voice.volume) : 0;
+        if (voice.inner && voice.paused) mixer->Pause(voice.inner);
+        it = voice.inner ? std::next(it) : m_voices.erase(it);
+    }
+    m_mixer = std::move(mixer);
+    m_silent.reset();
+}
+
+AudioDevice& DeferredAudioDevice::Current() const {
+    if (m_mixer) return *m_mixer;
+    return *m_silent;
+}
+
+VoiceId DeferredAudioDevice::Inner(VoiceId voice) const {
+    const auto it = m_voices.find(voice);
+    return it == m_voices.end() ? 0 : it->second.inner;
+}
+
+std::optional<AudioClipHandle> DeferredAudioDevice::LoadClip(const std::filesystem::path& path) {
+    HandOverIfOpened();
+    const auto loaded = Current().LoadClip(path);
+    if (!loaded) return std::nullopt;
+    const int id = m_nextClip++;
+    m_clips[id] = Clip{path, loaded->id};
+    return AudioClipHandle{id, loaded->length};
+}
+
+void DeferredAudioDevice::UnloadClip(int clipId) {
+    const auto it = m_clips.find(clipId);
+    if (it == m_clips.end()) return;
+    if (it->second.inner) Current().UnloadClip(it->second.inner);
+    std::erase_if(m_voices, [clipId](const auto& entry) { return entry.second.clipId == clipId; });
+    m_clips.erase(it);
+}
+
+VoiceId DeferredAudioDevice::Play(int clipId, bool loop, float volume) {
+    HandOverIfOpened();
+    const auto it = m_clips.find(clipId);
+    if (it == m_clips.end() || !it->second.inner) return 0;
+    const VoiceId inner = Current().Play(it->second.inner, loop, volume);
+    if (!inner) return 0;
+    const VoiceId id = m_nextVoice++;
+    m_voices[id] = Voice{clipId, inner, loop, false, volume};
+    return id;
+}
+
+void DeferredAudioDevice::Pause(VoiceId voice) {
+    const auto it = m_voices.find(voice);
+    if (it == m_voices.end() || !Current().IsActive(it->second.inner)) return;
+    it->second.paused = true;
+    Current().Pause(it->second.inner);
+}
+
+void DeferredAudioDevice::Resume(VoiceId voice) {
+    const auto it = m_voices.find(voice);
+    if (it == m_voices.end() || !Current().IsActive(it->second.inner)) return;
+    it->second.paused = false;
+    Current().Resume(it->second.inner);
+}
+
+void DeferredAudioDevice::Stop(VoiceId voice) {
+    const auto it = m_voices.find(voice);
+    if (it == m_voices.end()) return;
+    Current().Stop(it->second.inner);
+    m_voices.erase(it);
+}
+
+bool DeferredAudioDevice::IsActive(VoiceId voice) const {
+    const VoiceId inner = Inner(voice);
+    return inner && Current().IsActive(inner);
+}
+
+bool DeferredAudioDevice::IsPlaying(VoiceId voice) const {
+    const VoiceId inner = Inner(voice);
+    return inner && Current().IsPlaying(inner);
+}
+
+bool DeferredAudioDevice::IsPaused(VoiceId voice) const {
+    const VoiceId inner = Inner(voice);
+    return inner && Current().IsPaused(inner);
+}
+
+void DeferredAudioDevice::SetVolume(VoiceId voice, float volume) {
+    const auto it = m_voices.find(voice);
+    if (it == m_voices.end()) return;
+    it->second.volume = volume;
+    Current().SetVolume(it->second.inner, volume);
+}
+
+void DeferredAudioDevice::PauseAll() {
+    m_allPaused = true;
+    Current().PauseAll();
+}
+
+void DeferredAudioDevice::ResumeAll() {
+    m_allPaused = false;
+    Current().ResumeAll();
+}
+
+void DeferredAudioDevice::Update(double deltaSeconds) {
+    HandOverIfOpened();
+    Current().Update(deltaSeconds);
+    // Voices whose playback ended are forgotten, so the table stays small.
+    std::erase_if(m_voices,
+                  [this](const auto& entry) { return !Current().IsActive(entry.second.inner); });
+}
+
+}  // namespace Engine
