@@ -105,23 +105,32 @@ int Report(const ScriptResult& result) {
     return 2;
 }
 
-int RunHeadless(const AppOptions& options) {
-    UiHarness harness(options.seed.value_or(1), options.width, options.height);
-    // A monkey prints its report only; its log stays in the log file.
-    Log::SetConsoleEnabled(!options.monkey);
+// The headless game's start in a fresh harness: safe area, tweens, the first scene's frame.
+void StartHeadless(UiHarness& harness, const AppOptions& options) {
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
     }
     Tweens::Install();
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     harness.StepFrame();
+}
+
+int RunHeadless(const AppOptions& options) {
+    if (options.monkey) {
+        // A monkey prints its report only; its log stays in the log file.
+        Log::SetConsoleEnabled(false);
+        return RunGameMonkey({*options.monkey, options.seed.value_or(1)}, options.width,
+                             options.height,
+                             [&](UiHarness& harness) { StartHeadless(harness, options); });
+    }
+    UiHarness harness(options.seed.value_or(1), options.width, options.height);
+    Log::SetConsoleEnabled(true);
+    StartHeadless(harness, options);
     int status = 0;
     if (options.script) {
         HarnessHost host(harness);
         status = Report(ScriptRunner::RunFile(host, &harness.Log(), *options.script));
     }
-    if (options.monkey)
-        status = RunGameMonkey(harness, {*options.monkey, options.seed.value_or(1)});
     harness.Quit();
     return status;
 }

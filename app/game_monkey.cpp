@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,8 +186,40 @@ MonkeyProbes GameMonkeyProbes(const Engine::LogCapture* earlier) {
     return probes;
 }
 
-int RunGameMonkey(Engine::UiHarness& harness, const MonkeyOptions& options) {
-    Monkey monkey(harness, options, GameMonkeyProbes(&harness.Log()));
+namespace {
+// The game in a harness of its own; a restart ends it as quitting does and starts a new one on
+// the same data folder.
+class GameInHarness final : public MonkeyGame {
+public:
+    GameInHarness(const MonkeyOptions& options, int width, int height, GameStart start)
+        : m_seed(options.seed), m_width(width), m_height(height), m_start(std::move(start)) {
+        Start();
+    }
+    Engine::UiHarness& Harness() override { return *m_harness; }
+    void Restart() override {
+        m_harness->Quit();
+        Engine::PlayerPrefs::Close();
+        m_harness.reset();
+        Start();
+    }
+
+private:
+    void Start() {
+        m_harness.emplace(m_seed, m_width, m_height);
+        if (m_start) m_start(*m_harness);
+    }
+
+    std::uint32_t m_seed;
+    int m_width;
+    int m_height;
+    GameStart m_start;
+    std::optional<Engine::UiHarness> m_harness;
+};
+}  // namespace
+
+int RunGameMonkey(const MonkeyOptions& options, int width, int height, const GameStart& start) {
+    GameInHarness game(options, width, height, start);
+    Monkey monkey(game, options, GameMonkeyProbes(&game.Harness().Log()));
     const MonkeyReport report = monkey.Run();
     const std::string text = Monkey::Describe(report, options);
     if (report.ok) {

@@ -11,6 +11,7 @@
 // Thread safety: main thread only (the log sink may be called from any thread).
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "app/monkey.h"
@@ -27,9 +28,12 @@ bool IsOutsideFailure(std::string_view line);
 /// The checks and aimed drags of the game. The error check starts with the error lines `earlier`
 /// captured (may be null) and listens to the log from now on.
 MonkeyProbes GameMonkeyProbes(const Engine::LogCapture* earlier);
-/// Runs the monkey on the game in the harness with the game's probes and prints its report
-/// (stdout when it passes, stderr with the data folder otherwise); the exit status, 0 or 1.
-int RunGameMonkey(Engine::UiHarness& harness, const MonkeyOptions& options);
+/// Starts the game in a fresh harness (loads the first scene and runs its first frame).
+using GameStart = std::function<void(Engine::UiHarness& harness)>;
+/// Runs the monkey on the game in harnesses of width x height, each started by `start`, with
+/// the game's probes, and prints its report (stdout when it passes, stderr with the data folder
+/// otherwise); the exit status, 0 or 1.
+int RunGameMonkey(const MonkeyOptions& options, int width, int height, const GameStart& start);
 /// A new empty folder for a monkey run's data, named after the process.
 std::filesystem::path FreshMonkeyDataFolder();
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/monkey_scene.h"
+#include "engine/core/application.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/screen.h"
 #include "engine/ui/ui_harness.h"
@@ -130,8 +131,8 @@ void Push(Engine::InputEventType type, Vector2 at) {
 }
 }  // namespace
 
-Monkey::Monkey(Engine::UiHarness& harness, MonkeyOptions options, MonkeyProbes probes)
-    : m_harness(harness), m_options(options), m_probes(std::move(probes)), m_random(options.seed) {}
+Monkey::Monkey(MonkeyGame& game, MonkeyOptions options, MonkeyProbes probes)
+    : m_game(game), m_options(options), m_probes(std::move(probes)), m_random(options.seed) {}
 
 MonkeyReport Monkey::Run() {
     CrashGuard guard(Replay(m_options));
@@ -142,6 +143,14 @@ MonkeyReport Monkey::Run() {
         m_report.eventsRun = i + 1;
         for (const std::string& shown : ShownScreens()) m_report.reached.insert(shown);
         std::optional<std::string> fault = Failing(MonkeyCheck::Kind::Now);
+        if (!fault && Engine::Application::QuitRequested()) {
+            fault = AfterQuit();
+            if (!fault) {
+                Note("the game quit: started again");
+                m_game.Restart();
+                ++m_report.restarts;
+            }
+        }
         if (!fault && Failing(MonkeyCheck::Kind::Settled)) fault = Settle();
         if (fault) {
             m_report.ok = false;
@@ -149,14 +158,19 @@ MonkeyReport Monkey::Run() {
             return m_report;
         }
     }
-    // Quitting saves the records: they must still parse afterwards.
     Note("quit");
-    m_harness.Quit();
-    if (auto fault = Failing(MonkeyCheck::Kind::Now)) {
+    if (auto fault = AfterQuit()) {
         m_report.ok = false;
-        m_report.fault = "after quitting: " + *fault;
+        m_report.fault = *fault;
     }
     return m_report;
+}
+
+// Quitting saves the records: they must still parse afterwards.
+std::optional<std::string> Monkey::AfterQuit() {
+    m_game.Harness().Quit();
+    if (auto fault = Failing(MonkeyCheck::Kind::Now)) return "after quitting: " + *fault;
+    return std::nullopt;
 }
 
 int Monkey::Roll(int below) {
@@ -213,7 +227,7 @@ void Monkey::Event() {
         Drag(from, to, 2 + Roll(11), false);
     } else if (roll < 88) {
         Note("back");
-        Push(Engine::InputEventType::Back, m_harness.PointerPosition());
+        Push(Engine::InputEventType::Back, m_game.Harness().PointerPosition());
         Frame();
     } else {
         // Mostly short waits; now and then a long one, for timers and count-downs to run out.
@@ -224,28 +238,29 @@ void Monkey::Event() {
 }
 
 void Monkey::Tap(Vector2 at) {
-    m_harness.Press(at);
-    m_harness.Release();
+    m_game.Harness().Press(at);
+    m_game.Harness().Release();
 }
 
 void Monkey::Drag(Vector2 from, Vector2 to, int steps, bool backMidway) {
-    m_harness.Press(from);
+    m_game.Harness().Press(from);
     const bool pause = Roll(10) == 0;
     for (int i = 1; i <= steps; ++i) {
-        m_harness.Move(Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+        m_game.Harness().Move(
+            Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
         if (backMidway && i == steps / 2) {
-            Push(Engine::InputEventType::Back, m_harness.PointerPosition());
+            Push(Engine::InputEventType::Back, m_game.Harness().PointerPosition());
             Frame();
         }
         if (pause && i == steps / 2) {
             for (int f = 0; f < 20; ++f) Frame();
         }
     }
-    m_harness.Release();
+    m_game.Harness().Release();
 }
 
 void Monkey::Frame() {
-    m_harness.StepFrame();
+    m_game.Harness().StepFrame();
 }
 
 std::optional<std::string> Monkey::Failing(MonkeyCheck::Kind kind) const {
@@ -281,7 +296,9 @@ std::string Monkey::Describe(const MonkeyReport& report, const MonkeyOptions& op
     if (reached.empty()) reached = "none";
     if (report.ok) {
         return "monkey: " + std::to_string(report.eventsRun) + " events, seed " +
-               std::to_string(options.seed) + ": no fault; screens reached: " + reached + "\n";
+               std::to_string(options.seed) +
+               ": no fault; restarts: " + std::to_string(report.restarts) +
+               "; screens reached: " + reached + "\n";
     }
     std::string text = "monkey: fault at event " + std::to_string(report.eventsRun) + " of " +
                        std::to_string(options.events) + ", seed " + std::to_string(options.seed) +

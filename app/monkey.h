@@ -6,6 +6,8 @@
 //   - a check of kind Settled that still fails after the game has had kSettleSeconds without
 //     input to finish what it was doing (a drag lock held, nothing left to tap);
 //   - a fatal signal (the handler prints the seed and ends the process with status 1).
+// When the game asks to quit (back on the home screen), the monkey checks the records, restarts
+// the game on the same data and goes on, as a child who opens the game again.
 // The same seed gives the same events; Random of the game is seeded with it too.
 // Thread safety: main thread only; one monkey at a time (it owns the fatal-signal handlers while
 // it runs).
@@ -50,6 +52,16 @@ struct MonkeyProbes {
     std::vector<std::function<std::vector<MonkeyDrag>()>> aims;
 };
 
+/// The game the monkey plays: the harness it runs in, and a restart on the same data.
+class MonkeyGame {
+public:
+    virtual ~MonkeyGame() = default;
+    /// The harness the game runs in now (a restart replaces it).
+    virtual Engine::UiHarness& Harness() = 0;
+    /// Ends the game as quitting does (the records are saved) and starts it again.
+    virtual void Restart() = 0;
+};
+
 struct MonkeyOptions {
     long long events = 0;
     std::uint32_t seed = 1;
@@ -58,6 +70,7 @@ struct MonkeyOptions {
 struct MonkeyReport {
     bool ok = true;
     long long eventsRun = 0;
+    int restarts = 0;                 // times the game quit and was started again
     std::string fault;                // "stuck: drag lock: ..." when not ok
     std::vector<std::string> recent;  // the last events before the fault, oldest first
     std::set<std::string> reached;    // every screen and panel seen shown (ShownScreens)
@@ -70,7 +83,7 @@ public:
     /// How many of the last events a report keeps.
     static constexpr std::size_t kRecentEvents = 12;
 
-    Monkey(Engine::UiHarness& harness, MonkeyOptions options, MonkeyProbes probes);
+    Monkey(MonkeyGame& game, MonkeyOptions options, MonkeyProbes probes);
 
     /// Runs the events, then quits the game (which saves) and checks the Now checks once more.
     MonkeyReport Run();
@@ -87,9 +100,10 @@ private:
     void Frame();
     std::optional<std::string> Failing(MonkeyCheck::Kind kind) const;
     std::optional<std::string> Settle();
+    std::optional<std::string> AfterQuit();
     void Note(std::string event);
 
-    Engine::UiHarness& m_harness;
+    MonkeyGame& m_game;
     MonkeyOptions m_options;
     MonkeyProbes m_probes;
     MonkeyReport m_report;

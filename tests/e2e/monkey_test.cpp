@@ -13,6 +13,7 @@
 
 #include "app/game_monkey.h"
 #include "app/monkey_scene.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -45,7 +46,15 @@ public:
     std::vector<Vector2> drops;
 };
 
-class MonkeyTest : public ::testing::Test {
+// Writes a broken progress record when the game quits.
+class BreaksTheRecordOnQuit : public NeverCloned<BreaksTheRecordOnQuit> {
+public:
+    void OnApplicationQuit() override {
+        PlayerPrefs::SetString(Const::ITEM_STORAGE, "{\"frames\":[tr");
+    }
+};
+
+class MonkeyTest : public ::testing::Test, public MonkeyGame {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
@@ -68,6 +77,9 @@ protected:
         harness.emplace(1, 640, 360);
         PlayerPrefs::Discard();
         Tweens::Install();
+        BuildScreen();
+    }
+    void BuildScreen() {
         canvas = GameObject::Create("Canvas");
         canvas->AddComponent<RectTransform>();
         canvas->AddComponent<CanvasScaler>();
@@ -95,11 +107,25 @@ protected:
     }
     MonkeyReport Run(long long events, std::uint32_t seed, MonkeyProbes probes) {
         harness->StepFrame();
-        Monkey monkey(*harness, {events, seed}, std::move(probes));
+        Monkey monkey(*this, {events, seed}, std::move(probes));
         return monkey.Run();
+    }
+    UiHarness& Harness() override { return *harness; }
+    // The game's restart: the same scene built again in a fresh engine (PlayerPrefs stay).
+    void Restart() override {
+        ++restarts;
+        harness->Quit();
+        harness.reset();
+        harness.emplace(1, 640, 360);
+        Tweens::Install();
+        BuildScreen();
+        if (rebuild) rebuild();
+        harness->StepFrame();
     }
 
     std::optional<UiHarness> harness;
+    std::function<void()> rebuild;  // what a restart builds on the screen
+    int restarts = 0;
     std::filesystem::path folder;
     GameObject* canvas = nullptr;
     GameObject* screen = nullptr;
@@ -152,6 +178,34 @@ TEST_F(MonkeyTest, ErrorsLoggedBeforeTheRunAreFaultsToo) {
     ASSERT_FALSE(report.ok);
     EXPECT_EQ(report.fault, "error log: Scene: the home screen has no play button");
     EXPECT_EQ(report.eventsRun, 1);
+}
+
+TEST_F(MonkeyTest, QuittingRestartsTheGameOnTheSameRecordsAndTheRunGoesOn) {
+    rebuild = [this] {
+        AddQuietButton();
+        AddButton("Leave", {400, -200}, [] { Application::Quit(); });
+    };
+    rebuild();
+    PlayerPrefs::SetString(Const::SETTING_STORAGE, "{\"muteSound\":true}");
+    const MonkeyReport report = Run(1500, 6, GameMonkeyProbes(nullptr));
+    ASSERT_TRUE(report.ok) << report.fault;
+    EXPECT_EQ(report.eventsRun, 1500);
+    EXPECT_GT(report.restarts, 2);
+    EXPECT_EQ(report.restarts, restarts);
+    EXPECT_EQ(PlayerPrefs::GetString(Const::SETTING_STORAGE), "{\"muteSound\":true}");
+    EXPECT_NE(Monkey::Describe(report, {1500, 6}).find("restarts: " + std::to_string(restarts)),
+              std::string::npos);
+}
+
+TEST_F(MonkeyTest, ARecordBrokenByQuittingIsAFault) {
+    AddQuietButton();
+    GameObject::Create("Saver")->AddComponent<BreaksTheRecordOnQuit>();
+    const MonkeyReport report = Run(100, 1, GameMonkeyProbes(nullptr));
+    ASSERT_FALSE(report.ok);
+    EXPECT_EQ(
+        report.fault.rfind("after quitting: stored records: STORAGE PICTURE does not parse", 0), 0u)
+        << report.fault;
+    EXPECT_EQ(report.eventsRun, 100);
 }
 
 TEST_F(MonkeyTest, TheSameSeedGivesTheSameEvents) {
