@@ -247,6 +247,11 @@ struct HouseAdServer::Impl {
                       "text/html"};
             applied.push_back("not-json");
         }
+        if (on(ServerFault::Truncate)) {
+            answer.body = std::make_shared<const std::string>(
+                answer.body->substr(0, answer.body->size() / 2));
+            applied.push_back("truncate");
+        }
         res.status = answer.status;
         if (on(ServerFault::Drop)) {
             SetDroppedBody(res, answer.body, answer.contentType);
@@ -299,10 +304,26 @@ struct HouseAdServer::Impl {
             ++counts[command];
             if (command == "token") records[record["device_id"].get<std::string>()] = req.body;
         }
-        const std::string body = command == "ad-get"
-                                     ? AdGetAnswer(RootUrl(), options.creatives, options.adCount)
-                                     : CommandOkAnswer(command);
+        std::string body = command == "ad-get"
+                               ? AdGetAnswer(RootUrl(), options.creatives, options.adCount)
+                               : CommandOkAnswer(command);
+        if (command == "ad-get") body = SpoilAdGet(std::move(body), command);
         Respond(req, res, RouteKind::Api, command, Json(200, body), std::move(extra));
+    }
+
+    // The ads-info faults change what "ad-get" lists, not how it is sent.
+    std::string SpoilAdGet(std::string body, const std::string& command) const {
+        const FaultSettings f = Faults();
+        if (!FaultHits(f, RouteKind::Api, command)) return body;
+        const bool badVideo = f.active.count(ServerFault::BadVideoUrl) != 0;
+        const bool hugeCount = f.active.count(ServerFault::HugeAdCount) != 0;
+        if (!badVideo && !hugeCount) return body;
+        json answer = json::parse(body);
+        if (hugeCount) answer["ad_count"] = 99999999999LL;
+        if (badVideo) {
+            for (json& creative : answer["data"]) creative["video_url"] = "file:///etc/hostname";
+        }
+        return answer.dump();
     }
 
     void HandleMedia(const httplib::Request& req, httplib::Response& res) {

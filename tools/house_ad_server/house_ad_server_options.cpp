@@ -8,9 +8,15 @@ namespace Tools {
 namespace {
 
 const std::pair<ServerFault, const char*> kFaultNames[] = {
-    {ServerFault::Delay, "delay"},        {ServerFault::Status, "status"},
-    {ServerFault::NotJson, "not-json"},   {ServerFault::Drop, "drop"},
-    {ServerFault::SlowBody, "slow-body"}, {ServerFault::Code, "code"},
+    {ServerFault::Delay, "delay"},
+    {ServerFault::Status, "status"},
+    {ServerFault::NotJson, "not-json"},
+    {ServerFault::Drop, "drop"},
+    {ServerFault::SlowBody, "slow-body"},
+    {ServerFault::Code, "code"},
+    {ServerFault::Truncate, "truncate"},
+    {ServerFault::BadVideoUrl, "bad-video-url"},
+    {ServerFault::HugeAdCount, "huge-ad-count"},
 };
 
 std::optional<long long> ParseInteger(const std::string& text) {

@@ -12,15 +12,19 @@ namespace Tools {
 
 /// Faults the server can be told to simulate.
 enum class ServerFault {
-    Delay,     // answer after a pause
-    Status,    // answer with a chosen HTTP error status
-    NotJson,   // answer 200 with a body that is not JSON
-    Drop,      // drop the connection in the middle of the answer
-    SlowBody,  // send the body a few bytes at a time
-    Code,      // answer HTTP 200 with a JSON body whose "code" is not 200
+    Delay,        // answer after a pause
+    Status,       // answer with a chosen HTTP error status
+    NotJson,      // answer 200 with a body that is not JSON
+    Drop,         // drop the connection in the middle of the answer
+    SlowBody,     // send the body a few bytes at a time
+    Code,         // answer HTTP 200 with a JSON body whose "code" is not 200
+    Truncate,     // answer completely, but with only the first half of the body
+    BadVideoUrl,  // "ad-get" lists video URLs that are not http(s)
+    HugeAdCount,  // "ad-get" answers an "ad_count" beyond any 32-bit integer
 };
 
-/// The fault's command-line name ("delay", "status", "not-json", "drop", "slow-body", "code").
+/// The fault's command-line name ("delay", "status", "not-json", "drop", "slow-body", "code",
+/// "truncate", "bad-video-url", "huge-ad-count").
 const char* ServerFaultName(ServerFault fault);
 /// The fault named on the command line, if any.
 std::optional<ServerFault> ServerFaultFromName(const std::string& name);

@@ -1,0 +1,237 @@
+#include "qor/pim_ads/pim_ads_networking.h"
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/screen.h"
+#include "engine/io/device_info.h"
+#include "engine/io/json_record.h"
+#include "engine/io/web_request.h"
+#include "qor/ads/ads_log.h"
+#include "qor/ads/const_value.h"
+#include "qor/common/file_lib.h"
+#include "qor/firebase/firebase_message_manager.h"
+#include "qor/pim_ads/pim_ads_config.h"
+#include "qor/pim_ads/pim_ads_manager.h"
+
+namespace QOR::Ads {
+namespace {
+
+using FCM = FirebaseLib::FCM::FirebaseMessageManager;
+
+constexpr const char* kUnknown = "Unknow";
+
+struct NetworkingState {
+    Engine::ObjectRef<Engine::Behaviour> host;
+    bool enableLog = false;
+    std::optional<PimAdsNetworking::DataPost> dataPost;
+    bool isDataPostable = false;
+    Engine::RoutineHandle waitPostDataCorou;
+};
+
+NetworkingState& State() {
+    static NetworkingState state;
+    return state;
+}
+
+bool ConfigLog() {
+    const PimAdsConfig* config = PimAdsManager::Config();
+    return config && config->EnableLog();
+}
+
+// The "code" member as an integer: a JSON number or a numeric text; none otherwise.
+std::optional<long long> AnswerCode(const std::string& body) {
+    const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    const auto it = json.find("code");
+    if (it == json.end()) return std::nullopt;
+    if (it->is_number_integer()) return it->get<long long>();
+    if (it->is_number_float()) return static_cast<long long>(it->get<double>());
+    if (!it->is_string()) return std::nullopt;
+    const std::string text = it->get<std::string>();
+    try {
+        std::size_t used = 0;
+        const long long value = std::stoll(text, &used);
+        if (used != text.size()) return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string BodyForLog(const std::string& data) {
+    PimAdsNetworking::DataPost record;
+    if (!Engine::FromJson(data, record)) return data;
+    if (!record.Fb_token().empty()) record.SetFb_token(FCM::Mask(record.Fb_token()));
+    return Engine::ToJson(record);
+}
+
+void BuildUserRecord(bool success, const std::string& body) {
+    AdsLog::Log(ConstValue::PimAds, std::string("Get ip: ") + (success ? "Success" : "Fail"),
+                ConfigLog());
+    std::string country = kUnknown, region = kUnknown;
+    PimAdsNetworking::IpUser ip;
+    if (success) {
+        const Engine::JsonStatus status = Engine::FromJson(body, ip);
+        if (status) {
+            country = ip.CountryCode();
+            region = ip.Region();
+        } else {
+            AdsLog::LogError(ConstValue::PimAds, "Get ip: unreadable answer: " + status.Error());
+        }
+    }
+    State().dataPost.emplace(country, region);
+    State().isDataPostable = true;
+}
+
+}  // namespace
+
+PimAdsNetworking::DataPost::DataPost(std::string countryCode, std::string regionCode)
+    : device_id(Engine::DeviceInfo::DeviceUniqueIdentifier()),
+      email(PlaceholderEmail),
+      country_code(std::move(countryCode)),
+      region_code(std::move(regionCode)),
+      year_of_birth("2020"),
+      gender("m"),
+      device_type(Engine::DeviceInfo::DeviceType()),
+      brand(kUnknown),
+      manufacturer(kUnknown),
+      os_system(Engine::DeviceInfo::OperatingSystem()),
+      os_version(kUnknown),
+      screen_resolution(std::to_string(Engine::Screen::width()) + "x" +
+                        std::to_string(Engine::Screen::height())),
+      fb_token(FCM::Instance()->UserToken()),
+      fb_topic("Game") {
+    const PimAdsConfig* config = PimAdsManager::Config();
+    game_store_id = std::to_string(config ? config->GameStoreId() : 0);
+}
+
+bool PimAdsNetworking::IsSendTracking() {
+    if (!Engine::Application::isEditor()) return true;
+    const PimAdsConfig* config = PimAdsManager::Config();
+    return config && config->SendTrackingWhileEditor();
+}
+
+void PimAdsNetworking::Init(Engine::Behaviour* host, bool enableLog, Completion onComplete) {
+    State().host = host;
+    State().enableLog = enableLog;
+    PostData(ConstValue::Token, std::move(onComplete));
+}
+
+void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
+    if (cmd != ConstValue::AdGet && !IsSendTracking()) {
+        if (onComplete) onComplete(true, "No send tracking");
+        return;
+    }
+    Engine::Behaviour* host = State().host.Get();
+    if (!host || !host->IsActiveAndEnabled()) {
+        AdsLog::LogError(ConstValue::PimAds, "Post " + cmd + " dropped: no active host");
+        if (onComplete) onComplete(false, "No host");
+        return;
+    }
+    // Only one post waits for the user record at a time: a newer one replaces it.
+    if (State().waitPostDataCorou) host->StopRoutine(State().waitPostDataCorou);
+    State().waitPostDataCorou =
+        host->StartRoutine(WaitPostData([cmd, onComplete = std::move(onComplete)] {
+            const PimAdsConfig* config = PimAdsManager::Config();
+            Engine::Behaviour* requestHost = State().host.Get();
+            if (!config || !requestHost) return;
+            requestHost->StartRoutine(RequestServer(cmd, RequestMethob::POST,
+                                                    Engine::ToJson(*State().dataPost),
+                                                    config->ApiKey(), onComplete));
+        }));
+}
+
+Engine::Routine PimAdsNetworking::WaitPostData(std::function<void()> onComplete) {
+    if (!State().isDataPostable) {
+        const PimAdsConfig* config = PimAdsManager::Config();
+        const std::string lookup = config ? config->IpLookupUrl() : std::string();
+        if (lookup.empty() || !PimAdsConfig::IsDownloadable(lookup)) {
+            AdsLog::LogError(ConstValue::PimAds, "Get ip: no usable lookup URL");
+            BuildUserRecord(false, {});
+        } else {
+            Common::FileLib::DownloadText(State().host.Get(), lookup, &BuildUserRecord);
+        }
+        co_await Engine::WaitUntil([] { return State().isDataPostable; });
+    }
+    if (onComplete) onComplete();
+}
+
+Engine::Routine PimAdsNetworking::RequestServer(std::string cmd, RequestMethob requestMethob,
+                                                std::string data, std::string header,
+                                                Completion onComplete) {
+    const bool log = ConfigLog();
+    AdsLog::Log("Request-" + cmd, BodyForLog(data), log);
+    const PimAdsConfig* config = PimAdsManager::Config();
+    const std::string url =
+        (config ? config->URL() : std::string()) + "/" + cmd + "/?access_token=" + header;
+    if (!config || !PimAdsConfig::IsSecureEnough(url)) {
+        const std::string error = "Refused to send the access key to " + MaskAccessToken(url) +
+                                  ": the server must be https (or http on 127.0.0.1)";
+        AdsLog::LogError(ConstValue::PimAds, error);
+        if (onComplete) onComplete(false, error);
+        co_return;
+    }
+    if (requestMethob == RequestMethob::PUT) {
+        AdsLog::LogError(ConstValue::PimAds, "Request-" + cmd + ": PUT is not supported");
+        if (onComplete) onComplete(false, "PUT is not supported");
+        co_return;
+    }
+    auto request = requestMethob == RequestMethob::POST ? Engine::WebRequest::Post(url, data)
+                                                        : Engine::WebRequest::Get(url);
+    request->SetRequestHeader("Content-Type", "application/json");
+    AdsLog::Log("URL", MaskAccessToken(url), log);
+    request->Send();
+    co_await Engine::WaitUntil([&request] { return request->IsDone(); });
+    const std::string body(request->Text());
+    switch (request->Result()) {
+        case Engine::WebRequestResult::ConnectionError:
+            AdsLog::LogError(ConstValue::PimAds, request->Error());
+            if (onComplete) onComplete(false, request->Error());
+            co_return;
+        case Engine::WebRequestResult::ProtocolError:
+            AdsLog::LogError(ConstValue::PimAds, body);
+            if (onComplete) onComplete(false, body);
+            co_return;
+        default:
+            break;
+    }
+    AdsLog::Log(ConstValue::PimAds, body, State().enableLog);
+    const std::optional<long long> code = AnswerCode(body);
+    if (!code) {
+        AdsLog::LogError(ConstValue::PimAds, "Answer to " + cmd + " has no \"code\": " + body);
+        if (onComplete) onComplete(false, body);
+        co_return;
+    }
+    if (*code != 200) {
+        AdsLog::LogError(ConstValue::PimAds,
+                         "Answer to " + cmd + " has code " + std::to_string(*code));
+    }
+    if (onComplete) onComplete(*code == 200, body);
+}
+
+const PimAdsNetworking::DataPost* PimAdsNetworking::UserRecord() {
+    return State().dataPost ? &*State().dataPost : nullptr;
+}
+
+bool PimAdsNetworking::IsDataPostable() {
+    return State().isDataPostable;
+}
+
+std::string PimAdsNetworking::MaskAccessToken(const std::string& url) {
+    constexpr std::string_view key = "access_token=";
+    const auto at = url.find(key);
+    if (at == std::string::npos) return url;
+    const auto valueStart = at + key.size();
+    const auto valueEnd = url.find_first_of("&#", valueStart);
+    return url.substr(0, valueStart) + "***" +
+           (valueEnd == std::string::npos ? std::string() : url.substr(valueEnd));
+}
+
+void PimAdsNetworking::Reset() {
+    State() = NetworkingState{};
+}
+
+}  // namespace QOR::Ads
