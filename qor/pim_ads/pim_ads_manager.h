@@ -30,7 +30,7 @@ class InterstitialsAdsFormat;
 class VideoRewardAdsFormat;
 }  // namespace Format
 
-class PimAdsManager : public SafeCallBack {
+class PimAdsManager : public Engine::NeverCloned<PimAdsManager, SafeCallBack> {
 public:
     using AdAsset = QOR::Ads::AdAsset;
     using AdGetData = QOR::Ads::AdGetData;

@@ -26,6 +26,8 @@ struct Outcome {
     }
 };
 
+struct Host : Engine::NeverCloned<Host, QOR::Ads::SafeCallBack> {};
+
 struct NetworkingTest : ::testing::Test {
     DataFolderGuard data;
     Tools::HouseAdServer server{ServerOptions()};
@@ -35,7 +37,7 @@ struct NetworkingTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.Start());
         run = std::make_unique<PimAdsRun>(server);
-        host = Engine::GameObject::Create("Host")->AddComponent<QOR::Ads::SafeCallBack>();
+        host = Engine::GameObject::Create("Host")->AddComponent<Host>();
     }
     void TearDown() override { run.reset(); }
 
