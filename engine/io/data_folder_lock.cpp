@@ -53,7 +53,9 @@ bool DataFolderLock::Acquire(const std::filesystem::path& folder, std::optional<
         return false;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // Written before trimming, so a reader never finds the file empty.
+    if (::pwrite(fd, pid.data(), pid.size(), 0) < 0 ||
+        ::ftruncate(fd, static_cast<off_t>(pid.size())) != 0) {
         Log::Warning("Data folder: cannot write the process id into " + path.string());
     }
     held.fd = fd;

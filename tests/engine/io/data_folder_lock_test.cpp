@@ -39,14 +39,20 @@ TEST(DataFolderLock, ASecondProcessIsRefusedAndToldWhoHoldsTheFolder) {
 
 TEST(DataFolderLock, ALockLeftByAKilledProcessIsFreeAgain) {
     Testing::TempDataFolder temp;
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        DataFolderLock::Acquire(temp.Path());
+        const char answer = DataFolderLock::Acquire(temp.Path()) ? 'y' : 'n';
+        (void)!::write(held[1], &answer, 1);
         ::pause();
         ::_exit(0);
     }
-    // Wait until the child holds it, then kill it.
-    for (int i = 0; i < 500 && AcquireInChild(temp.Path(), child) != 0; ++i) ::usleep(2000);
+    char answer = 0;
+    ASSERT_EQ(::read(held[0], &answer, 1), 1);
+    ::close(held[0]);
+    ::close(held[1]);
+    EXPECT_EQ(answer, 'y');
     EXPECT_EQ(AcquireInChild(temp.Path(), child), 0);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
