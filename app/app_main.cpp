@@ -27,6 +27,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_harness.h"
 #include "engine/ui/ui_system.h"
+#include "services/ad_network/ad_network_sdk.h"
+#include "services/ad_network/ui_ad_presenter.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -99,6 +101,29 @@ void OpenLogFile() {
     }
 }
 
+// The ad network's banners and full-screen ads drawn with the engine's UI over the game, for
+// the engine's lifetime. A headless run that asked the stand-in to finish every full-screen ad
+// at once (SP_ADS_HEADLESS_AUTO) keeps the built-in presenter, which does that.
+class AdOverlay {
+public:
+    explicit AdOverlay(bool headless) {
+        auto& sdk = Services::Ads::AdNetworkSdk::Shared();
+        if (headless && sdk.Settings().headlessAuto != Services::Ads::HeadlessAuto::None) return;
+        m_presenter = std::make_unique<Services::Ads::UiAdPresenter>();
+        sdk.SetPresenter(m_presenter.get());
+        sdk.SetScreenSize(Screen::width(), Screen::height());
+    }
+    ~AdOverlay() {
+        // The SDK stops using it before it goes.
+        if (m_presenter) Services::Ads::AdNetworkSdk::Shared().SetPresenter(nullptr);
+    }
+    AdOverlay(const AdOverlay&) = delete;
+    AdOverlay& operator=(const AdOverlay&) = delete;
+
+private:
+    std::unique_ptr<Services::Ads::UiAdPresenter> m_presenter;
+};
+
 int Report(const ScriptResult& result) {
     if (result.ok) return 0;
     std::fprintf(stderr, "shape-puzzle: %s\n", result.message.c_str());
@@ -111,6 +136,7 @@ void StartHeadless(UiHarness& harness, const AppOptions& options) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
     }
     Tweens::Install();
+    AdOverlay adOverlay(true);
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     harness.StepFrame();
 }
@@ -148,6 +174,7 @@ int RunWindow(const AppOptions& options, const PixelSize& size) {
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, size.width, size.height));
     }
+    AdOverlay adOverlay(false);
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     if (options.script) {
         WindowHost host(runtime, clock);

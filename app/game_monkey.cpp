@@ -31,6 +31,11 @@ namespace {
 // Error lines of failures outside the game: a prefix or a fragment of the line each.
 constexpr std::string_view kOutsideFailures[] = {
     "Ads log [",                                    // the ad network or the in-house ad server
+    "[Ads.Admob.",                                  // the ad network's loads and shows
+    "RewardedVideoOnAdFailedToLoad",                // the ad network had no rewarded video
+    "app open ad failed to load",                   // the ad network had no app-open ad
+    "App open ad failed to open",                   // the ad network could not show it
+    "App open ad is not ready yet",                 // asked before the ad network filled it
     "FCM token request failed",                     // the messaging service
     "Could not resolve all Firebase dependencies",  // the analytics service
     "Error: ",                                      // a download (FileLib)
