@@ -1,0 +1,240 @@
+#include "game/manager/gui_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
+#include "game/manager/const.h"
+#include "game/manager/game_manager.h"
+#include "game/screens/background_ui.h"
+#include "game/screens/home_panel.h"
+#include "game/screens/mode_content.h"
+
+namespace {
+
+void Show(Engine::GameObject* screen) {
+    if (screen) screen->SetActive(true);
+}
+
+void Hide(Engine::GameObject* screen) {
+    if (screen) screen->SetActive(false);
+}
+
+Engine::GameObject* ObjectOf(const Engine::Component* component) {
+    return component ? component->gameObject() : nullptr;
+}
+
+}  // namespace
+
+GUIManager::GUIManager(GUIManagerRefs refs) : m_refs(std::move(refs)) {}
+
+Engine::GameObject* GUIManager::Canvas() const {
+    return m_refs.canvas.Get();
+}
+
+HomePanel* GUIManager::HomePanel() const {
+    return m_refs.homePanel.Get();
+}
+
+ModeContent* GUIManager::mode() const {
+    return m_refs.mode.Get();
+}
+
+ModeContent* GUIManager::inBasicMode() const {
+    return m_refs.inBasicMode.Get();
+}
+
+Engine::UI::Image* GUIManager::BackgroundImg() const {
+    return m_refs.backgroundImg.Get();
+}
+
+std::shared_ptr<Engine::Sprite> GUIManager::Background(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_refs.listBg.size()) {
+        Engine::Log::Warning("GUIManager: no background picture " + std::to_string(index));
+        return nullptr;
+    }
+    return m_refs.listBg[static_cast<std::size_t>(index)];
+}
+
+Engine::GameObject* GUIManager::Panel(int panelId) const {
+    if (panelId < kFirstPanelId || panelId > kLastPanelId) return nullptr;
+    return m_panels[panelId - kFirstPanelId].Get();
+}
+
+void GUIManager::SetPanel(int panelId, Engine::GameObject* panel) {
+    if (panelId < kFirstPanelId || panelId > kLastPanelId) {
+        Engine::Log::Warning("GUIManager: " + std::to_string(panelId) + " is not a panel id");
+        return;
+    }
+    m_panels[panelId - kFirstPanelId] = panel;
+}
+
+std::vector<Engine::GameObject*> GUIManager::History() const {
+    std::vector<Engine::GameObject*> screens;
+    for (const auto& screen : listPanel) {
+        if (Engine::GameObject* live = screen.Get()) screens.push_back(live);
+    }
+    return screens;
+}
+
+void GUIManager::ChangeModeScreen(Engine::GameObject* previous_, Engine::GameObject* current_) {
+    const Engine::ObjectRef<Engine::GameObject> earlier(previous_);
+    if (std::find(listPanel.begin(), listPanel.end(), earlier) == listPanel.end()) {
+        listPanel.push_back(earlier);
+    }
+    previous = previous_;
+    current = current_;
+    Hide(previous_);
+    if (!current_) return;
+    current_->transform()->SetAsLastSibling();
+    Show(current_);
+}
+
+void GUIManager::BackPanel() {
+    const std::size_t count = listPanel.size();
+    if (count == 0) return;
+    if (count == 1) {
+        GetReturnHome();
+        return;
+    }
+    Engine::GameObject* old = current.Get();
+    current = previous;
+    const auto found = std::find(listPanel.begin(), listPanel.end(), current);
+    if (found != listPanel.end()) listPanel.erase(found);
+    previous = listPanel.back();
+    Hide(old);
+    Show(current.Get());
+}
+
+void GUIManager::GetReturnHome() {
+    Hide(Panel(Const::SETTING_PANEL));
+    Hide(current.Get());
+    Show(ObjectOf(HomePanel()));
+    listPanel.clear();
+    SetSharedBackground(kHomeBackground);
+}
+
+void GUIManager::OnPlaygame() {
+    ChangeModeScreen(ObjectOf(HomePanel()), ObjectOf(mode()));
+    ModeContent* screen = m_refs.modeContent.Get();
+    BackgroundUI* header = screen ? screen->backgroundUI() : nullptr;
+    if (header && header->BackgroundImg()) header->BackgroundImg()->SetSprite(Background(0));
+}
+
+void GUIManager::GetFramePanel() {
+    Engine::GameObject* frames = Panel(Const::FRAME_PANEL);
+    if (!frames) {
+        Engine::Log::Warning("GUIManager: the frame chooser is not available");
+        return;
+    }
+    frames->transform()->SetAsLastSibling();
+    Show(frames);
+    ChangeModeScreen(current.Get(), frames);
+}
+
+void GUIManager::GetShopPanel() {
+    Engine::GameObject* shop = Panel(Const::SHOP_PANEL);
+    if (!shop) {
+        Engine::Log::Warning("GUIManager: the shop is not available");
+        return;
+    }
+    ChangeModeScreen(current.Get(), shop);
+}
+
+void GUIManager::OpenPanel(int panel) {
+    if (panel < kFirstPanelId || panel > kLastPanelId) return;
+    Engine::GameObject* object = Panel(panel);
+    if (!object) {
+        Engine::Log::Warning("GUIManager: panel " + std::to_string(panel) + " is not available");
+        return;
+    }
+    Show(object);
+    object->transform()->SetAsLastSibling();
+}
+
+void GUIManager::ScaleImage(Engine::UI::Image* item, float width, float height) {
+    if (!item) return;
+    item->SetNativeSize();
+    Engine::RectTransform* rect = item->rectTransform();
+    const Engine::Vector2 size = rect->Size();
+    if (size.x <= 0 || size.y <= 0) {
+        Engine::Log::Warning("GUIManager: ScaleImage on '" + item->gameObject()->Name() +
+                             "', which has no size to keep the ratio of");
+        return;
+    }
+    Engine::Vector2 fitted;
+    if (size.y > size.x) {
+        ratio = size.y / size.x;
+        fitted = {height / ratio, height};
+    } else {
+        ratio = size.x / size.y;
+        fitted = {width, width / ratio};
+    }
+    rect->SetSizeWithCurrentAnchors(0, fitted.x);
+    rect->SetSizeWithCurrentAnchors(1, fitted.y);
+}
+
+void GUIManager::SetSharedBackground(int index) {
+    if (Engine::UI::Image* image = BackgroundImg()) image->SetSprite(Background(index));
+}
+
+bool GUIManager::AnyPanelShown() const {
+    for (int id = kFirstPanelId; id <= kLastPanelId; ++id) {
+        Engine::GameObject* panel = Panel(id);
+        if (panel && panel->ActiveInHierarchy() && panel != current.Get()) return true;
+    }
+    Engine::GameObject* lock = m_lockPanel.Get();
+    return lock && lock->ActiveInHierarchy();
+}
+
+// The back key does what the current screen's header back button does; the home screen has no
+// way back, so there it ends the game, as the back key does on a phone's first screen.
+void GUIManager::OnBackKey() {
+    if (AnyPanelShown()) return;
+    Engine::GameObject* home = ObjectOf(HomePanel());
+    if (home && home->ActiveInHierarchy()) {
+        Engine::Log::Info("GUIManager: back on the home screen ends the game");
+        Engine::Application::Quit();
+        return;
+    }
+    Engine::GameObject* screen = current.Get();
+    BackgroundUI* header = screen ? screen->GetComponentInChildren<BackgroundUI>() : nullptr;
+    if (header) {
+        header->OnButtonBack();
+    } else {
+        GameManager::OnBack.Raise();
+    }
+}
+
+void GUIManager::Awake() {
+    if (!s_instance) s_instance = this;
+}
+
+void GUIManager::Start() {
+    Engine::GameObject* home = ObjectOf(HomePanel());
+    ChangeModeScreen(home, home);
+    GameManager::OnPlaygame.Subscribe(this, &GUIManager::OnPlaygame);
+    GameManager::OnBack.Subscribe(this, &GUIManager::BackPanel);
+    GameManager::OnReturnHome.Subscribe(this, &GUIManager::GetReturnHome);
+    GameManager::OnOpenFrame.Subscribe(this, &GUIManager::GetFramePanel);
+    GameManager::OnOpenShop.Subscribe(this, &GUIManager::GetShopPanel);
+    m_backKeyId = Engine::Input::back.Subscribe([self = Engine::ObjectRef<GUIManager>(this)] {
+        if (GUIManager* navigator = self.Get()) navigator->OnBackKey();
+    });
+    m_subscribed = true;
+}
+
+void GUIManager::OnDestroy() {
+    if (!m_subscribed) return;
+    GameManager::OnPlaygame.Unsubscribe(this, &GUIManager::OnPlaygame);
+    GameManager::OnBack.Unsubscribe(this, &GUIManager::BackPanel);
+    GameManager::OnReturnHome.Unsubscribe(this, &GUIManager::GetReturnHome);
+    GameManager::OnOpenFrame.Unsubscribe(this, &GUIManager::GetFramePanel);
+    GameManager::OnOpenShop.Unsubscribe(this, &GUIManager::GetShopPanel);
+    Engine::Input::back.Unsubscribe(m_backKeyId);
+}

@@ -1,0 +1,75 @@
+#include "game/scene/game_scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_node.h"
+#include "game/manager/gui_manager.h"
+#include "game/scene/home_builder.h"
+#include "game/scene/in_mode_builder.h"
+#include "game/scene/mode_builder.h"
+#include "game/scene/topic_menu_builder.h"
+#include "game/screens/home_panel.h"
+#include "game/screens/mode_content.h"
+#include "game/screens/screen_fitters.h"
+
+namespace {
+
+constexpr Engine::Color kSky{0.62f, 0.84f, 0.95f, 1};
+
+Engine::GameObject* BuildCanvas() {
+    Engine::GameObject* eye = Engine::GameObject::Create("Main Camera");
+    eye->AddComponent<Engine::Camera>()->SetBackgroundColor(kSky);
+    eye->transform()->SetPosition({0, 0, -10});
+
+    Engine::GameObject* canvas = Engine::GameObject::Create("Canvas");
+    canvas->AddComponent<Engine::RectTransform>();
+    auto* scaler = canvas->AddComponent<Engine::CanvasScaler>();
+    scaler->SetReferenceResolution({1920, 1080});
+    canvas->AddComponent<ScreenMatchFitter>();
+    canvas->AddComponent<Engine::Canvas>();
+    return canvas;
+}
+
+std::vector<std::shared_ptr<Engine::Sprite>> Backgrounds() {
+    std::vector<std::shared_ptr<Engine::Sprite>> list;
+    for (int i = 0; i < 4; ++i)
+        list.push_back(Engine::SpriteRegistry::Get("bg_" + std::to_string(i)));
+    return list;
+}
+
+}  // namespace
+
+void GameScene::BuildUi() {
+    Engine::GameObject* canvas = BuildCanvas();
+    GUIManagerRefs refs;
+    refs.canvas = canvas;
+    refs.listBg = Backgrounds();
+    refs.questionImg = Engine::SpriteRegistry::Get("question_mark");
+
+    Engine::UI::NodeDef fill = Engine::UI::StretchedNodeDef("backgroundImg");
+    fill.spriteData = refs.listBg[GUIManager::kHomeBackground];
+    fill.image = true;
+    fill.raycastTarget = false;
+    auto* background = Engine::UI::CreateNode(canvas, fill)->GetComponent<Engine::UI::Image>();
+    refs.backgroundImg = background;
+
+    Engine::GameObject* templates = Engine::GameObject::Create("Templates");
+    templates->SetActive(false);
+    templates->AddComponent<Engine::RectTransform>();
+    Engine::GameObject* list = BuildInModeTemplate(templates, background, nullptr);
+    Engine::GameObject* menu = BuildTopicMenuTemplate(templates, background, list);
+
+    refs.homePanel = BuildHomePanel(canvas, background);
+    refs.mode = BuildModeScreen(canvas, background, menu);
+    refs.inBasicMode = BuildInBasicModeScreen(canvas, background, menu);
+    refs.modeContent = refs.mode;
+    Engine::GameObject::Create("GUIManager")->AddComponent<GUIManager>(refs);
+}

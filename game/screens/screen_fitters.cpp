@@ -1,0 +1,38 @@
+#include "game/screens/screen_fitters.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+void SafeAreaFitter::Apply() {
+    const float width = static_cast<float>(Engine::Screen::width());
+    const float height = static_cast<float>(Engine::Screen::height());
+    if (width <= 0 || height <= 0) return;
+    const Engine::Rect safe = Engine::Screen::safeArea();
+    Engine::RectTransform* rect = Engine::RectTransform::Of(gameObject());
+    rect->SetAnchors({safe.x / width, safe.y / height},
+                     {(safe.x + safe.width) / width, (safe.y + safe.height) / height});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+}
+
+void ScreenMatchFitter::Apply() {
+    auto* scaler = GetComponent<Engine::CanvasScaler>();
+    const float width = static_cast<float>(Engine::Screen::width());
+    const float height = static_cast<float>(Engine::Screen::height());
+    if (!scaler || width <= 0 || height <= 0) return;
+    const Engine::Vector2 reference = scaler->referenceResolution();
+    const bool wider = width * reference.y >= reference.x * height;
+    scaler->SetMatchWidthOrHeight(wider ? 1.0f : 0.0f);
+}
+
+void ScaledFill::Apply() {
+    Engine::RectTransform* rect = Engine::RectTransform::Of(gameObject());
+    Engine::RectTransform* parent = rect->parentRect();
+    if (!parent) return;
+    const Engine::Vector2 room = parent->Size();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({room.x / m_scale - room.x, room.y / m_scale - room.y});
+    rect->SetLocalScale({m_scale, m_scale, 1});
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Two layout components that keep the screens whole on any display:
+//   SafeAreaFitter   stretches its object over the screen's safe area (a notch or rounded
+//                    corners stay outside), so whatever matters is laid out inside it;
+//   ScreenMatchFitter makes the canvas scaler on its object keep the whole reference resolution
+//                    in view: it matches the height on screens wider than the reference and the
+//                    width on narrower ones, so a layout made for 1920x1080 is never cut and the
+//                    extra room goes to the sides (20:9) or above and below (4:3).
+// Both apply themselves when they wake and on each frame after.
+// Thread safety: main thread only.
+
+#include "engine/core/component.h"
+
+class SafeAreaFitter : public Engine::Cloneable<SafeAreaFitter> {
+public:
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+};
+
+class ScreenMatchFitter : public Engine::Cloneable<ScreenMatchFitter> {
+public:
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+};
+
+/// Keeps its object filling its parent while drawn at `scale` (its local size is the parent's
+/// divided by the scale), so a layout made larger than the room it gets is shown whole.
+class ScaledFill : public Engine::Cloneable<ScaledFill> {
+public:
+    explicit ScaledFill(float scale = 1.0f) : m_scale(scale > 0 ? scale : 1.0f) {}
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+    float m_scale;
+};
