@@ -21,7 +21,7 @@ class GameMonkey : public AppFolder, public ::testing::WithParamInterface<Monkey
 TEST_P(GameMonkey, PlaysThousandsOfRandomEventsWithoutAFault) {
     const MonkeyRun& run = GetParam();
     const Outcome outcome =
-        RunApp("--headless --size 640x360 --monkey 3000 --seed " + std::to_string(run.seed) +
+        RunApp("--headless --size 320x180 --monkey 3000 --seed " + std::to_string(run.seed) +
                    " --data-dir " + (folder / "data").string() + " " + run.extra,
                110);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
