@@ -11,6 +11,7 @@
 #include "qor/ads/const_value.h"
 #include "qor/common/file_lib.h"
 #include "qor/firebase/firebase_message_manager.h"
+#include "qor/pim_ads/format/format_templates.h"
 #include "qor/pim_ads/format/interstitials_ads_format.h"
 #include "qor/pim_ads/format/video_reward_ads_format.h"
 #include "qor/pim_ads/pim_ads_networking.h"
@@ -293,6 +294,7 @@ bool PimAdsManager::ShowRewardVideo(std::function<void()> onSuccess,
 }
 
 Engine::GameObject* PimAdsManager::CreateFormat(const char* portrait, const char* landscape) {
+    Format::RegisterFormatTemplates();
     const char* name = Engine::Screen::width() < Engine::Screen::height() ? portrait : landscape;
     Engine::GameObject* original = Engine::Resources::LoadTemplate(name);
     if (!original) {

@@ -29,6 +29,7 @@ struct NetworkingState {
     std::optional<PimAdsNetworking::DataPost> dataPost;
     bool isDataPostable = false;
     Engine::RoutineHandle waitPostDataCorou;
+    PimAdsNetworking::Completion waitingCompletion;  // of the post waiting for the record
 };
 
 NetworkingState& State() {
@@ -131,10 +132,19 @@ void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
         if (onComplete) onComplete(false, "No host");
         return;
     }
-    // Only one post waits for the user record at a time: a newer one replaces it.
-    if (State().waitPostDataCorou) host->StopRoutine(State().waitPostDataCorou);
+    // Only one post waits for the user record at a time: a newer one replaces it. The replaced
+    // post is told it failed, so a caller waiting on it (the token and ad-get chain) can try
+    // again instead of waiting for the rest of the run.
+    if (State().waitPostDataCorou) {
+        host->StopRoutine(State().waitPostDataCorou);
+        Completion replaced = std::move(State().waitingCompletion);
+        State().waitingCompletion = nullptr;
+        if (replaced) replaced(false, "Replaced by a newer post before the user record was ready");
+    }
+    if (!State().isDataPostable) State().waitingCompletion = onComplete;
     State().waitPostDataCorou =
         host->StartRoutine(WaitPostData([cmd, onComplete = std::move(onComplete)] {
+            State().waitingCompletion = nullptr;
             const PimAdsConfig* config = PimAdsManager::Config();
             Engine::Behaviour* requestHost = State().host.Get();
             if (!config || !requestHost) return;

@@ -101,10 +101,13 @@ TEST_F(NetworkingTest, FirstPostBuildsTheUserRecordFromTheLookupAndRegistersIt) 
 }
 
 TEST_F(NetworkingTest, TrackingPostsWhileTheLookupRuns_OnlyTheLastOneIsSent) {
-    Outcome token;
+    Outcome token, replaced;
     PimAdsNetworking::Init(host, true, nullptr);
-    PimAdsNetworking::PostData(ConstValue::AdImpression);
+    PimAdsNetworking::PostData(ConstValue::AdImpression, replaced.Catch());
     PimAdsNetworking::PostData(ConstValue::AdCount, token.Catch());
+    // The replaced post hears at once that it failed, so no caller waits on it for ever.
+    EXPECT_TRUE(replaced.done);
+    EXPECT_FALSE(replaced.success);
     ASSERT_TRUE(run->Until([&] { return token.done; }));
     run->harness.StepFrames(30);
     EXPECT_EQ(server.CommandCount(ConstValue::Token), 0);

@@ -18,6 +18,8 @@
 #include "engine/io/player_prefs.h"
 #include "engine/io/url_opener.h"
 #include "engine/media/media_services.h"
+#include "engine/media/media_system.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/ui_harness.h"
 #include "qor/pim_ads/pim_ads_config.h"
 #include "qor/pim_ads/pim_ads_manager.h"
@@ -78,6 +80,8 @@ public:
         Engine::UrlOpener::ClearRecorded();
         // The game's decoder, so downloaded videos are checked and played as in the app.
         Engine::MediaServices::SetVideoDecoderFactory(Engine::FfmpegVideoDecoder::Factory());
+        Engine::MediaSystem::Install();
+        Engine::Tweens::Install();
     }
     ~PimAdsRun() {
         harness.Quit();
@@ -85,6 +89,8 @@ public:
         QOR::Ads::PimAdsManager::SetConfig(nullptr);
         Engine::NetworkReachability::SetOverride(std::nullopt);
         Engine::Resources::SetRoot("resources");
+        Engine::Tweens::Uninstall();
+        Engine::MediaSystem::Uninstall();
         Engine::MediaServices::SetVideoDecoderFactory({});
     }
     PimAdsRun(const PimAdsRun&) = delete;
