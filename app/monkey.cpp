@@ -26,12 +26,14 @@ using Engine::Vector2;
 // The handler may only use async-signal-safe calls, so the message is put together from text
 // prepared before the run and numbers written by hand.
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 char g_replay[256];                   // " replay: shape-puzzle ... --seed S\n"
 volatile sig_atomic_t g_event = 0;    // the event under way
 volatile sig_atomic_t g_running = 0;  // a monkey is running
+#ifndef SP_MONKEY_UNDER_ASAN
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previous[std::size(kFatalSignals)];
 alignas(16) char g_altStack[64 * 1024];  // stack overflows still get their line
+#endif
 
 void WriteText(const char* text) {
     ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
@@ -65,12 +67,12 @@ void ReportCrash(int signal) {
     WriteText(g_replay);
 }
 
+#ifndef SP_MONKEY_UNDER_ASAN
 void OnFatalSignal(int signal) {
     ReportCrash(signal);
     ::_exit(1);
 }
-
-#ifdef SP_MONKEY_UNDER_ASAN
+#else
 // The sanitizer reports the fault with its own stack; this adds the seed before it ends the run.
 void OnSanitizerDeath() {
     if (g_running) ReportCrash(0);

@@ -33,17 +33,24 @@ namespace ShapePuzzle {
 namespace {
 using namespace Engine;
 
-// Counts the drags it hears and where they were dropped.
+// Counts the drags it hears and where they were dropped, in the test's own record (the run ends
+// by quitting the game, which destroys the piece).
 class DragCounter : public NeverCloned<DragCounter>,
                     public IBeginDragHandler,
                     public IDragHandler,
                     public IEndDragHandler {
 public:
-    void OnBeginDrag(PointerEventData&) override { ++begun; }
+    struct Record {
+        int begun = 0;
+        std::vector<Vector2> drops;
+    };
+    explicit DragCounter(Record* record) : m_record(record) {}
+    void OnBeginDrag(PointerEventData&) override { ++m_record->begun; }
     void OnDrag(PointerEventData&) override {}
-    void OnEndDrag(PointerEventData& data) override { drops.push_back(data.position); }
-    int begun = 0;
-    std::vector<Vector2> drops;
+    void OnEndDrag(PointerEventData& data) override { m_record->drops.push_back(data.position); }
+
+private:
+    Record* m_record;
 };
 
 // Writes a broken progress record when the game quits.
@@ -229,7 +236,8 @@ TEST_F(MonkeyTest, TheSameSeedGivesTheSameEvents) {
 TEST_F(MonkeyTest, DragsReachPiecesAndAimedDragsLandNearTheirAim) {
     AddQuietButton();
     GameObject* piece = Box(screen, "Piece", {-300, -300}, {160, 160});
-    auto* counter = piece->AddComponent<DragCounter>();
+    DragCounter::Record drags;
+    piece->AddComponent<DragCounter>(&drags);
     const Vector2 aim{500, 250};
     MonkeyProbes probes;
     probes.aims.push_back([piece] {
@@ -238,13 +246,13 @@ TEST_F(MonkeyTest, DragsReachPiecesAndAimedDragsLandNearTheirAim) {
     });
     const MonkeyReport report = Run(600, 4, std::move(probes));
     ASSERT_TRUE(report.ok) << report.fault;
-    EXPECT_GT(counter->begun, 20);
+    EXPECT_GT(drags.begun, 20);
     int nearAim = 0;
-    for (const Vector2 drop : counter->drops) {
+    for (const Vector2 drop : drags.drops) {
         if (Vector2::Distance(drop, aim) <= 20) ++nearAim;
     }
     EXPECT_GT(nearAim, 10);
-    EXPECT_LT(nearAim, static_cast<int>(counter->drops.size()));
+    EXPECT_LT(nearAim, static_cast<int>(drags.drops.size()));
 }
 
 TEST_F(MonkeyTest, ASettledCheckMayFailForAWhileButNotForGood) {
