@@ -10,7 +10,9 @@
 #include "app/game_monkey.h"
 #include "app/scenes.h"
 #include "app/script_runner.h"
+#include "app/stop_signals.h"
 #include "engine/backend/backend.h"
+#include "engine/core/application.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -20,6 +22,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/data_folder_lock.h"
 #include "engine/io/network_reachability.h"
 #include "engine/io/player_prefs.h"
 #include "engine/media/media_services.h"
@@ -35,6 +38,7 @@ namespace {
 using namespace Engine;
 
 constexpr const char* kBackendHook = "app.backend";
+constexpr const char* kStopHook = "app.stop";
 
 // The build's compiled content: $SP_CONTENT_DIR, else "content" beside the app's folder.
 std::filesystem::path ContentFolder() {
@@ -60,6 +64,7 @@ class HarnessHost final : public ScriptHost {
 public:
     explicit HarnessHost(UiHarness& harness) : m_harness(harness) {}
     void StepFrame() override { m_harness.StepFrame(); }
+    int StopRequested() const override { return StopSignals::Received(); }
 
 private:
     UiHarness& m_harness;
@@ -74,6 +79,7 @@ public:
         m_runtime.RunFrame();
         m_next = m_clock.Now() + 1.0 / 60.0;
     }
+    int StopRequested() const override { return StopSignals::Received(); }
 
 private:
     Runtime& m_runtime;
@@ -91,14 +97,44 @@ void AnswerServicesAtOnce() {
 }
 
 // The log of this run goes to "shape-puzzle.log" in the data folder; the previous run's log is
-// kept beside it as "shape-puzzle.previous.log", so the file never grows without bound.
-void OpenLogFile() {
+// kept beside it as "shape-puzzle.previous.log", so the file never grows without bound. Only a
+// run that really starts opens it, so bad invocations never rotate a good run's log away. A
+// second instance on the folder writes its own "shape-puzzle.read-only.log" instead.
+void OpenLogFile(bool readOnly) {
     const auto folder = DataFolder::Path();
     std::error_code ec;
-    std::filesystem::rename(folder / "shape-puzzle.log", folder / "shape-puzzle.previous.log", ec);
-    if (!Log::OpenFile(folder / "shape-puzzle.log")) {
-        Log::Warning("Cannot write the log file in " + folder.string());
+    const auto file = folder / (readOnly ? "shape-puzzle.read-only.log" : "shape-puzzle.log");
+    if (readOnly) {
+        std::filesystem::remove(file, ec);
+    } else {
+        std::filesystem::rename(file, folder / "shape-puzzle.previous.log", ec);
     }
+    if (!Log::OpenFile(file)) Log::Warning("Cannot write the log file in " + folder.string());
+}
+
+// A window needs a display; without one SDL falls back to an invisible offscreen window and the
+// game looks hung. SDL_VIDEODRIVER set by hand means the user chose a driver.
+bool DisplayMissing() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+}
+
+// Takes the data folder for this process; a second game on it runs without saving.
+bool TakeDataFolder() {
+    const auto folder = DataFolder::Path();
+    std::optional<long> holder;
+    if (DataFolderLock::Acquire(folder, &holder)) return true;
+    const std::string who =
+        "another Shape Puzzle" + (holder ? " (process " + std::to_string(*holder) + ")" : "");
+    std::fprintf(stderr,
+                 "shape-puzzle: %s is using the data folder %s; this one runs without saving "
+                 "progress (close the other one, or use --data-dir DIR)\n",
+                 who.c_str(), folder.string().c_str());
+    PlayerPrefs::SetReadOnly(who + " is using this data folder");
+    return false;
 }
 
 // The ad network's banners and full-screen ads drawn with the engine's UI over the game, for
@@ -127,6 +163,11 @@ private:
 int Report(const ScriptResult& result) {
     if (result.ok) return 0;
     std::fprintf(stderr, "shape-puzzle: %s\n", result.message.c_str());
+    if (result.stopSignal != 0) {
+        std::fprintf(stderr, "shape-puzzle: stopped by %s; the game saved as on quit\n",
+                     StopSignals::Name(result.stopSignal));
+        return 128 + result.stopSignal;
+    }
     return 2;
 }
 
@@ -176,6 +217,10 @@ int RunWindow(const AppOptions& options, const PixelSize& size) {
     }
     AdOverlay adOverlay(false);
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
+    // A stop signal ends the loop at the next frame, through the same quit as closing the window.
+    FrameHooks::Set(kStopHook, FramePhase::Input, [] {
+        if (StopSignals::Received() != 0) Application::Quit();
+    });
     if (options.script) {
         WindowHost host(runtime, clock);
         const ScriptResult result = ScriptRunner::RunFile(host, &log, *options.script);
@@ -203,6 +248,24 @@ int RunApp(const std::vector<std::string>& args) {
         std::printf("%s\n", kVersion);
         return 0;
     }
+    if (options->script) {
+        if (!ScriptRunner::LoadFile(*options->script, &error)) {
+            std::fprintf(stderr, "shape-puzzle: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!options->headless && DisplayMissing()) {
+        std::fputs(
+            "shape-puzzle: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); to run "
+            "without a window use --headless, with --script FILE to replay a session\n",
+            stderr);
+        return 1;
+    }
+    RegisterScenes();
+    if (options->scene && !SceneManager::IsRegistered(*options->scene)) {
+        std::fprintf(stderr, "shape-puzzle: no scene named '%s'\n", options->scene->c_str());
+        return 2;
+    }
     if (options->dataDir) DataFolder::SetOverride(*options->dataDir);
     // A monkey never plays on the player's own progress.
     std::optional<std::filesystem::path> monkeyFolder;
@@ -210,8 +273,11 @@ int RunApp(const std::vector<std::string>& args) {
         monkeyFolder = FreshMonkeyDataFolder();
         DataFolder::SetOverride(*monkeyFolder);
     }
-    OpenLogFile();
+    const bool ownsFolder = TakeDataFolder();
+    OpenLogFile(!ownsFolder);
     if (options->offline) NetworkReachability::SetOverride(Reachability::NotReachable);
+    // SDL would turn the stop signals into a window close that scripted runs never look at.
+    ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
 
     BackendOptions backendOptions;
     backendOptions.headless = options->headless;
@@ -231,18 +297,19 @@ int RunApp(const std::vector<std::string>& args) {
         b->NewFrame();
     });
     UseContent();
-    RegisterScenes();
-    if (options->scene && !SceneManager::IsRegistered(*options->scene)) {
-        std::fprintf(stderr, "shape-puzzle: no scene named '%s'\n", options->scene->c_str());
-        return 2;
-    }
+    // A monkey keeps the default stop signals: it has no script to cut short.
+    if (!options->monkey) StopSignals::Install();
     if (options->headless) AnswerServicesAtOnce();
     Log::Info("<color=green>Shape Puzzle</color> starting");
 
     const PixelSize size = backend->Render().ScreenSize();
     const int status = options->headless ? RunHeadless(*options) : RunWindow(*options, size);
+    if (const int signal = StopSignals::Received(); signal != 0) {
+        Log::Info(std::string("Stopped by ") + StopSignals::Name(signal));
+    }
 
     PlayerPrefs::Close();
+    FrameHooks::Remove(kStopHook);
     FrameHooks::Remove(kBackendHook);
     MediaServices::Reset();
     backend->Shutdown();

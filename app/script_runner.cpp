@@ -175,22 +175,60 @@ ScriptResult ScriptRunner::RunText(std::string_view text) {
     return Run(commands);
 }
 
+std::optional<std::string> ScriptRunner::LoadFile(const std::filesystem::path& path,
+                                                  std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        *error = path.string() + ": is a folder, not a script file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        *error = path.string() + ": cannot read the script";
+        return std::nullopt;
+    }
+    ScriptResult syntax;
+    const auto commands = Parse(text.str(), path.string(), &syntax);
+    if (syntax.ok && commands.empty()) {
+        *error = path.string() + ": the script holds no command";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
 ScriptResult ScriptRunner::RunFile(ScriptHost& host, const Engine::LogCapture* log,
                                    const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
     ScriptRunner runner(host, log, path.string());
-    if (!in) return runner.Fail(0, "cannot read the script");
-    std::stringstream text;
-    text << in.rdbuf();
-    return runner.RunText(text.str());
+    std::string error;
+    const auto text = LoadFile(path, &error);
+    if (!text) {
+        ScriptResult result;
+        result.ok = false;
+        result.message = error;
+        Engine::Log::Error(error);
+        return result;
+    }
+    return runner.RunText(*text);
 }
 
 ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& command : commands) {
         ScriptResult result = Execute(command);
+        if (const int signal = m_host.StopRequested(); signal != 0 && result.ok && !result.quit) {
+            result = Fail(command.line, "the run was stopped by a signal before the script ended");
+            result.stopSignal = signal;
+        }
         if (!result.ok || result.quit) return result;
     }
     return {};
+}
+
+// One frame; false when the host asks to stop after it.
+bool ScriptRunner::Step() {
+    m_host.StepFrame();
+    return m_host.StopRequested() == 0;
 }
 
 ScriptResult ScriptRunner::Fail(int line, const std::string& message) const {
@@ -222,18 +260,24 @@ void ScriptRunner::Pointer(int type, Vector2 at) {
     m_host.StepFrame();
 }
 
+// Both waits step at most kMaxWaitFrames frames and end early when the host asks to stop; true
+// when the time was reached.
 bool ScriptRunner::WaitGame(double seconds) {
     const double until = Engine::Time::time() + seconds;
     for (int i = 0; i < kMaxWaitFrames; ++i) {
         if (Engine::Time::time() + 1e-9 >= until) return true;
-        m_host.StepFrame();
+        if (!Step()) return false;
     }
     return Engine::Time::time() + 1e-9 >= until;
 }
 
-void ScriptRunner::WaitReal(double seconds) {
+bool ScriptRunner::WaitReal(double seconds) {
     const double until = Engine::Time::unscaledTime() + seconds;
-    while (Engine::Time::unscaledTime() + 1e-9 < until) m_host.StepFrame();
+    for (int i = 0; i < kMaxWaitFrames; ++i) {
+        if (Engine::Time::unscaledTime() + 1e-9 >= until) return true;
+        if (!Step()) return false;
+    }
+    return Engine::Time::unscaledTime() + 1e-9 >= until;
 }
 
 ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
@@ -262,21 +306,25 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
         const auto to = ResolveTarget(c.args[1], &why);
         if (!to) return Fail(c.line, why);
         Pointer(down, *from);
-        for (int i = 1; i <= kDragSteps; ++i) {
+        for (int i = 1; i <= kDragSteps && m_host.StopRequested() == 0; ++i) {
             Pointer(moveType, Vector2::Lerp(*from, *to, static_cast<float>(i) / kDragSteps));
         }
-        Pointer(up, *to);
+        Pointer(up, *to);  // also when stopped: the pointer is never left down
         return {};
     }
     if (c.name == "wait") {
-        if (!WaitGame(*Seconds(c.args[0]))) {
+        if (!WaitGame(*Seconds(c.args[0])) && m_host.StopRequested() == 0) {
             Engine::Log::Warning(m_name + ":" + std::to_string(c.line) +
                                  ": game time did not reach the wait (time scale 0?)");
         }
         return {};
     }
     if (c.name == "wait-real") {
-        WaitReal(*Seconds(c.args[0]));
+        if (!WaitReal(*Seconds(c.args[0])) && m_host.StopRequested() == 0) {
+            Engine::Log::Warning(m_name + ":" + std::to_string(c.line) + ": real time did not " +
+                                 "reach the wait within " + std::to_string(kMaxWaitFrames) +
+                                 " frames");
+        }
         return {};
     }
     if (c.name == "back") {

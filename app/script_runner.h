@@ -9,14 +9,17 @@
 //   release              release it where it is (one frame)
 //   drag TARGET TARGET   press, move in ten steps, release (one frame each)
 //   wait SECONDS         frames until that much game time has passed
-//   wait-real SECONDS    frames until that much real time has passed
+//   wait-real SECONDS    frames until that much real time has passed (at most as many frames as
+//                        `wait`, so a clock that barely moves cannot hold a run for ever)
 //   back                 the back key (one frame)
 //   screenshot PATH      the next frame as PNG
 //   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)
 //   dump-prefs PATH      every stored preference: key, a tab, the value as stored, a line each
 //   quit                 ends the run
 // An unknown command, bad arguments or a path that finds no object stops the run with a message
-// "FILE:LINE: ..." (logged as an error), and the run fails.
+// "FILE:LINE: ..." (logged as an error), and the run fails. A host that asks to stop (a stop
+// signal) ends the run after the frame in progress: the result says it was cut short. A script
+// file that is a folder, cannot be read or holds no command is refused before anything runs.
 // Thread safety: main thread only.
 
 #include <filesystem>
@@ -43,6 +46,7 @@ struct ScriptCommand {
 struct ScriptResult {
     bool ok = true;       // every command ran
     bool quit = false;    // the script asked to quit
+    int stopSignal = 0;   // the stop signal that cut the run short, or 0
     int line = 0;         // the failing line
     std::string message;  // "FILE:LINE: what went wrong"
 };
@@ -53,6 +57,8 @@ public:
     virtual ~ScriptHost() = default;
     /// Runs one frame (input queued before it is handled in it).
     virtual void StepFrame() = 0;
+    /// The signal that asks the run to stop after this frame, or 0 to go on.
+    virtual int StopRequested() const { return 0; }
 };
 
 class ScriptRunner {
@@ -68,6 +74,10 @@ public:
                                             ScriptResult* error);
     /// Parses and runs a script text.
     ScriptResult RunText(std::string_view text);
+    /// Reads a script file; on failure returns empty with *error "FILE: why" (a folder, an
+    /// unreadable file, a file without a single command).
+    static std::optional<std::string> LoadFile(const std::filesystem::path& path,
+                                               std::string* error);
     /// Reads, parses and runs a script file.
     static ScriptResult RunFile(ScriptHost& host, const Engine::LogCapture* log,
                                 const std::filesystem::path& path);
@@ -79,8 +89,9 @@ private:
     ScriptResult Fail(int line, const std::string& message) const;
     std::optional<Engine::Vector2> ResolveTarget(const std::string& target, std::string* why) const;
     void Pointer(int type, Engine::Vector2 at);
+    bool Step();
     bool WaitGame(double seconds);
-    void WaitReal(double seconds);
+    bool WaitReal(double seconds);
 
     ScriptHost& m_host;
     const Engine::LogCapture* m_log;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,9 @@ public:
         ++frames;
         m_harness.StepFrame();
     }
+    int StopRequested() const override { return frames >= stopAfter ? SIGTERM : 0; }
     int frames = 0;
+    int stopAfter = 1 << 30;  // the frame after which a stop signal "arrives"
 
 private:
     UiHarness& m_harness;
@@ -188,6 +191,69 @@ TEST_F(ScriptRunnerTest, ScreenshotWritesAPngOfTheFrame) {
     const ScriptResult without = Run("screenshot " + (folder / "none.png").string() + "\n");
     EXPECT_FALSE(without.ok);
     EXPECT_NE(without.message.find("screenshot failed: no renderer"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, AStopRequestEndsTheRunAfterTheFrameInProgress) {
+    struct Case {
+        const char* script;
+        int stopAfter;
+        int frames;  // frames stepped in all
+        int line;
+    };
+    const Case cases[] = {
+        {"wait-real 1e9\ntap Canvas/PlayButton\n", 5, 5, 1},
+        {"wait 1e9\n", 3, 3, 1},
+        // A drag cut short still releases the pointer: press, then release, no moves.
+        {"tap Canvas/PlayButton\ndrag Canvas/PlayButton 1500,900\n", 3, 4, 2},
+        {"tap Canvas/PlayButton\ntap Canvas/PlayButton\ntap Canvas/PlayButton\n", 2, 2, 1},
+    };
+    for (const Case& c : cases) {
+        host.frames = 0;
+        host.stopAfter = c.stopAfter;
+        const ScriptResult result = Run(c.script);
+        EXPECT_FALSE(result.ok) << c.script;
+        EXPECT_EQ(result.stopSignal, SIGTERM) << c.script;
+        EXPECT_EQ(result.line, c.line) << c.script;
+        EXPECT_EQ(host.frames, c.frames) << c.script;
+        EXPECT_NE(result.message.find("stopped by a signal"), std::string::npos) << c.script;
+    }
+    EXPECT_EQ(clicks, 2);  // the taps that ran before the stops: one in each of the last two cases
+}
+
+TEST_F(ScriptRunnerTest, WaitRealHasTheSameFrameCapAsWait) {
+    const ScriptResult result = Run("wait-real 1e9\n");
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(host.frames, ScriptRunner::kMaxWaitFrames);
+    EXPECT_TRUE(harness.Log().Contains(LogLevel::Warning, "test.txt:1: real time did not reach"));
+}
+
+TEST_F(ScriptRunnerTest, AScriptFileThatCannotRunIsRefusedWithItsPath) {
+    const auto write = [&](const char* name, const char* text) {
+        const auto path = folder / name;
+        std::ofstream(path) << text;
+        return path;
+    };
+    struct Case {
+        std::filesystem::path path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {folder, ": is a folder, not a script file"},
+        {folder / "missing.txt", ": cannot read the script"},
+        {write("empty.txt", ""), ": the script holds no command"},
+        {write("comments.txt", "# only a comment\n\n   \n"), ": the script holds no command"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptRunner::LoadFile(c.path, &error).has_value()) << c.path;
+        EXPECT_EQ(error, c.path.string() + c.why);
+        const ScriptResult result = ScriptRunner::RunFile(host, &harness.Log(), c.path);
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_EQ(result.message, error);
+    }
+    std::string error;
+    EXPECT_EQ(ScriptRunner::LoadFile(write("ok.txt", "back\n"), &error), "back\n");
+    EXPECT_EQ(host.frames, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "app_process.h"
 #include "engine/media/image.h"
 
 namespace ShapePuzzle {
@@ -55,6 +56,12 @@ protected:
         const auto path = folder / "script.txt";
         std::ofstream(path) << text;
         return path;
+    }
+    // A script that runs for minutes even headless, where frames take microseconds.
+    std::filesystem::path LongScript() {
+        std::string text = "wait-real 1e9\n";
+        for (int i = 0; i < 200; ++i) text += "wait 600\n";
+        return Script(text);
     }
     std::filesystem::path folder;
 };
@@ -126,8 +133,8 @@ TEST_F(ShapePuzzleApp, ReplayingASessionGivesTheSameLogAndRecords) {
 
 TEST_F(ShapePuzzleApp, FailingScriptNamesTheLineAndExitsWithTwo) {
     const auto script = Script("wait 0.1\n\ntap Canvas/Missing\n");
-    const Outcome run =
-        RunApp("--headless --scene Sample --size 320x240 --script " + script.string());
+    const Outcome run = RunApp("--headless --scene Sample --size 320x240 --data-dir " +
+                               (folder / "data").string() + " --script " + script.string());
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("script.txt:3: no object at 'Canvas/Missing'"), std::string::npos)
         << run.output;
@@ -167,7 +174,7 @@ TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
 }
 
 TEST_F(ShapePuzzleApp, UnknownSceneExitsWithTwo) {
-    const Outcome run = RunApp("--headless --scene Nowhere");
+    const Outcome run = RunApp("--headless --scene Nowhere --data-dir " + folder.string());
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("no scene named 'Nowhere'"), std::string::npos) << run.output;
 }
@@ -187,6 +194,127 @@ TEST(AppOptions, ParsesEveryOptionAndTheSafeArea) {
     // Insets left 40, top 10, right 20, bottom 0 on 800x600, origin bottom-left.
     EXPECT_EQ(SafeAreaFromInsets(*options->safeArea, 800, 600), Engine::Rect(40, 0, 740, 590));
     EXPECT_EQ(SafeAreaFromInsets({900, 0, 900, 0}, 800, 600), Engine::Rect(800, 0, 0, 600));
+}
+
+}  // namespace
+}  // namespace ShapePuzzle
+
+namespace ShapePuzzle {
+namespace {
+using Testing::AppProcess;
+using Testing::ReadText;
+using Testing::WaitFor;
+using namespace std::chrono_literals;
+
+// The game has run its first frame once its records were read into the log.
+bool Started(const std::filesystem::path& data) {
+    return ReadText(data / "shape-puzzle.log").find("Get: ") != std::string::npos;
+}
+
+TEST_F(ShapePuzzleApp, AStopSignalEndsAScriptedRunAtTheNextFrameSavedAsOnQuit) {
+    struct Case {
+        const char* name;
+        int signal;
+        std::vector<std::string> extra;  // arguments choosing the kind of run
+        std::vector<std::string> env;
+    };
+    const Case cases[] = {
+        {"headless-term", SIGTERM, {"--headless"}, {}},
+        {"headless-int", SIGINT, {"--headless"}, {}},
+        // A window on SDL's offscreen driver: the windowed loop without a display.
+        {"window-term", SIGTERM, {"--mute"}, {"SDL_VIDEODRIVER=offscreen"}},
+    };
+    const auto script = LongScript();
+    for (const Case& c : cases) {
+        const auto data = folder / c.name;
+        std::vector<std::string> args = c.extra;
+        for (const char* arg : {"--size", "320x180", "--offline", "--script"}) args.push_back(arg);
+        args.push_back(script.string());
+        args.push_back("--data-dir");
+        args.push_back(data.string());
+        AppProcess app(args, folder / (std::string(c.name) + ".err"), c.env);
+        ASSERT_TRUE(WaitFor([&] { return Started(data); }, 30s)) << c.name << app.Stderr();
+        app.Signal(c.signal);
+        const int status = app.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << c.name << " status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.name;
+        EXPECT_NE(app.Stderr().find("script.txt:1: the run was stopped by a signal"),
+                  std::string::npos)
+            << app.Stderr();
+        // Quitting saved the first frame's completion, as a normal quit does.
+        const std::string log = ReadText(data / "shape-puzzle.log");
+        EXPECT_NE(
+            log.find(R"(Save: {"sbsItems":[],"hsItems":[],"specialItems":[],"frames":[true,)"),
+            std::string::npos)
+            << c.name;
+    }
+}
+
+TEST_F(ShapePuzzleApp, WithoutADisplayTheWindowedGameSaysSoOnStderr) {
+    AppProcess app({"--mute", "--data-dir", (folder / "data").string()}, folder / "err.txt",
+                   {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const int status = app.Wait(20s);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(app.Stderr().find("no display found"), std::string::npos) << app.Stderr();
+    EXPECT_NE(app.Stderr().find("--headless"), std::string::npos);
+}
+
+TEST_F(ShapePuzzleApp, InvocationsThatCannotRunExitWithTwoAndKeepTheLastRunsLog) {
+    const auto data = folder / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "shape-puzzle.log") << "the last good run\n";
+    std::ofstream(folder / "empty.txt") << "";
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--script " + folder.string(), folder.string() + ": is a folder, not a script file"},
+        {"--script " + (folder / "empty.txt").string(),
+         (folder / "empty.txt").string() + ": the script holds no command"},
+        {"--script " + (folder / "none.txt").string(),
+         (folder / "none.txt").string() + ": cannot read the script"},
+        {"--scene Nowhere", "no scene named 'Nowhere'"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunApp("--headless --data-dir " + data.string() + " " + c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(ReadText(data / "shape-puzzle.log"), "the last good run\n");
+    EXPECT_FALSE(std::filesystem::exists(data / "shape-puzzle.previous.log"));
+}
+
+TEST_F(ShapePuzzleApp, ASecondGameOnTheSameDataFolderIsToldAndSavesNothing) {
+    const auto data = folder / "data";
+    const auto waiting = LongScript();
+    AppProcess first({"--headless", "--size", "320x180", "--offline", "--data-dir", data.string(),
+                      "--script", waiting.string()},
+                     folder / "first.err");
+    ASSERT_TRUE(WaitFor([&] { return Started(data); }, 30s)) << first.Stderr();
+    const std::string firstLog = ReadText(data / "shape-puzzle.log");
+
+    const auto quitting = folder / "quit.txt";
+    std::ofstream(quitting) << "wait 5\nquit\n";  // past start-up, so the records load and save
+    AppProcess second({"--headless", "--size", "320x180", "--offline", "--data-dir", data.string(),
+                       "--script", quitting.string()},
+                      folder / "second.err");
+    const int status = second.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(second.Stderr().find("another Shape Puzzle (process " + std::to_string(first.Pid()) +
+                                   ") is using the data folder"),
+              std::string::npos)
+        << second.Stderr();
+    EXPECT_NE(ReadText(data / "shape-puzzle.read-only.log").find("Preferences: not saved"),
+              std::string::npos);
+    // The first game's log was neither rotated nor written into.
+    EXPECT_FALSE(std::filesystem::exists(data / "shape-puzzle.previous.log"));
+    EXPECT_EQ(ReadText(data / "shape-puzzle.log").substr(0, firstLog.size()), firstLog);
+
+    first.Signal(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(first.Wait()));
 }
 
 }  // namespace
