@@ -17,7 +17,21 @@ struct LogState {
     int nextId = 1;
     bool console = true;
     std::ofstream file;
+    std::uintmax_t fileBytes = 0;
+    std::uintmax_t fileLimit = Log::kMaxFileBytes;
+    bool fileFull = false;
 };
+
+// Keeps the first kMaxLineBytes of text, cut before a UTF-8 continuation byte.
+std::string CappedText(std::string_view text) {
+    if (text.size() <= Log::kMaxLineBytes) return std::string(text);
+    std::size_t keep = Log::kMaxLineBytes;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    return std::string(text.substr(0, keep)) + " ... [" + std::to_string(text.size() - keep) +
+           " more bytes not logged]";
+}
+
+void WriteFileLine(LogState& state, LogLevel level, const std::string& text);
 
 LogState& State() {
     static LogState state;
@@ -120,15 +134,29 @@ void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
 }
 
+namespace {
+void WriteFileLine(LogState& state, LogLevel level, const std::string& text) {
+    if (!state.file.is_open() || state.fileFull) return;
+    const std::string plain = std::string(LevelPrefix(level)) + StripRichText(text) + '\n';
+    if (state.fileBytes + plain.size() > state.fileLimit) {
+        state.fileFull = true;
+        state.file << "Warning: Log: the file reached its limit of " << state.fileLimit
+                   << " bytes; later lines go to the console only\n";
+        state.file.flush();
+        return;
+    }
+    state.file << plain;
+    state.file.flush();
+    state.fileBytes += plain.size();
+}
+}  // namespace
+
 void Log::Write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
+    LogLine line{level, CappedText(text)};
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (state.console) WriteConsole(line);
-    if (state.file.is_open()) {
-        state.file << LevelPrefix(level) << StripRichText(line.text) << '\n';
-        state.file.flush();
-    }
+    WriteFileLine(state, level, line.text);
     for (auto& [id, sink] : state.sinks) sink(line);
 }
 
@@ -158,11 +186,16 @@ bool Log::ConsoleEnabled() {
     return state.console;
 }
 
-bool Log::OpenFile(const std::filesystem::path& path) {
+bool Log::OpenFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.file.close();
     state.file.open(path, std::ios::app);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    state.fileBytes = ec ? 0 : size;
+    state.fileLimit = maxBytes;
+    state.fileFull = false;
     return state.file.is_open();
 }
 

@@ -2,9 +2,13 @@
 // Engine log: information, warning and error lines kept as text.
 // Sinks: the console (rich-text <color=...> tags become terminal colours on a terminal and are
 // stripped otherwise), an optional file, and in-memory captures for tests.
+// A line carries at most kMaxLineBytes of its text (the rest is counted, not written), and the
+// file stops growing at its byte limit with one line saying so, so a huge value logged in a loop
+// cannot fill the disk.
 // Thread safety: every function may be called from any thread; sinks run under the log's lock.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +29,11 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
+    /// Longest text one line carries; longer texts end with " ... [N more bytes not logged]".
+    static constexpr std::size_t kMaxLineBytes = 8 * 1024;
+    /// Default limit of the log file.
+    static constexpr std::uintmax_t kMaxFileBytes = 16 * 1024 * 1024;
+
     /// Writes an information line.
     static void Info(std::string_view text);
     /// Writes a warning line.
@@ -43,8 +52,10 @@ public:
     static void SetConsoleEnabled(bool enabled);
     /// Whether the console sink is on.
     static bool ConsoleEnabled();
-    /// Also appends every line to this file (plain text, tags stripped); false if it cannot open.
-    static bool OpenFile(const std::filesystem::path& path);
+    /// Also appends every line to this file (plain text, tags stripped) until it holds maxBytes;
+    /// false if it cannot open.
+    static bool OpenFile(const std::filesystem::path& path,
+                         std::uintmax_t maxBytes = kMaxFileBytes);
     /// Stops writing to the log file.
     static void CloseFile();
 };

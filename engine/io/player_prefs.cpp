@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <variant>
 
 #include "engine/core/log.h"
@@ -17,7 +20,8 @@ namespace {
 
 constexpr const char* kFileName = "prefs.sqlite";
 
-using Value = std::variant<int, std::string>;
+// NULL stands for a stored NULL: kept as it is, read as neither an integer nor a string.
+using Value = std::variant<int, std::string, std::monostate>;
 
 enum class OpenResult { Ok, Damaged, Failed };
 
@@ -87,6 +91,7 @@ public:
         EnsureOpen();
         const auto pending = m_pending.find(key);
         if (pending != m_pending.end()) return pending->second;
+        NoteRead(key);
         if (m_clearAll) return std::nullopt;
         const auto stored = m_stored.find(key);
         if (stored == m_stored.end()) return std::nullopt;
@@ -95,6 +100,7 @@ public:
 
     void Set(std::string_view key, std::optional<Value> value) {
         EnsureOpen();
+        if (!m_read) m_blind.emplace(key);
         const auto it = m_pending.find(key);
         if (it != m_pending.end()) {
             it->second = std::move(value);
@@ -137,17 +143,65 @@ public:
         CloseDatabase();
         m_stored.clear();
         m_pending.clear();
+        m_blind.clear();
+        m_refused.clear();
         m_clearAll = false;
         m_loaded = false;
+        m_read = false;
     }
 
+    void SetReadOnly(std::string reason) {
+        m_readOnlyReason = std::move(reason);
+        m_readOnlyLogged = false;
+    }
+
+    void SetOpenWait(std::chrono::milliseconds wait) { m_openWait = wait; }
+
 private:
+    // A key looked up while the stored values could not be read got an answer that may be
+    // wrong; once they are read, a lookup answers from them and the key is known again.
+    void NoteRead(std::string_view key) {
+        if (!m_read) {
+            m_blind.emplace(key);
+            return;
+        }
+        const auto blind = m_blind.find(key);
+        if (blind != m_blind.end()) m_blind.erase(blind);
+    }
+
+    // Drops the pending changes of keys whose stored value was never read by the caller but
+    // exists: writing them would replace stored data with values made from a wrong answer.
+    void RefuseBlindWrites() {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            const bool blind = m_blind.count(it->first) != 0;
+            if (!blind || m_clearAll || m_stored.count(it->first) == 0) {
+                ++it;
+                continue;
+            }
+            if (m_refused.insert(it->first).second) {
+                Log::Error("Preferences: not writing \"" + it->first +
+                           "\": it was set before its stored value could be read; the stored "
+                           "value is kept");
+            }
+            it = m_pending.erase(it);
+        }
+    }
+
     bool SaveOpened() {
         if (m_pending.empty() && !m_clearAll) return true;
-        if (m_db == nullptr && !Open()) {
+        if (!m_readOnlyReason.empty()) {
+            if (!m_readOnlyLogged) {
+                Log::Error("Preferences: not saved: " + m_readOnlyReason);
+                m_readOnlyLogged = true;
+            }
+            return false;
+        }
+        if (m_db == nullptr && !Open(/*wait=*/false)) {
             Log::Error("Preferences: not saved, the database is not available");
             return false;
         }
+        RefuseBlindWrites();
+        if (m_pending.empty() && !m_clearAll) return true;
         if (WriteChanges()) return true;
         if (!m_damaged) return false;
         // The file went bad under us: start a fresh one and write everything we know.
@@ -166,23 +220,43 @@ private:
         if (m_loaded) return;
         m_loaded = true;
         m_folder = DataFolder::Resolve();
-        Open();
+        Open(/*wait=*/true);
     }
 
-    bool Open() {
+    // Opens and reads the database. A lock held by another process is normally brief, so the
+    // first open of a folder keeps trying for m_openWait; later opens (at a save) try once.
+    bool Open(bool wait) {
         std::error_code error;
         std::filesystem::create_directories(m_folder, error);
         m_path = m_folder / kFileName;
+        const auto deadline = std::chrono::steady_clock::now() + m_openWait;
+        auto pause = std::chrono::milliseconds(50);
+        int attempts = 1;
         OpenResult result = TryOpen();
+        while (wait && result == OpenResult::Failed &&
+               std::chrono::steady_clock::now() < deadline) {
+            if (attempts == 1) Log::Warning("Preferences: cannot open the database yet; retrying");
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(500));
+            ++attempts;
+            result = TryOpen();
+        }
         if (result == OpenResult::Damaged) {
             Recreate();
-            return m_db != nullptr;
+            m_read = m_db != nullptr;
+            return m_read;
         }
         if (result == OpenResult::Failed) {
             Log::Error("Preferences: cannot open " + m_path.string() +
-                       "; values are kept in memory until a save succeeds");
+                       "; stored values are not read, and keys looked up or set meanwhile are "
+                       "not written over stored ones");
+            return false;
         }
-        return result == OpenResult::Ok;
+        if (attempts > 1) {
+            Log::Info("Preferences: opened after " + std::to_string(attempts) + " attempts");
+        }
+        m_read = true;
+        return true;
     }
 
     void Recreate() {
@@ -203,7 +277,7 @@ private:
         if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
             return Fail("open");
         }
-        sqlite3_busy_timeout(m_db, 2000);
+        sqlite3_busy_timeout(m_db, static_cast<int>(std::min<long long>(2000, m_openWait.count())));
         if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL")) {
             return Fail("set up");
         }
@@ -252,8 +326,13 @@ private:
             sqlite3_stmt* row = select.Get();
             std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(row, 0)),
                             static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
-            if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
+            const int type = sqlite3_column_type(row, 1);
+            if (type == SQLITE_INTEGER) {
                 m_stored.insert_or_assign(std::move(key), sqlite3_column_int(row, 1));
+                continue;
+            }
+            if (type == SQLITE_NULL) {
+                m_stored.insert_or_assign(std::move(key), std::monostate{});
                 continue;
             }
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 1));
@@ -275,6 +354,7 @@ private:
         if (const int* number = std::get_if<int>(value)) {
             return sqlite3_bind_int(stmt, 2, *number) == SQLITE_OK;
         }
+        if (std::holds_alternative<std::monostate>(*value)) return true;  // stays NULL
         const auto& text = std::get<std::string>(*value);
         return sqlite3_bind_text(stmt, 2, text.data(), static_cast<int>(text.size()),
                                  SQLITE_STATIC) == SQLITE_OK;
@@ -331,14 +411,23 @@ private:
     std::filesystem::path m_path;
     std::map<std::string, Value, std::less<>> m_stored;
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;
+    std::set<std::string, std::less<>> m_blind;    // looked up or set before the read
+    std::set<std::string, std::less<>> m_refused;  // blind writes refused (logged once)
+    std::string m_readOnlyReason;
+    std::chrono::milliseconds m_openWait{5000};
+    bool m_readOnlyLogged = false;
     bool m_clearAll = false;
     bool m_loaded = false;
+    bool m_read = false;  // the stored values have been read
     bool m_damaged = false;
 };
 
-std::string ValueText(const Value& value) {
-    if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
-    return std::get<std::string>(value);
+PrefEntry EntryOf(const std::string& key, const Value& value) {
+    if (const int* number = std::get_if<int>(&value)) {
+        return PrefEntry{key, std::to_string(*number), true, false};
+    }
+    if (std::holds_alternative<std::monostate>(value)) return PrefEntry{key, "", false, true};
+    return PrefEntry{key, std::get<std::string>(value), false, false};
 }
 
 }  // namespace
@@ -411,10 +500,28 @@ std::vector<PrefEntry> PlayerPrefs::Entries() {
     Store& store = Store::Instance();
     std::lock_guard lock(store.mutex);
     std::vector<PrefEntry> entries;
-    for (const auto& [key, value] : store.View()) {
-        entries.push_back(PrefEntry{key, ValueText(value), std::holds_alternative<int>(value)});
-    }
+    for (const auto& [key, value] : store.View()) entries.push_back(EntryOf(key, value));
     return entries;
+}
+
+std::optional<PrefEntry> PlayerPrefs::Entry(std::string_view key) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    const auto value = store.Find(key);
+    if (!value) return std::nullopt;
+    return EntryOf(std::string(key), *value);
+}
+
+void PlayerPrefs::SetReadOnly(std::string reason) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.SetReadOnly(std::move(reason));
+}
+
+void PlayerPrefs::SetOpenWait(std::chrono::milliseconds wait) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.mutex);
+    store.SetOpenWait(wait);
 }
 
 std::filesystem::path PlayerPrefs::FilePath() {

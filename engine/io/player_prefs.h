@@ -5,9 +5,16 @@
 // leaves either the old values or the new ones. The store opens lazily on first use. A
 // damaged database file is logged, kept aside as "prefs.sqlite.damaged-<time>" and replaced by
 // a fresh one. A key holds one kind: GetInt of a string key answers the default, and back.
+// A database that cannot be opened (locked by another process, a folder not writable yet) is
+// retried for a few seconds on first use; until its values have been read, every key looked up
+// or set is "blind", and once the database opens later, a blind key's pending change is not
+// written over a stored value (logged): a default answered in the meantime never replaces
+// stored progress. A read-only store (a second instance on the same folder) never writes.
 // Thread safety: any thread; calls are serialised by an internal lock.
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +25,8 @@ namespace Engine {
 struct PrefEntry {
     std::string key;
     std::string value;
-    bool isInt = false;  // true when the value is an integer
+    bool isInt = false;   // true when the value is an integer
+    bool isNull = false;  // true when the stored value is NULL (neither integer nor string)
 };
 
 class PlayerPrefs {
@@ -45,6 +53,12 @@ public:
     static void Discard();
     /// Every key with its value, sorted by key (pending changes included).
     static std::vector<PrefEntry> Entries();
+    /// The key's value and kind, or nothing when the key is absent.
+    static std::optional<PrefEntry> Entry(std::string_view key);
+    /// From now on Save writes nothing and logs the reason once (empty reason: writable again).
+    static void SetReadOnly(std::string reason);
+    /// How long the first open of a folder keeps retrying a database it cannot open (5 s).
+    static void SetOpenWait(std::chrono::milliseconds wait);
     /// The database file in the current data folder.
     static std::filesystem::path FilePath();
 };

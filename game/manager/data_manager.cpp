@@ -76,7 +76,19 @@ void DataManager::GetItem(std::string_view key) {
 
 template <class Record>
 void DataManager::LoadRecord(std::string_view key, Record& record) {
-    std::string text = Engine::PlayerPrefs::GetString(key);
+    const auto entry = Engine::PlayerPrefs::Entry(key);
+    if (entry && (entry->isInt || entry->isNull)) {
+        // A value of the wrong kind is as unusable as a text that does not parse.
+        const std::string stored = entry->isNull ? "NULL" : entry->value;
+        Engine::Log::Info("Get: " + stored);
+        Engine::Log::Error("DataManager: the record under \"" + std::string(key) +
+                           "\" is stored as " + (entry->isNull ? "NULL" : "an integer") +
+                           ", not as JSON text; using its defaults");
+        KeepDamaged(key, stored);
+        record = Record{};
+        return;
+    }
+    std::string text = entry ? entry->value : std::string();
     Engine::Log::Info("Get: " + text);
     if (text.empty()) {
         SaveItem(key);
@@ -89,14 +101,14 @@ void DataManager::LoadRecord(std::string_view key, Record& record) {
     if (!status) {
         Engine::Log::Error("DataManager: the record under \"" + std::string(key) +
                            "\" cannot be read (" + status.Error() + "); using its defaults");
-        KeepDamagedText(key, text);
+        KeepDamaged(key, text);
         record = Record{};
         return;
     }
     record = std::move(loaded);
 }
 
-void DataManager::KeepDamagedText(std::string_view key, std::string_view text) {
+void DataManager::KeepDamaged(std::string_view key, std::string_view text) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
@@ -107,10 +119,21 @@ void DataManager::KeepDamagedText(std::string_view key, std::string_view text) {
     }
     if (Engine::Files::Save(shortPath, text)) {
         Engine::Log::Warning("DataManager: the unreadable text is kept in " + shortPath);
+        return;
     }
+    // Without a copy, the stored form is the only one left: it stays as it is in this run.
+    m_keepStored.emplace(key);
+    Engine::Log::Error("DataManager: cannot keep a copy of the unreadable record under \"" +
+                       std::string(key) + "\" in " + shortPath +
+                       "; the stored record is not overwritten in this run");
 }
 
 void DataManager::SaveItem(std::string_view key) {
+    if (m_keepStored.count(key) != 0) {
+        Engine::Log::Warning("DataManager: not saving \"" + std::string(key) +
+                             "\": its unreadable stored form has no copy");
+        return;
+    }
     std::string text;
     if (key == kItemKey) text = Engine::ToJson(m_localStorage);
     if (key == kSettingKey) text = Engine::ToJson(m_settingStorage);

@@ -10,10 +10,13 @@
 // a chosen frame that does not exist falls back to frame 0, so readers may index every frame. Every
 // load logs "Get: " and every save "Save: " with the JSON text. Destruction saves both records
 // (progress first), but only once they were loaded, so a scene torn down before its first frame
-// cannot overwrite stored progress with defaults. A stored text that does not parse is logged, kept
-// as a file in the data folder and replaced in memory by the record's defaults. Thread safety: main
-// thread only.
+// cannot overwrite stored progress with defaults. A stored record that cannot be used (a text that
+// does not parse, an integer or NULL) is logged, kept as a file under "damaged/" in the data
+// folder and replaced in memory by the record's defaults; when that copy cannot be made, the
+// stored record is not overwritten in this run. Thread safety: main thread only.
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -94,12 +97,14 @@ private:
 
     template <class Record>
     void LoadRecord(std::string_view key, Record& record);
-    static void KeepDamagedText(std::string_view key, std::string_view text);
+    // Copies an unusable stored record into "damaged/"; without a copy the key is not saved.
+    void KeepDamaged(std::string_view key, std::string_view text);
     void CompleteFirstRun();
 
     ItemStorage m_localStorage;
     ::SettingStorage m_settingStorage;
     bool m_loaded = false;
+    std::set<std::string, std::less<>> m_keepStored;  // keys whose stored form must stay
 
     TopicList listTopicSbsSt;
     TopicList listTopicHsSt;

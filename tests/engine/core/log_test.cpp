@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace Engine;
 
 TEST(Log, CaptureKeepsLevelAndRichTextAsWritten) {
@@ -69,4 +71,62 @@ TEST(Log, LinesFromManyThreadsAreAllKept) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(capture.Count("worker line"), 1000u);
+}
+
+TEST(Log, ALineCarriesAtMostItsCapAndSaysHowMuchWasLeftOut) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const std::size_t cap = Log::kMaxLineBytes;
+    const std::string atCap = "Get: " + std::string(cap - 5, 'x');
+    // A two-byte character straddling the cap is left out whole.
+    const std::string straddling = std::string(cap - 1, 'a') + "\xC3\xA9" + "tail";
+    const Case cases[] = {
+        {"Save: {}", "Save: {}"},
+        {atCap, atCap},
+        {"Get: " + std::string(50 * 1024 * 1024, 'y'),
+         "Get: " + std::string(cap - 5, 'y') + " ... [" +
+             std::to_string(50 * 1024 * 1024 + 5 - cap) + " more bytes not logged]"},
+        {straddling, std::string(cap - 1, 'a') + " ... [6 more bytes not logged]"},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        Log::Info(c.text);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].text, c.expected) << c.text.substr(0, 20);
+    }
+}
+
+TEST(Log, TheFileStopsAtItsLimitWithOneLineSayingSo) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("sp_log_limit_test_" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::remove(path);
+    LogCapture quiet;
+    ASSERT_TRUE(Log::OpenFile(path, 100));
+    for (int i = 0; i < 50; ++i) Log::Info("line " + std::to_string(i) + " of the run");
+    Log::CloseFile();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string expected =
+        "line 0 of the run\nline 1 of the run\nline 2 of the run\nline 3 of the run\n"
+        "line 4 of the run\nWarning: Log: the file reached its limit of 100 bytes; later lines go "
+        "to the console only\n";
+    EXPECT_EQ(text.str(), expected);
+    EXPECT_EQ(quiet.Lines().size(), 50u);  // the other sinks still get every line
+
+    // Reopening counts what the file already holds.
+    ASSERT_TRUE(Log::OpenFile(path, std::filesystem::file_size(path) + 20));
+    Log::Info("fits in 20");
+    Log::Info("does not fit");
+    Log::CloseFile();
+    std::ifstream again(path);
+    std::stringstream after;
+    after << again.rdbuf();
+    EXPECT_EQ(after.str().substr(expected.size()),
+              "fits in 20\nWarning: Log: the file reached its limit of " +
+                  std::to_string(expected.size() + 20) +
+                  " bytes; later lines go to the console only\n");
+    std::filesystem::remove(path);
 }

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "temp_data_folder.h"
@@ -246,4 +248,129 @@ TEST(PlayerPrefs, SwitchingDataFolderSavesToTheOldOneAndReadsTheNewOne) {
     EXPECT_EQ(PlayerPrefs::GetInt("where"), 1);
     DataFolder::SetOverride(second);
     EXPECT_EQ(PlayerPrefs::GetInt("where"), 2);
+}
+
+namespace {
+
+// Another connection that holds the database locked for `holdMs`, as a second process would.
+class LockHolder {
+public:
+    LockHolder(const std::filesystem::path& file, int holdMs) {
+        sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(m_db,
+                     "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                     "INSERT OR REPLACE INTO prefs (key, value) VALUES ('holder', 1);",
+                     nullptr, nullptr, nullptr);
+        m_thread = std::thread([this, holdMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+        });
+    }
+    ~LockHolder() { m_thread.join(); }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::thread m_thread;
+};
+
+// Puts a directory where the database file is, so opening it fails until Restore.
+class UnopenableDatabase {
+public:
+    explicit UnopenableDatabase(std::filesystem::path file) : m_file(std::move(file)) {
+        std::filesystem::rename(m_file, m_file.string() + ".away");
+        std::filesystem::create_directory(m_file);
+    }
+    void Restore() {
+        std::filesystem::remove(m_file);
+        std::filesystem::rename(m_file.string() + ".away", m_file);
+    }
+
+private:
+    std::filesystem::path m_file;
+};
+
+}  // namespace
+
+TEST(PlayerPrefs, AnOpenThatMeetsALockRetriesAndReadsTheStoredValues) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetString("STORAGE PICTURE", "progress");
+    PlayerPrefs::Close();
+    LogCapture capture;
+    {
+        LockHolder holder(temp.Path() / "prefs.sqlite", 2500);
+        EXPECT_EQ(PlayerPrefs::GetString("STORAGE PICTURE"), "progress");
+    }
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "cannot open the database yet; retrying"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("holder"));  // its transaction was rolled back
+}
+
+TEST(PlayerPrefs, ValuesLookedUpBeforeTheDatabaseCouldBeReadNeverReplaceStoredOnes) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetString("STORAGE PICTURE", "progress");
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    PlayerPrefs::Close();
+    PlayerPrefs::SetOpenWait(std::chrono::milliseconds(50));
+    UnopenableDatabase database(temp.Path() / "prefs.sqlite");
+
+    LogCapture capture;
+    // What a starting game does: reads (gets defaults), writes its defaults, saves.
+    EXPECT_EQ(PlayerPrefs::GetString("STORAGE PICTURE"), "");
+    PlayerPrefs::SetString("STORAGE PICTURE", "defaults");
+    PlayerPrefs::SetInt("NO_ADS", 0);
+    PlayerPrefs::SetInt("first_run", 1);  // not stored before: nothing to protect
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot open"));
+
+    database.Restore();
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "not writing \"STORAGE PICTURE\""));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "not writing \"NO_ADS\""));
+    // Now read for real, a key can be written again.
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 1);
+    PlayerPrefs::SetInt("NO_ADS", 2);
+    PlayerPrefs::SetString("STORAGE PICTURE", "blind again");  // never read since: refused
+    EXPECT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetOpenWait(std::chrono::milliseconds(5000));
+
+    PlayerPrefs::Discard();
+    EXPECT_EQ(PlayerPrefs::GetString("STORAGE PICTURE"), "progress");
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("first_run"), 1);
+}
+
+TEST(PlayerPrefs, AReadOnlyStoreReadsButNeverWrites) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    PlayerPrefs::Close();
+    LogCapture capture;
+    PlayerPrefs::SetReadOnly("another instance runs on this data folder");
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 1);
+    PlayerPrefs::SetInt("NO_ADS", 0);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(capture.Count("not saved: another instance runs on this data folder"), 1u);
+    PlayerPrefs::Discard();
+    PlayerPrefs::SetReadOnly("");
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 1);
+}
+
+TEST(PlayerPrefs, AStoredNullIsListedAsNullAndKeptOnSave) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetInt("other", 1);
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((temp.Path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "INSERT INTO prefs (key, value) VALUES ('STORAGE PICTURE', NULL)", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+
+    const auto entry = PlayerPrefs::Entry("STORAGE PICTURE");
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->isNull);
+    EXPECT_EQ(PlayerPrefs::GetString("STORAGE PICTURE", "d"), "d");
+    EXPECT_FALSE(PlayerPrefs::Entry("absent").has_value());
+    PlayerPrefs::SetInt("other", 2);
+    PlayerPrefs::Close();
+    EXPECT_TRUE(PlayerPrefs::Entry("STORAGE PICTURE")->isNull);
 }

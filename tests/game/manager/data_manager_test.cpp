@@ -1,6 +1,9 @@
 #include "game/manager/data_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
 
 #include <memory>
 #include <string>
@@ -176,3 +179,73 @@ TEST_F(DataManagerTest, UnknownKey_IsRefusedWithoutTouchingTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes a raw SQLite value under key, the way an older build or a tool might have left it.
+void StoreRaw(const std::filesystem::path& folder, const char* key, const char* sqlValue) {
+    Engine::PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY ") +
+                            "NOT NULL, value); INSERT OR REPLACE INTO prefs VALUES ('" + key +
+                            "', " + sqlValue + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+std::vector<std::string> DamagedCopies(const std::filesystem::path& folder) {
+    std::vector<std::string> texts;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "damaged", ec)) {
+        std::ifstream in(entry.path());
+        texts.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(DataManagerTest, AnUnusableStoredRecordIsLoggedCopiedAndReplacedByDefaults) {
+    struct Case {
+        const char* sqlValue;
+        const char* copy;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"42", "42", "is stored as an integer"},
+        {"NULL", "NULL", "is stored as NULL"},
+        {"'{\"sbsItems\":[\"owl\"'", R"({"sbsItems":["owl")", "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder.Path() / "damaged");
+        StoreRaw(folder.Path(), kProgress, c.sqlValue);
+        DataManager* data = Create();
+        harness.StepFrame();
+        EXPECT_TRUE(harness.Log().Contains(Engine::LogLevel::Error, c.why)) << c.sqlValue;
+        EXPECT_EQ(DamagedCopies(folder.Path()), std::vector<std::string>{c.copy}) << c.sqlValue;
+        EXPECT_TRUE(data->LocalStorage().SbsItems().empty()) << c.sqlValue;
+        Engine::DestroyImmediate(data->gameObject());  // the copy is kept: saving is allowed
+        Engine::DestroyImmediate(sound->gameObject());
+        EXPECT_EQ(StoredOnDisk(kProgress).rfind(R"({"sbsItems":[])", 0), 0u) << c.sqlValue;
+    }
+}
+
+TEST_F(DataManagerTest, AnUnusableRecordWithoutACopyIsNotOverwritten) {
+    StoreRaw(folder.Path(), kProgress, "7");
+    {
+        std::ofstream blocker(folder.Path() / "damaged");  // a file where the folder should be
+    }
+    DataManager* data = Create();
+    harness.StepFrame();
+    EXPECT_TRUE(harness.Log().Contains(Engine::LogLevel::Error, "is not overwritten in this run"));
+    data->LocalStorage().SbsItems().push_back("owl");
+    data->SaveItem(kSettings);  // the other record saves as usual
+    Engine::DestroyImmediate(data->gameObject());
+    Engine::PlayerPrefs::Discard();
+    const auto stored = Engine::PlayerPrefs::Entry(kProgress);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->isInt);
+    EXPECT_EQ(stored->value, "7");
+    EXPECT_NE(Engine::PlayerPrefs::GetString(kSettings), "");
+}
