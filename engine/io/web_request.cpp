@@ -25,6 +25,7 @@ struct WebRequest::Impl {
     std::string url;
     std::string body;
     curl_slist* headers = nullptr;
+    bool hasContentType = false;  // the caller set a "Content-Type"
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -220,6 +221,10 @@ bool Configure(Impl& impl) {
                          static_cast<curl_off_t>(impl.body.size()));
         // Servers that never answer "100 Continue" would stall every larger post by a second.
         impl.headers = curl_slist_append(impl.headers, "Expect:");
+        // Without a type libcurl labels the body a form, which servers parse and cap as one.
+        if (!impl.hasContentType) {
+            impl.headers = curl_slist_append(impl.headers, "Content-Type: application/json");
+        }
     }
     if (impl.headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, impl.headers);
     return ok;
@@ -280,6 +285,11 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
     }
     const std::string line = std::string(name) + ": " + std::string(value);
     m_impl->headers = curl_slist_append(m_impl->headers, line.c_str());
+    constexpr std::string_view kContentType = "content-type";
+    m_impl->hasContentType =
+        m_impl->hasContentType ||
+        std::equal(name.begin(), name.end(), kContentType.begin(), kContentType.end(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 void WebRequest::Send() {

@@ -35,7 +35,8 @@ public:
     static std::unique_ptr<WebRequest> Get(std::string url);
     /// A GET whose body is decoded (PNG or JPEG) into a texture.
     static std::unique_ptr<WebRequest> GetTexture(std::string url);
-    /// A POST of a raw body; add a "Content-Type" with SetRequestHeader.
+    /// A POST of a raw body, sent as "application/json" unless SetRequestHeader gives another
+    /// "Content-Type".
     static std::unique_ptr<WebRequest> Post(std::string url, std::string body);
 
     WebRequest(const WebRequest&) = delete;

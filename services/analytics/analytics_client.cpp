@@ -138,16 +138,50 @@ std::map<std::string, std::string> AnalyticsClient::UserProperties() const {
     return m_userProperties;
 }
 
-// Called with m_mutex held, so lines from several threads never interleave.
+// Whether the file is non-empty and its last byte is not a line end: a line torn by a crash.
+bool EndsInsideALine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return false;
+    in.seekg(-1, std::ios::end);
+    return in.get() != '\n';
+}
+
+// Called with m_mutex held, so lines from several threads never interleave. This process
+// writes whole lines, so only a file left by an earlier one can end inside a line.
 void AnalyticsClient::Append(const std::string& jsonLine) {
     if (m_settings.eventsFile.empty()) return;
+    const bool torn = !m_fileEndChecked && EndsInsideALine(m_settings.eventsFile);
+    m_fileEndChecked = true;
     std::ofstream out(m_settings.eventsFile, std::ios::app | std::ios::binary);
+    if (torn) {
+        Engine::Log::Warning("Analytics: " + m_settings.eventsFile +
+                             " ends inside a line (cut short earlier); new events start on a "
+                             "new line");
+        out << '\n';
+    }
     out << jsonLine << '\n';
     out.flush();
     if (out || m_fileErrorLogged) return;
     m_fileErrorLogged = true;
     Engine::Log::Error("Analytics: cannot append to " + m_settings.eventsFile +
                        "; events are kept in memory only");
+}
+
+std::vector<std::string> AnalyticsClient::ReadEventsFile(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.empty()) continue;
+        if (json::parse(line, nullptr, false).is_object()) {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        Engine::Log::Warning("Analytics: skipped line " + std::to_string(number) + " of " + path +
+                             ": not a whole event (torn by a crash?)");
+    }
+    return lines;
 }
 
 }  // namespace Services

@@ -93,6 +93,9 @@ public:
     /// letter, at most maxLength characters, and no reserved prefix ("firebase_", "google_",
     /// "ga_").
     static bool IsValidName(const std::string& name, std::size_t maxLength);
+    /// The JSON lines of an events file, in order; a line that is not a whole JSON object (torn
+    /// by a crash mid-write) is skipped with a warning. A missing file has no lines.
+    static std::vector<std::string> ReadEventsFile(const std::string& path);
 
 private:
     void Append(const std::string& jsonLine);
@@ -104,6 +107,7 @@ private:
     std::vector<AnalyticsEvent> m_events;
     std::map<std::string, std::string> m_userProperties;
     bool m_fileErrorLogged = false;
+    bool m_fileEndChecked = false;  // the file's last line was checked for a tear
     std::unique_ptr<AnalyticsApp> m_defaultApp;
 };
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -37,6 +38,11 @@ using Body = std::shared_ptr<const std::string>;
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr size_t kMaxRecordBytes = 64 * 1024;
+// A user record larger than this is logged by its device id and size only.
+constexpr size_t kMaxLoggedRecordBytes = 4 * 1024;
+// The request the current worker thread has logged, so the library's own refusals (which never
+// reach a handler) are logged once by the logger hook and handled requests are not logged twice.
+thread_local const void* t_recordedRequest = nullptr;
 constexpr long long kMaxBlobBytes = 4LL << 30;
 
 const std::set<std::string> kCommands = {"token", "ad-get", "ad-impression", "ad-count",
@@ -147,6 +153,7 @@ struct HouseAdServer::Impl {
     FaultSettings faults;
     std::map<std::string, int> counts;
     std::map<std::string, std::string> records;
+    std::deque<std::string> recordOrder;  // device ids, oldest first, to keep `records` bounded
 
     std::mutex stopMutex;
     std::condition_variable stopCv;
@@ -197,7 +204,31 @@ struct HouseAdServer::Impl {
                      {"faults", applied}};
         if (!command.empty()) line["command"] = command;
         for (auto& [key, value] : extra.items()) line[key] = value;
-        log->Append(line.dump());
+        // Paths and records are outside input: bytes that are not UTF-8 are logged replaced.
+        log->Append(line.dump(-1, ' ', false, json::error_handler_t::replace));
+        t_recordedRequest = &req;
+    }
+
+    // Called by the library after every answer; logs those that no handler logged: requests
+    // it refused itself (400 bad request line, 413 body too large, 414 URI too long, ...).
+    void LogRefused(const httplib::Request& req, const httplib::Response& res) {
+        if (t_recordedRequest == &req) {
+            t_recordedRequest = nullptr;
+            return;
+        }
+        json extra = {{"refused", true}};
+        if (req.path.empty() && !req.target.empty()) extra["target"] = req.target.substr(0, 256);
+        Record(req, RouteKind::Other, "", res.status, {}, std::move(extra));
+        t_recordedRequest = nullptr;
+    }
+
+    void KeepRecord(const std::string& deviceId, const std::string& body) {
+        if (records.count(deviceId) == 0) recordOrder.push_back(deviceId);
+        records[deviceId] = body;
+        while (recordOrder.size() > static_cast<size_t>(std::max(1, options.keptRecords))) {
+            records.erase(recordOrder.front());
+            recordOrder.pop_front();
+        }
     }
 
     void SetSlowBody(httplib::Response& res, Body body, const std::string& type,
@@ -283,6 +314,10 @@ struct HouseAdServer::Impl {
             extra["body_bytes"] = req.body.size();
             return Json(400, ErrorAnswer(400, "body is not a JSON user record"));
         }
+        if (req.body.size() > kMaxLoggedRecordBytes) {
+            extra["record"] = {{"device_id", record["device_id"]}, {"bytes", req.body.size()}};
+            return std::nullopt;
+        }
         json shown = record;
         if (shown.contains("fb_token") && shown["fb_token"].is_string()) {
             shown["fb_token"] = MaskSecret(shown["fb_token"].get<std::string>());
@@ -302,7 +337,7 @@ struct HouseAdServer::Impl {
         {
             std::lock_guard lock(mutex);
             ++counts[command];
-            if (command == "token") records[record["device_id"].get<std::string>()] = req.body;
+            if (command == "token") KeepRecord(record["device_id"].get<std::string>(), req.body);
         }
         std::string body = command == "ad-get"
                                ? AdGetAnswer(RootUrl(), options.creatives, options.adCount)
@@ -346,6 +381,13 @@ struct HouseAdServer::Impl {
             Respond(req, res, RouteKind::Media, "", Json(400, ErrorAnswer(400, "too large")));
             return;
         }
+        if (size == 0) {
+            // The library reads a provider of length 0 as one without a length, called until it
+            // stops: an endless body. Nothing to send is an empty body.
+            res.set_content("", "application/octet-stream");
+            Record(req, RouteKind::Media, "", 200, {}, {{"bytes", 0}});
+            return;
+        }
         const Body pattern = blobPattern;
         res.set_content_provider(static_cast<size_t>(size), "application/octet-stream",
                                  [pattern](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -370,6 +412,7 @@ struct HouseAdServer::Impl {
         // An idle kept-alive connection holds one worker until this time-out, and Stop waits for
         // the workers: one second keeps reuse for a burst of requests without a long stop.
         server.set_keep_alive_timeout(1);
+        server.set_logger([this](const auto& req, const auto& res) { LogRefused(req, res); });
         server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
                     [this](const auto& req, auto& res) { HandlePost(req, res); });
         server.Get("/json/?", [this](const auto& req, auto& res) {
@@ -410,7 +453,8 @@ bool HouseAdServer::Start() {
         Engine::Log::Error("house-ad-server: no api key configured");
         return false;
     }
-    s.log = std::make_unique<RequestLog>(s.options.requestLogPath);
+    s.log = std::make_unique<RequestLog>(s.options.requestLogPath, s.options.requestLogMaxBytes,
+                                         static_cast<size_t>(std::max(1, s.options.keptLogLines)));
     if (!s.log->Opened()) {
         Engine::Log::Error("house-ad-server: cannot open the request log " +
                            s.options.requestLogPath);

@@ -50,6 +50,8 @@ const std::map<std::string, IntOption>& IntOptions() {
          {400, 599, [](auto& o, long long v) { o.faults.status = static_cast<int>(v); }}},
         {"--answer-code",
          {0, 999, [](auto& o, long long v) { o.faults.answerCode = static_cast<int>(v); }}},
+        {"--request-log-max-bytes",
+         {1024, 1LL << 40, [](auto& o, long long v) { o.requestLogMaxBytes = v; }}},
         {"--slow-interval-ms",
          {1, 60000, [](auto& o, long long v) { o.faults.slowIntervalMs = static_cast<int>(v); }}},
     };
@@ -168,6 +170,8 @@ std::string HouseAdServerHelp() {
            "  --api-key KEY         access token every post must carry; without it the\n"
            "                        HOUSE_AD_API_KEY environment variable is used (required)\n"
            "  --request-log FILE    append one JSON line per request (default: stderr)\n"
+           "  --request-log-max-bytes N  past N bytes the log moves to FILE.1 and starts\n"
+           "                        again (default 8388608)\n"
            "  --creatives N         creatives listed by \"ad-get\" (default 3)\n"
            "  --ad-count N          \"ad_count\" answered by \"ad-get\" (default 10)\n"
            "  --media-dir DIR       folder of the sample media (default: the built ones)\n"

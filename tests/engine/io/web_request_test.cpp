@@ -180,7 +180,27 @@ TEST_F(WebRequestTest, MalformedHeadersAreRefused) {
     EXPECT_EQ(capture.Count("refused malformed header"), 2u);
     post->Send();
     ASSERT_TRUE(PumpUntilDone(*post));
-    EXPECT_EQ(post->Text(), "b||application/x-www-form-urlencoded");
+    EXPECT_EQ(post->Text(), "b||application/json");
+}
+
+TEST_F(WebRequestTest, APostIsJsonUnlessTheCallerSetsAType) {
+    struct Case {
+        const char* name;  // the header name the caller uses, or null for none
+        const char* type;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "application/json"},
+        {"Content-Type", "text/plain", "text/plain"},
+        {"content-type", "application/octet-stream", "application/octet-stream"},
+    };
+    for (const Case& c : cases) {
+        auto post = WebRequest::Post(m_server.Url("/echo"), "body");
+        if (c.name) post->SetRequestHeader(c.name, c.type);
+        post->Send();
+        ASSERT_TRUE(PumpUntilDone(*post));
+        EXPECT_EQ(post->Text(), std::string("body||") + c.sent) << (c.name ? c.name : "none");
+    }
 }
 
 TEST_F(WebRequestTest, HttpErrorStatusIsProtocolErrorWithBody) {

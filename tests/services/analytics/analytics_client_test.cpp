@@ -196,4 +196,25 @@ TEST_F(AnalyticsClientTest, UnwritableEventsFileKeepsEventsInMemoryWithOneError)
     EXPECT_EQ(capture.Count("cannot append"), 1u);
 }
 
+TEST_F(AnalyticsClientTest, AnEventAfterATornLastLineStartsOnItsOwnLineAndTheTearIsSkipped) {
+    {
+        std::ofstream out(m_settings.eventsFile, std::ios::binary);
+        out << R"({"time_ms":1,"event":"app_open"})" << '\n' << R"({"time_ms":2,"ev)";
+    }
+    Engine::LogCapture log;
+    {
+        AnalyticsClient client(m_settings);
+        client.LogEvent("level_start");
+        client.LogEvent("level_end");
+    }
+    EXPECT_EQ(log.Count("ends inside a line"), 1u);
+    const auto lines = AnalyticsClient::ReadEventsFile(m_settings.eventsFile);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "app_open");
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "level_start");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["event"], "level_end");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "skipped line 2 of"));
+    EXPECT_TRUE(AnalyticsClient::ReadEventsFile((m_dir / "missing.jsonl").string()).empty());
+}
+
 }  // namespace

@@ -112,6 +112,19 @@ protected:
     std::unique_ptr<Tools::HouseAdServer> m_server;
 };
 
+TEST_F(HouseAdServerEngineClientTest, ALargeRecordPostedWithoutATypeIsAccepted) {
+    // Sent as a form, a body past 8 KiB would be refused by the server's HTTP library.
+    auto record = nlohmann::json::parse(kRecord);
+    record["email"] = std::string(60 * 1024, 'e');
+    const std::string body = record.dump();
+    auto request =
+        WebRequest::Post(m_server->ApiBaseUrl() + "/token/?access_token=engine-key", body);
+    request->Send();
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_EQ(request->Result(), WebRequestResult::Success) << request->ResponseCode();
+    EXPECT_EQ(m_server->RegisteredRecord("engine-dev"), body);
+}
+
 TEST_F(HouseAdServerEngineClientTest, PostsAndMediaArriveAsTheGameReadsThem) {
     auto token = Post("token");
     EXPECT_EQ(token->Result(), WebRequestResult::Success);

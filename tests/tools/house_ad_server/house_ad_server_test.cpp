@@ -10,6 +10,9 @@
 #include <fstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -318,6 +321,79 @@ TEST_F(HouseAdServerTest, BytesRouteServesTheAskedSize) {
     EXPECT_EQ(res->body.size(), 200000u);
 }
 
+// Sends raw bytes on a fresh connection and returns the answer's status line.
+std::string RawExchange(int port, const std::string& bytes) {
+    httplib::Client client("127.0.0.1", port);
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return "";
+    timeval timeout{10, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    (void)!::send(sock, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    char answer[256] = {};
+    const ssize_t n = ::recv(sock, answer, sizeof answer - 1, 0);
+    ::close(sock);
+    const std::string text(answer, n > 0 ? static_cast<size_t>(n) : 0);
+    return text.substr(0, text.find("\r\n"));
+}
+
+TEST_F(HouseAdServerTest, ZeroLengthOddAndRefusedRequestsAnswerAndAreLogged) {
+    auto empty = Client().Get("/bytes/0");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->status, 200);
+    EXPECT_EQ(empty->body, "");
+    auto odd = Client().Get("/%ff%fe/x");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->status, 404);
+    auto longUri = Client().Get(("/" + std::string(20000, 'a')).c_str());
+    ASSERT_TRUE(longUri);
+    EXPECT_EQ(longUri->status, 414);
+    auto huge = Client().Post("/api/v1/token/?access_token=test-key-1234",
+                              std::string(200 * 1024, ' '), "application/json");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 413);
+    EXPECT_EQ(RawExchange(m_server->Port(), "NONSENSE\r\n\r\n"), "HTTP/1.1 400 Bad Request");
+
+    // The library logs its refusals once the answer is written: wait for the last one.
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (m_server->RequestLogLines().size() < 5 && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::vector<int> statuses;
+    for (const json& line : LogLines()) statuses.push_back(line["status"].get<int>());
+    EXPECT_EQ(statuses, (std::vector<int>{200, 404, 414, 413, 400}));
+    const auto lines = LogLines();
+    EXPECT_EQ(lines[0]["bytes"], 0);
+    EXPECT_EQ(lines[1]["path"], "/\xEF\xBF\xBD\xEF\xBF\xBD/x");  // replaced, not thrown
+    EXPECT_EQ(lines[2]["refused"], true);
+    // The server still answers: no worker was left spinning on the empty body.
+    auto after = Client().Get("/json/");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+}
+
+TEST_F(HouseAdServerTest, AJsonRecordOfTheStatedLimitIsAccepted) {
+    json record = json::parse(kRecord);
+    record["padding"] = "";
+    const size_t base = record.dump().size();
+    record["padding"] = std::string(64 * 1024 - base, 'p');
+    const std::string body = record.dump();
+    ASSERT_EQ(body.size(), 64u * 1024u);
+    auto accepted = Post("token", kKey, body);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->status, 200);
+    EXPECT_EQ(m_server->RegisteredRecord("dev-1"), body);
+    // The log names a large record by its device id and size instead of copying it.
+    const json logged = LogLines().back()["record"];
+    EXPECT_EQ(logged, (json{{"device_id", "dev-1"}, {"bytes", 64 * 1024}}));
+    auto over = Post("token", kKey, body + " ");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 413);
+}
+
 TEST(HouseAdServerStart, BusyPortOrMissingKeyFailsWithALogLine) {
     Engine::LogCapture capture;
     Tools::HouseAdServerOptions options;
@@ -365,6 +441,46 @@ TEST(HouseAdServerLimits, NoCreativesGivesEmptyDataAndOversizedBodiesAreRefused)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 413);
     EXPECT_EQ(server.CommandCount("token"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HouseAdServerLimits, ManyLargePostsKeepMemoryAndTheLogFileBounded) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sp_house_ad_limits_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Tools::HouseAdServerOptions options;
+    options.port = 0;
+    options.apiKey = "k";
+    options.requestLogPath = (dir / "requests.jsonl").string();
+    options.requestLogMaxBytes = 4 * 1024;  // each line is about 210 bytes
+    options.keptLogLines = 20;
+    options.keptRecords = 10;
+    Tools::HouseAdServer server(options);
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_read_timeout(std::chrono::seconds(10));
+    for (int i = 0; i < 60; ++i) {
+        json record = json::parse(kRecord);
+        record["device_id"] = "dev-" + std::to_string(i);
+        record["padding"] = std::string(60 * 1024, 'p');
+        auto res = client.Post("/api/v1/token/?access_token=k", record.dump(), "application/json");
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200);
+    }
+    EXPECT_EQ(server.RequestLogLines().size(), 20u);
+    EXPECT_FALSE(server.RegisteredRecord("dev-49").has_value());
+    EXPECT_TRUE(server.RegisteredRecord("dev-50").has_value());
+    EXPECT_TRUE(server.RegisteredRecord("dev-59").has_value());
+    server.Stop();
+    ASSERT_TRUE(std::filesystem::exists(dir / "requests.jsonl.1"));
+    EXPECT_LE(std::filesystem::file_size(dir / "requests.jsonl"), 4u * 1024u);
+    EXPECT_LE(std::filesystem::file_size(dir / "requests.jsonl.1"), 4u * 1024u);
+    EXPECT_GT(std::filesystem::file_size(dir / "requests.jsonl.1"), 3u * 1024u);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
