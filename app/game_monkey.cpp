@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "app/monkey_scene.h"
+#include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/json_record.h"
 #include "engine/io/player_prefs.h"
+#include "engine/media/media_services.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_harness.h"
 #include "game/manager/const.h"
@@ -196,10 +198,31 @@ namespace {
 // the same data folder.
 class GameInHarness final : public MonkeyGame {
 public:
+    // Drawing is most of a headless frame's cost (3000 events: 31 s drawing every frame, 8 s
+    // drawing one in 30, debug build): the monkey draws one frame in kDrawEvery, twice a second
+    // of game time, so every screen it stays on is still drawn.
+    static constexpr int kDrawEvery = 30;
+    static constexpr const char* kDrawHook = "monkey.draw";
+
     GameInHarness(const MonkeyOptions& options, int width, int height, GameStart start)
-        : m_seed(options.seed), m_width(width), m_height(height), m_start(std::move(start)) {
+        : m_seed(options.seed),
+          m_width(width),
+          m_height(height),
+          m_start(std::move(start)),
+          m_device(Engine::MediaServices::Render()) {
+        Engine::FrameHooks::Set(kDrawHook, Engine::FramePhase::Input,
+                                [device = m_device, frame = 0]() mutable {
+                                    frame = (frame + 1) % kDrawEvery;
+                                    Engine::MediaServices::SetRender(frame == 0 ? device : nullptr);
+                                });
         Start();
     }
+    ~GameInHarness() override {
+        Engine::FrameHooks::Remove(kDrawHook);
+        Engine::MediaServices::SetRender(m_device);
+    }
+    GameInHarness(const GameInHarness&) = delete;
+    GameInHarness& operator=(const GameInHarness&) = delete;
     Engine::UiHarness& Harness() override { return *m_harness; }
     void Restart() override {
         m_harness->Quit();
@@ -218,6 +241,7 @@ private:
     int m_width;
     int m_height;
     GameStart m_start;
+    Engine::RenderDevice* m_device;
     std::optional<Engine::UiHarness> m_harness;
 };
 }  // namespace
