@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "app/monkey_scene.h"
@@ -274,11 +276,17 @@ std::optional<std::string> Monkey::Failing(MonkeyCheck::Kind kind) const {
 }
 
 std::optional<std::string> Monkey::Settle() {
-    const int frames = static_cast<int>(kSettleSeconds * 60);
-    for (int i = 0; i < frames; i += 6) {
+    using Clock = std::chrono::steady_clock;
+    const auto realEnd = Clock::now() + std::chrono::duration<double>(m_options.settleRealSeconds);
+    const int gameFrames = static_cast<int>(kSettleSeconds * 60);
+    for (int frame = 0;; frame += 6) {
         for (int f = 0; f < 6; ++f) Frame();
         if (auto fault = Failing(MonkeyCheck::Kind::Now)) return fault;
         if (!Failing(MonkeyCheck::Kind::Settled)) return std::nullopt;
+        if (frame < gameFrames) continue;
+        if (Clock::now() >= realEnd) break;
+        // The game time is used up: what is left waits on another thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const auto fault = Failing(MonkeyCheck::Kind::Settled);
     return fault ? std::optional<std::string>("stuck: " + *fault) : std::nullopt;

@@ -3,8 +3,9 @@
 // what a press can reach and along the aimed drags the game offers, back presses, waits), over
 // every screen the events reach. After every event it runs its checks; it stops at the first fault:
 //   - a check of kind Now that fails (an error log line, a stored record that does not parse);
-//   - a check of kind Settled that still fails after the game has had kSettleSeconds without
-//     input to finish what it was doing (a drag lock held, nothing left to tap);
+//   - a check of kind Settled that still fails after the game has had kSettleSeconds of game
+//     time and settleRealSeconds of real time without input to finish what it was doing (a
+//     drag lock held, nothing left to tap);
 //   - a fatal signal (the handler prints the seed and ends the process with status 1).
 // When the game asks to quit (back on the home screen), the monkey checks the records, restarts
 // the game on the same data and goes on, as a child who opens the game again.
@@ -65,6 +66,10 @@ public:
 struct MonkeyOptions {
     long long events = 0;
     std::uint32_t seed = 1;
+    /// Real seconds a Settled check gets as well as its game time: work on other threads (the
+    /// analytics check at start-up, the ad server's answers) runs on the real clock, however
+    /// fast headless frames go.
+    double settleRealSeconds = 10.0;
 };
 
 struct MonkeyReport {
@@ -80,6 +85,7 @@ class Monkey {
 public:
     /// Game seconds a Settled check gets to pass again before it is a fault.
     static constexpr double kSettleSeconds = 10.0;
+
     /// How many of the last events a report keeps.
     static constexpr std::size_t kRecentEvents = 12;
 

@@ -114,7 +114,8 @@ protected:
     }
     MonkeyReport Run(long long events, std::uint32_t seed, MonkeyProbes probes) {
         harness->StepFrame();
-        Monkey monkey(*this, {events, seed}, std::move(probes));
+        // The scenes here do nothing on other threads: a short real-time settle is enough.
+        Monkey monkey(*this, {events, seed, 0.1}, std::move(probes));
         return monkey.Run();
     }
     UiHarness& Harness() override { return *harness; }
