@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/tree_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
@@ -28,7 +29,8 @@ struct CommandShape {
 constexpr CommandShape kCommands[] = {
     {"tap", 1, 1},        {"press", 1, 1},    {"move", 1, 1},       {"release", 0, 0},
     {"drag", 2, 2},       {"wait", 1, 1},     {"wait-real", 1, 1},  {"back", 0, 0},
-    {"screenshot", 1, 1}, {"dump-log", 1, 1}, {"dump-prefs", 1, 1}, {"quit", 0, 0},
+    {"screenshot", 1, 1}, {"dump-log", 1, 1}, {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
+    {"quit", 0, 0},
 };
 
 const CommandShape* FindShape(std::string_view name) {
@@ -357,6 +359,10 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
             }
         }
         if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
+        return {};
+    }
+    if (c.name == "dump-tree") {
+        if (!WriteFile(c.args[0], DumpTree(), &why)) return Fail(c.line, why);
         return {};
     }
     if (c.name == "dump-prefs") {

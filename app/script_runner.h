@@ -15,6 +15,9 @@
 //   screenshot PATH      the next frame as PNG
 //   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)
 //   dump-prefs PATH      every stored preference: key, a tab, the value as stored, a line each
+//   dump-tree PATH       every object of the scene: path, active (1/0), for UI objects the screen
+//                        rectangle x,y,w,h (pixels, bottom-left origin) and a Text's text, tab
+//                        separated, a line each (see app/tree_dump.h)
 //   quit                 ends the run
 // An unknown command, bad arguments or a path that finds no object stops the run with a message
 // "FILE:LINE: ..." (logged as an error), and the run fails. A host that asks to stop (a stop

@@ -25,9 +25,13 @@ endfunction()
 
 # sp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases registered with ctest.
 # Its main (tests/support/test_main.cpp) sets the environment every test runs in: SDL's dummy
-# drivers, SP_TEST_SOURCE_DIR and SP_TEST_BINARY_DIR.
+# drivers, SP_TEST_SOURCE_DIR and SP_TEST_BINARY_DIR. TIMEOUT (seconds, default 120) bounds each
+# case.
 function(sp_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sp_test_main GTest::gtest GTest::gmock
         Threads::Threads)
@@ -35,7 +39,7 @@ function(sp_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
-        PROPERTIES TIMEOUT 120)
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # sp_add_bench(name SOURCES ... LIBS ...): one Google Benchmark executable.

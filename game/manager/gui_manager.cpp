@@ -14,6 +14,7 @@
 #include "game/screens/background_ui.h"
 #include "game/screens/home_panel.h"
 #include "game/screens/mode_content.h"
+#include "qor/admob/ads_manager.h"
 
 namespace {
 
@@ -216,6 +217,7 @@ void GUIManager::Awake() {
 }
 
 void GUIManager::Start() {
+    QOR::Ads::AdsManager::Instance().ShowBanner();
     Engine::GameObject* home = ObjectOf(HomePanel());
     ChangeModeScreen(home, home);
     GameManager::OnPlaygame.Subscribe(this, &GUIManager::OnPlaygame);

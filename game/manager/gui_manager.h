@@ -6,10 +6,10 @@
 // Shape and the background pictures (listBg: 0 mode screens and topic menu, 1 picture list,
 // 2 play screen, 3 home).
 //
-// First frame: ChangeModeScreen(home, home), then it subscribes OnPlaygame, BackPanel,
-// GetReturnHome, GetFramePanel and GetShopPanel to GameManager's OnPlaygame, OnBack,
-// OnReturnHome, OnOpenFrame and OnOpenShop, in this order (so BackPanel runs before any OnBack
-// handler added later); destruction removes the same five. The back key (Escape, the Android
+// First frame: asks the ads front for the banner, ChangeModeScreen(home, home), then it subscribes
+// OnPlaygame, BackPanel, GetReturnHome, GetFramePanel and GetShopPanel to GameManager's OnPlaygame,
+// OnBack, OnReturnHome, OnOpenFrame and OnOpenShop, in this order (so BackPanel runs before any
+// OnBack handler added later); destruction removes the same five. The back key (Escape, the Android
 // back key) acts as the header's back button of the current screen; on the home screen it quits
 // the game, and while an overlay panel is shown it is left to the panel's own buttons.
 // A panel id that has no panel yet does nothing, with a log line.

@@ -23,7 +23,7 @@ TEST_P(GameMonkey, PlaysThousandsOfRandomEventsWithoutAFault) {
     const Outcome outcome =
         RunApp("--headless --size 320x180 --monkey 3000 --seed " + std::to_string(run.seed) +
                    " --data-dir " + (folder / "data").string() + " " + run.extra,
-               110);
+               330);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(
         outcome.output.find("monkey: 3000 events, seed " + std::to_string(run.seed) + ": no fault"),

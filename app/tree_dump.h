@@ -1,0 +1,18 @@
+#pragma once
+// The live scene as text, for scripted runs checked from outside the program: every object under
+// the scene roots (depth first, in sibling order), one line each:
+//   PATH TAB ACTIVE [TAB X,Y,W,H [TAB TEXT]]
+// ACTIVE is 1 when the object is active in the hierarchy, else 0. UI objects (those with a
+// RectTransform inside a canvas) add their rectangle on screen in whole pixels, origin at the
+// bottom-left and y up (the scripts' pointer space); an object with a Text adds its text, with
+// line breaks and tabs written as \n and \t.
+// Thread safety: main thread only.
+
+#include <string>
+
+namespace ShapePuzzle {
+
+/// The dump of the whole scene.
+std::string DumpTree();
+
+}  // namespace ShapePuzzle
