@@ -13,10 +13,13 @@
 #include "engine/core/time.h"
 #include "engine/io/network_reachability.h"
 #include "engine/io/player_prefs.h"
+#include "engine/io/url_opener.h"
+#include "engine/ui/button.h"
 #include "qor/admob/ads_admob.h"
 #include "qor/admob/bootstrap.h"
 #include "qor/ads/const_value.h"
 #include "qor/pim_ads/format/interstitials_ads_format.h"
+#include "qor/pim_ads/format/video_reward_ads_format.h"
 #include "qor/pim_ads/pim_ads_manager.h"
 #include "services/ad_network/headless_ad_presenter.h"
 #include "tests/qor/admob/admob_test_env.h"
@@ -101,6 +104,14 @@ protected:
         return inter && inter->gameObject()->ActiveInHierarchy();
     }
 
+    // A real press on a button of the in-house ad on screen.
+    bool Press(const Engine::ObjectRef<Engine::UI::Button>& button) {
+        auto point = Engine::UiHarness::ScreenPointOf(button ? button->gameObject() : nullptr);
+        if (!point) return false;
+        run->harness.Tap(*point);
+        return true;
+    }
+
     PimAdsTesting::DataFolderGuard data;
     Tools::HouseAdServer server{CappedServer()};
     Services::Ads::AdNetworkSettings settings = AdmobTesting::FastSettings();
@@ -119,14 +130,18 @@ TEST_F(AdsManagerTest, TheCountersChooseTheProviderAndRiseForTheShowThatStarted)
         Counts after;
     };
     const Case cases[] = {
+        {"third show goes in-house", {2, 0, 0}, true, true, {3, 1, 0}},
+        {"sixth show goes in-house", {5, 0, 0}, true, true, {6, 1, 0}},
         {"fourth show stays with the adapter", {3, 0, 0}, true, false, {4, 0, 0}},
         {"fifth show stays with the adapter", {4, 0, 0}, true, false, {5, 0, 0}},
         {"one click ends the in-house turns", {2, 0, 1}, true, false, {3, 0, 1}},
+        {"after a click the in-house network stands in", {2, 0, 1}, false, true, {3, 1, 1}},
         {"the server's cap ends the in-house turns",
          {2, kServerCap, 0},
          true,
          false,
          {3, kServerCap, 0}},
+        {"the in-house network stands in for an empty adapter", {3, 0, 0}, false, true, {4, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +161,73 @@ TEST_F(AdsManagerTest, TheCountersChooseTheProviderAndRiseForTheShowThatStarted)
         EXPECT_EQ(StoredCounts(), c.after);
         EXPECT_TRUE(finished.empty());
     }
+}
+
+TEST_F(AdsManagerTest, AnEmptyAdapterFallsBackToTheDefaultCreativeKeptFromTheLastRun) {
+    StartRun();
+    ASSERT_TRUE(ServerCreativesReady());
+    ASSERT_TRUE(Until([&] { return run->harness.Log().Contains("Override default assets"); }));
+    // Next run: the server has nothing to offer, the adapter no ad; the default creative stays.
+    Tools::FaultSettings faults;
+    faults.active = {Tools::ServerFault::Code};
+    faults.scope = ConstValue::AdGet;
+    server.SetFaults(faults);
+    settings.units["inter-unit"].fillRate = 0;
+    StartRun();
+    StoreCounts({0, 0, 0});
+    ASSERT_TRUE(front->PimAdsControl()->IsDefaultAssetsAble());
+    EXPECT_FALSE(front->PimAdsControl()->HasAdsFromServer());
+    // Nothing before the game clock has passed 0.
+    EXPECT_FALSE(front->HasInters());
+    run->harness.StepFrame();
+    ASSERT_TRUE(front->HasInters());
+    front->ShowInterstitial(nullptr);
+    EXPECT_TRUE(InHouseInterShown());
+    EXPECT_FALSE(AdapterAdShown());
+    EXPECT_EQ(StoredCounts(), (Counts{1, 1, 0}));
+}
+
+TEST_F(AdsManagerTest, InHouseAdsShownClickedAndClosedByRealPresses) {
+    StartRun();
+    StoreCounts({2, 0, 0});
+    ASSERT_TRUE(ServerCreativesReady());
+    ASSERT_TRUE(AdapterInterReady());
+    std::vector<std::string> calls;
+    front->ShowInterstitial([&](bool shown) { calls.push_back(shown ? "true" : "false"); });
+    auto* inter = front->PimAdsControl()->InterAds();
+    ASSERT_TRUE(InHouseInterShown());
+    ASSERT_TRUE(Press(inter->downloadBtn));
+    EXPECT_EQ(Engine::UrlOpener::Recorded().size(), 1u);
+    EXPECT_EQ(StoredCounts(), (Counts{3, 1, 1}));
+    // The close button works once its countdown has run out, in real time.
+    run->harness.StepSeconds(QOR::Ads::Format::InterstitialsAdsFormat::closeTime + 0.5);
+    ASSERT_TRUE(Press(inter->closeBtn));
+    ASSERT_TRUE(Until([&] { return !calls.empty(); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"true"});
+    EXPECT_FALSE(InHouseInterShown());
+
+    // That click ends the in-house turns: the next turn goes to the adapter.
+    PlayerPrefs::SetInt(ConstValue::ShowAdCountKey, 5);
+    front->nextTimeInter = 0;
+    ASSERT_TRUE(AdapterInterReady());
+    front->ShowInterstitial(nullptr);
+    EXPECT_TRUE(AdapterAdShown());
+    EXPECT_EQ(StoredCounts(), (Counts{6, 1, 1}));
+
+    // A fresh install: the in-house rewarded video, watched to the end and closed.
+    PlayerPrefs::DeleteAll();
+    StartRun();
+    StoreCounts({2, 0, 0});
+    ASSERT_TRUE(ServerCreativesReady());
+    calls.clear();
+    front->ShowRewardVideo([&] { calls.push_back("success"); }, [&] { calls.push_back("closed"); });
+    auto* video = front->PimAdsControl()->VideoRewardAds();
+    ASSERT_TRUE(video && video->gameObject()->ActiveInHierarchy());
+    EXPECT_EQ(StoredCounts(), (Counts{3, 1, 0}));
+    run->harness.StepSeconds(QOR::Ads::Format::VideoRewardAdsFormat::closeTime + 1);
+    ASSERT_TRUE(Press(video->closeBtn));
+    ASSERT_TRUE(Until([&] { return calls.size() == 2; }));
+    EXPECT_EQ(calls, (std::vector<std::string>{"success", "closed"}));
 }
 
 TEST_F(AdsManagerTest, TheGameClockPausesInterstitialsAndEqualCountsAsTooEarly) {
