@@ -160,6 +160,12 @@ private:
     std::unique_ptr<Services::Ads::UiAdPresenter> m_presenter;
 };
 
+// The headless game's overlay, for as long as its harness runs (a monkey restart makes a new one).
+std::unique_ptr<AdOverlay>& HeadlessAdOverlay() {
+    static std::unique_ptr<AdOverlay> overlay;
+    return overlay;
+}
+
 int Report(const ScriptResult& result) {
     if (result.ok) return 0;
     std::fprintf(stderr, "shape-puzzle: %s\n", result.message.c_str());
@@ -177,7 +183,8 @@ void StartHeadless(UiHarness& harness, const AppOptions& options) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
     }
     Tweens::Install();
-    AdOverlay adOverlay(true);
+    HeadlessAdOverlay().reset();
+    HeadlessAdOverlay() = std::make_unique<AdOverlay>(true);
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     harness.StepFrame();
 }
@@ -186,9 +193,11 @@ int RunHeadless(const AppOptions& options) {
     if (options.monkey) {
         // A monkey prints its report only; its log stays in the log file.
         Log::SetConsoleEnabled(false);
-        return RunGameMonkey({*options.monkey, options.seed.value_or(1)}, options.width,
-                             options.height,
-                             [&](UiHarness& harness) { StartHeadless(harness, options); });
+        const int status = RunGameMonkey(
+            {*options.monkey, options.seed.value_or(1)}, options.width, options.height,
+            [&](UiHarness& harness) { StartHeadless(harness, options); });
+        HeadlessAdOverlay().reset();
+        return status;
     }
     UiHarness harness(options.seed.value_or(1), options.width, options.height);
     Log::SetConsoleEnabled(true);
@@ -199,6 +208,7 @@ int RunHeadless(const AppOptions& options) {
         status = Report(ScriptRunner::RunFile(host, &harness.Log(), *options.script));
     }
     harness.Quit();
+    HeadlessAdOverlay().reset();
     return status;
 }
 
