@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -145,6 +146,7 @@ MonkeyReport Monkey::Run() {
         g_event = static_cast<sig_atomic_t>(i + 1);
         Event();
         m_report.eventsRun = i + 1;
+        ReportProgress();
         for (const std::string& shown : ShownScreens()) m_report.reached.insert(shown);
         std::optional<std::string> fault = Failing(MonkeyCheck::Kind::Now);
         if (!fault && Engine::Application::QuitRequested()) {
@@ -175,6 +177,14 @@ std::optional<std::string> Monkey::AfterQuit() {
     m_game.Harness().Quit();
     if (auto fault = Failing(MonkeyCheck::Kind::Now)) return "after quitting: " + *fault;
     return std::nullopt;
+}
+
+// A long run says every tenth of the way where it is, so a cut-short run still tells something.
+void Monkey::ReportProgress() const {
+    const long long done = m_report.eventsRun, total = m_options.events;
+    if (total < kProgressFrom || done % (total / 10) != 0 || done == total) return;
+    std::printf("monkey: %lld of %lld events, restarts: %d\n", done, total, m_report.restarts);
+    std::fflush(stdout);
 }
 
 int Monkey::Roll(int below) {

@@ -86,6 +86,8 @@ public:
     /// Game seconds a Settled check gets to pass again before it is a fault.
     static constexpr double kSettleSeconds = 10.0;
 
+    /// Runs of this many events or more print their progress every tenth of the way.
+    static constexpr long long kProgressFrom = 100000;
     /// How many of the last events a report keeps.
     static constexpr std::size_t kRecentEvents = 12;
 
@@ -108,6 +110,7 @@ private:
     std::optional<std::string> Settle();
     std::optional<std::string> AfterQuit();
     void Note(std::string event);
+    void ReportProgress() const;
 
     MonkeyGame& m_game;
     MonkeyOptions m_options;
