@@ -24,7 +24,7 @@ DeferredAudioDevice::DeferredAudioDevice() : m_silent(std::make_unique<SilentAud
     try {
         m_opener = std::thread([this] {
             auto mixer = std::make_unique<SdlMixerAudioDevice>();
-            if (mixer->Open()) m_opened = std::move(mixer);
+            if (mixer->Open(&m_whyNoOutput)) m_opened = std::move(mixer);
             m_openEnded.store(true, std::memory_order_release);
         });
     } catch (const std::system_error& error) {
@@ -52,7 +52,9 @@ void DeferredAudioDevice::HandOverIfOpened() {
     if (m_opened) {
         HandOver(std::move(m_opened));
     } else {
-        Log::Warning("No audio output, sounds are silent");
+        // One line: the game goes on without sound.
+        Log::Warning("No audio output, sounds are silent: the game runs without sound (" +
+                     m_whyNoOutput + ")");
     }
 }
 

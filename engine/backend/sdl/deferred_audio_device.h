@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/media/audio_device.h"
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<SilentAudioDevice> m_silent;    // until the hand-over
     std::unique_ptr<SdlMixerAudioDevice> m_mixer;   // after it
     std::unique_ptr<SdlMixerAudioDevice> m_opened;  // the worker's result
+    std::string m_whyNoOutput;                      // the worker's reason when it found none
     std::thread m_opener;
     std::atomic<bool> m_openEnded{false};
     bool m_settled = false;  // the opening's result was taken

@@ -111,6 +111,24 @@ const SdlMixerAudioDevice::Mixer* LoadMixer(std::string* error) {
     return loaded;
 }
 
+// The ALSA library reports a missing card in several lines of its own on stderr; the device
+// reports it in one. Its error handler is global to the library SDL loads, so a silent one set
+// here (the library stays loaded) quiets SDL's attempts too. Without ALSA there is nothing to do.
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (alsa == nullptr) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+            set(&SilentAlsaError);
+        }
+    });
+}
+
 }  // namespace
 
 SdlMixerAudioDevice::~SdlMixerAudioDevice() {
@@ -122,21 +140,24 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixerAudioDevice::Open() {
+bool SdlMixerAudioDevice::Open(std::string* why) {
     if (m_open) return true;
+    const auto fail = [why](const std::string& reason) {
+        if (why != nullptr) {
+            *why = reason;
+        } else {
+            Log::Error("No audio output: " + reason);
+        }
+        return false;
+    };
     std::string missing;
     m_mix = LoadMixer(&missing);
-    if (!m_mix) {
-        Log::Error("No audio output: " + missing);
-        return false;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error(std::string("No audio output: ") + SDL_GetError());
-        return false;
-    }
+    if (!m_mix) return fail(missing);
+    QuietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
     m_mix->Init(MIX_INIT_OGG);
     if (m_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Error(std::string("Opening the audio output failed: ") + Mix_GetError());
+        fail(std::string("opening it failed: ") + Mix_GetError());
         m_mix->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

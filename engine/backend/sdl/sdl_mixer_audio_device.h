@@ -5,6 +5,7 @@
 // it there), the rest on the main thread. SDL_mixer's own callback thread only reads its channels.
 
 #include <map>
+#include <string>
 
 #include "engine/media/audio_device.h"
 
@@ -24,8 +25,9 @@ public:
     SdlMixerAudioDevice(const SdlMixerAudioDevice&) = delete;
     SdlMixerAudioDevice& operator=(const SdlMixerAudioDevice&) = delete;
 
-    /// Opens the audio output; false (with a log line) when there is none.
-    bool Open();
+    /// Opens the audio output; false when there is none, with the reason in *why, or in an
+    /// error line when why is null.
+    bool Open(std::string* why = nullptr);
     /// Whether the output is open.
     bool IsOpen() const { return m_open; }
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "engine/core/log.h"
@@ -76,6 +80,33 @@ TEST_F(DeferredAudioDeviceTest, WithoutASoundCardItStaysSilentWithRealStates) {
     EXPECT_FALSE(device.IsActive(voice));
     EXPECT_FALSE(device.LoadClip(dir / "missing.wav"));
     EXPECT_EQ(log.Count("No audio output, sounds are silent"), 1u);
+}
+
+TEST_F(DeferredAudioDeviceTest, AMissingCardIsOneLogLineWithoutTheAudioLibrarysNoise) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "hw:97", 1);  // a card that is not there, on any machine
+    const auto err = dir / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, 2);
+    bool output = false;
+    {
+        DeferredAudioDevice device;
+        device.WaitForOpen();
+        output = device.HasOutput();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    ::unsetenv("AUDIODEV");
+    EXPECT_FALSE(output);
+    std::ifstream in(err);
+    const std::string noise((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(noise.find("ALSA lib"), std::string::npos) << noise;
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "the game runs without sound"));
 }
 
 }  // namespace
