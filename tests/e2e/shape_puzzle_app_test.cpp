@@ -1,5 +1,8 @@
 // The shape-puzzle executable run as a person or CI would run it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -315,6 +318,69 @@ TEST_F(ShapePuzzleApp, ASecondGameOnTheSameDataFolderIsToldAndSavesNothing) {
 
     first.Signal(SIGTERM);
     EXPECT_TRUE(WIFEXITED(first.Wait()));
+}
+
+}  // namespace
+}  // namespace ShapePuzzle
+
+namespace ShapePuzzle {
+namespace {
+
+// ./play on this build: the server's log lands in the data folder, and a busy port is said.
+class PlayScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("sp_play_" + std::to_string(getpid()) + "_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "quit.txt") << "wait 0.1\nquit\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // Runs play with the port; returns the exit status and fills err with its standard error.
+    int Play(int port, std::string* err) {
+        const char* source = std::getenv("SP_TEST_SOURCE_DIR");
+        const char* binary = std::getenv("SP_TEST_BINARY_DIR");
+        const std::string command =
+            "PLAY_BUILD_DIR=" + std::string(binary ? binary : ".") +
+            " HOUSE_AD_PORT=" + std::to_string(port) + " timeout 60 " +
+            (std::filesystem::path(source ? source : ".") / "play").string() +
+            " --headless --offline --size 320x180 --data-dir " + (folder / "data").string() +
+            " --script " + (folder / "quit.txt").string() + " > /dev/null 2> " +
+            (folder / "err.txt").string();
+        const int raw = std::system(command.c_str());
+        *err = Testing::ReadText(folder / "err.txt");
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(PlayScript, TheServersLogGoesToTheDataFolderAndABusyPortIsSaid) {
+    // A port of our own, held busy while play tries it.
+    const int busy = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(busy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(busy, 1), 0);
+    socklen_t size = sizeof address;
+    ::getsockname(busy, reinterpret_cast<sockaddr*>(&address), &size);
+    const int port = ntohs(address.sin_port);
+
+    std::string err;
+    EXPECT_EQ(Play(port, &err), 0);
+    EXPECT_NE(err.find("could not start on port " + std::to_string(port)), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("the game runs without in-house ads"), std::string::npos);
+    ::close(busy);
+
+    // Free now: the server starts, and the first run's log is kept as the previous one.
+    EXPECT_EQ(Play(port, &err), 0);
+    EXPECT_EQ(err.find("could not start"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "data" / "house-ad-server.log"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "data" / "house-ad-server.previous.log"));
 }
 
 }  // namespace
