@@ -298,20 +298,23 @@ TEST_F(ShapePuzzleApp, ASecondGameOnTheSameDataFolderIsToldAndSavesNothing) {
     ASSERT_TRUE(WaitFor([&] { return Started(data); }, 30s)) << first.Stderr();
     const std::string firstLog = ReadText(data / "shape-puzzle.log");
 
-    const auto quitting = folder / "quit.txt";
-    std::ofstream(quitting) << "wait 5\nquit\n";  // past start-up, so the records load and save
+    // The second one runs until its records are loaded, then stops as on quit, which saves.
     AppProcess second({"--headless", "--size", "320x180", "--offline", "--data-dir", data.string(),
-                       "--script", quitting.string()},
+                       "--script", waiting.string()},
                       folder / "second.err");
+    const auto readOnlyLog = data / "shape-puzzle.read-only.log";
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadText(readOnlyLog).find("Get: ") != std::string::npos; }, 30s))
+        << second.Stderr();
+    second.Signal(SIGTERM);
     const int status = second.Wait();
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_NE(second.Stderr().find("another Shape Puzzle (process " + std::to_string(first.Pid()) +
                                    ") is using the data folder"),
               std::string::npos)
         << second.Stderr();
-    EXPECT_NE(ReadText(data / "shape-puzzle.read-only.log").find("Preferences: not saved"),
-              std::string::npos);
+    EXPECT_NE(ReadText(readOnlyLog).find("Preferences: not saved"), std::string::npos);
     // The first game's log was neither rotated nor written into.
     EXPECT_FALSE(std::filesystem::exists(data / "shape-puzzle.previous.log"));
     EXPECT_EQ(ReadText(data / "shape-puzzle.log").substr(0, firstLog.size()), firstLog);
