@@ -16,19 +16,25 @@ void GameManager::Awake() {
     sdk.SetMediationMetaData(kMediatedNetwork, "is_child_directed", "true");
 }
 
-void GameManager::ScaleImage(Engine::UI::Image* item, float width, float height) {
-    if (!item) return;
+float GameManager::FitImage(Engine::UI::Image* item, float width, float height) {
+    if (!item) return 0.0f;
     Engine::RectTransform* rect = item->rectTransform();
     const Engine::Vector2 size = rect->Size();
-    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    if (size.x <= 0.0f || size.y <= 0.0f) return 0.0f;
+    float fitRatio = 0.0f;
     Engine::Vector2 result;
     if (size.y > size.x) {
-        ratio = size.y / size.x;
-        result = {height / ratio, height};
+        fitRatio = size.y / size.x;
+        result = {height / fitRatio, height};
     } else {
-        ratio = size.x / size.y;
-        result = {width, width / ratio};
+        fitRatio = size.x / size.y;
+        result = {width, width / fitRatio};
     }
     rect->SetSizeWithCurrentAnchors(0, result.x);
     rect->SetSizeWithCurrentAnchors(1, result.y);
+    return fitRatio;
+}
+
+void GameManager::ScaleImage(Engine::UI::Image* item, float width, float height) {
+    if (const float fitted = FitImage(item, width, height); fitted > 0.0f) ratio = fitted;
 }

@@ -46,6 +46,9 @@ public:
     /// keeps the box height, a wide or square one the box width. A null image, or one with no
     /// width or height (it has no ratio to keep), is left alone.
     void ScaleImage(Engine::UI::Image* item, float width, float height);
+    /// The fit of ScaleImage: sizes the image and returns the ratio it kept, or 0 for a null
+    /// image or one without a width or height (left alone).
+    static float FitImage(Engine::UI::Image* item, float width, float height);
 
     void Awake() override;
 

@@ -161,23 +161,13 @@ void GUIManager::OpenPanel(int panel) {
 void GUIManager::ScaleImage(Engine::UI::Image* item, float width, float height) {
     if (!item) return;
     item->SetNativeSize();
-    Engine::RectTransform* rect = item->rectTransform();
-    const Engine::Vector2 size = rect->Size();
-    if (size.x <= 0 || size.y <= 0) {
+    const float fitted = GameManager::FitImage(item, width, height);
+    if (fitted <= 0.0f) {
         Engine::Log::Warning("GUIManager: ScaleImage on '" + item->gameObject()->Name() +
                              "', which has no size to keep the ratio of");
         return;
     }
-    Engine::Vector2 fitted;
-    if (size.y > size.x) {
-        ratio = size.y / size.x;
-        fitted = {height / ratio, height};
-    } else {
-        ratio = size.x / size.y;
-        fitted = {width, width / ratio};
-    }
-    rect->SetSizeWithCurrentAnchors(0, fitted.x);
-    rect->SetSizeWithCurrentAnchors(1, fitted.y);
+    ratio = fitted;
 }
 
 void GUIManager::SetSharedBackground(int index) {

@@ -58,6 +58,7 @@ void GameScene::BuildUi() {
     fill.spriteData = refs.listBg[GUIManager::kHomeBackground];
     fill.image = true;
     fill.raycastTarget = false;
+    fill.components = {Engine::UI::With<CoverFill>()};
     auto* background = Engine::UI::CreateNode(canvas, fill)->GetComponent<Engine::UI::Image>();
     refs.backgroundImg = background;
 

@@ -41,6 +41,13 @@ ScreenNodes BuildScreenNodes(Engine::GameObject* parent, const std::string& name
     return nodes;
 }
 
+Engine::GameObject* BuildRoomBelowHeader(Engine::GameObject* safeArea, const std::string& name) {
+    NodeDef room = Engine::UI::StretchedNodeDef(name);
+    room.size = {0, -UiStyle::kHeaderHeight};
+    room.position = {0, -UiStyle::kHeaderHeight / 2};
+    return Engine::UI::CreateNode(safeArea, room);
+}
+
 BackgroundUI* BuildHeader(Engine::GameObject* safeArea, const HeaderDef& def) {
     NodeDef bar;
     bar.name = "backgroundUI";

@@ -30,5 +30,8 @@ struct ScreenNodes {
 /// A screen object named `name` under `parent`, stretched, with its "safeArea".
 ScreenNodes BuildScreenNodes(Engine::GameObject* parent, const std::string& name);
 
+/// The room under the header: an object named `name` filling the safe area below the header bar.
+Engine::GameObject* BuildRoomBelowHeader(Engine::GameObject* safeArea, const std::string& name);
+
 /// Adds the header under `safeArea` and returns its component.
 BackgroundUI* BuildHeader(Engine::GameObject* safeArea, const HeaderDef& def);

@@ -17,6 +17,8 @@ namespace {
 
 using Engine::UI::NodeDef;
 
+constexpr float kEntryLookScale = 0.8f;
+
 Engine::GameObject* BuildEntry(Engine::GameObject* templates) {
     NodeDef entry;
     entry.name = "itemTopic";
@@ -26,6 +28,8 @@ Engine::GameObject* BuildEntry(Engine::GameObject* templates) {
     entry.components = {Engine::UI::With<Engine::UI::Button>()};
     Engine::GameObject* root = Engine::UI::CreateNode(templates, entry);
 
+    // The list sizes the frame into a 600 px box whatever the cell; drawn smaller, neighbouring
+    // frames keep apart in the 500 px cells of the wide modes too.
     NodeDef picture;
     picture.name = "picture";
     picture.image = true;
@@ -35,6 +39,9 @@ Engine::GameObject* BuildEntry(Engine::GameObject* templates) {
     NodeDef frame = picture;
     frame.name = "frame";
     refs.frame = Engine::UI::CreateNode(root, frame)->GetComponent<Engine::UI::Image>();
+    for (Engine::UI::Image* image : {refs.picture.Get(), refs.frame.Get()}) {
+        image->transform()->SetLocalScale({kEntryLookScale, kEntryLookScale, 1});
+    }
 
     NodeDef lock = Engine::UI::StretchedNodeDef("lockBtn");
     lock.image = true;
@@ -67,10 +74,7 @@ Engine::GameObject* BuildInModeTemplate(Engine::GameObject* templates,
     refs.ingameContent = playTemplate;
     // No square frame of the content is wide art, so specialFrames stays empty.
 
-    NodeDef room = Engine::UI::StretchedNodeDef("room");
-    room.size = {0, -UiStyle::kHeaderHeight};
-    room.position = {0, -UiStyle::kHeaderHeight / 2};
-    Engine::GameObject* below = Engine::UI::CreateNode(screen.safeArea, room);
+    Engine::GameObject* below = BuildRoomBelowHeader(screen.safeArea, "room");
 
     NodeDef view = Engine::UI::StretchedNodeDef("scrollView");
     view.components = {Engine::UI::With<ScaledFill>(UiStyle::kPictureGridScale)};

@@ -34,10 +34,7 @@ Engine::GameObject* BuildTopicMenuTemplate(Engine::GameObject* templates,
     refs.topicPb = BuildTopicButton(templates);
 
     // Centred in the room under the header; the grid sizes itself around its centre.
-    Engine::UI::NodeDef area = Engine::UI::StretchedNodeDef("topics");
-    area.size = {0, -UiStyle::kHeaderHeight};
-    area.position = {0, -UiStyle::kHeaderHeight / 2};
-    Engine::GameObject* room = Engine::UI::CreateNode(screen.safeArea, area);
+    Engine::GameObject* room = BuildRoomBelowHeader(screen.safeArea, "topics");
     Engine::UI::NodeDef grid;
     grid.name = "content";
     grid.size = {0, 0};

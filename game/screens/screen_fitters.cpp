@@ -1,9 +1,13 @@
 #include "game/screens/screen_fitters.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
 
 void SafeAreaFitter::Apply() {
     const float width = static_cast<float>(Engine::Screen::width());
@@ -35,4 +39,18 @@ void ScaledFill::Apply() {
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({room.x / m_scale - room.x, room.y / m_scale - room.y});
     rect->SetLocalScale({m_scale, m_scale, 1});
+}
+
+void CoverFill::Apply() {
+    Engine::RectTransform* rect = Engine::RectTransform::Of(gameObject());
+    Engine::RectTransform* parent = rect->parentRect();
+    auto* image = GetComponent<Engine::UI::Image>();
+    if (!parent || !image || !image->sprite()) return;
+    const Engine::Rect region = image->sprite()->rect();
+    const Engine::Vector2 room = parent->Size();
+    if (region.width <= 0 || region.height <= 0 || room.x <= 0 || room.y <= 0) return;
+    const float scale = std::max(room.x / region.width, room.y / region.height);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSizeDelta({region.width * scale, region.height * scale});
 }

@@ -41,3 +41,14 @@ private:
     void Apply();
     float m_scale;
 };
+
+/// Keeps its object's Image covering the parent with the sprite's proportions (the picture is
+/// cropped at two edges instead of stretched), centred.
+class CoverFill : public Engine::Cloneable<CoverFill> {
+public:
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+};
