@@ -20,10 +20,12 @@
 #include "engine/io/player_prefs.h"
 #include "engine/media/media_services.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_harness.h"
 #include "game/manager/const.h"
 #include "game/manager/data_manager.h"
 #include "game/manager/game_manager.h"
+#include "game/manager/gui_manager.h"
 #include "game/manager/item_storage.h"
 #include "game/manager/setting_storage.h"
 
@@ -155,6 +157,23 @@ std::optional<std::string> DragLockHeld() {
     return "GameManager::DragIngame is false with no drag in progress";
 }
 
+// Once the navigator exists, one of its screens (or the play screen) is shown: an active child
+// of its canvas other than the shared background.
+std::optional<std::string> NoScreenShown() {
+    const GUIManager* navigator = GUIManager::instance();
+    const Engine::GameObject* canvas = navigator ? navigator->Canvas() : nullptr;
+    if (!canvas) return std::nullopt;
+    const Engine::UI::Image* background = navigator->BackgroundImg();
+    for (int i = 0; i < canvas->ChildCount(); ++i) {
+        const Engine::GameObject* child = canvas->GetChild(i);
+        if (!child->ActiveInHierarchy() || child->IsPendingDestroy()) continue;
+        if (background && child == background->gameObject()) continue;
+        return std::nullopt;
+    }
+    return "the navigator shows no screen (current: " +
+           (navigator->Current() ? PathOf(navigator->Current()) : std::string("none")) + ")";
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
     std::string text;
     for (const auto& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -182,14 +201,7 @@ MonkeyProbes GameMonkeyProbes(const Engine::LogCapture* earlier) {
              if (!*tapped || any) return std::nullopt;
              return "nothing on the screen can be tapped; shown: " + Joined(ShownScreens());
          }});
-    auto shown = std::make_shared<bool>(false);
-    probes.checks.push_back(
-        {"a screen shown", MonkeyCheck::Kind::Settled, [shown]() -> std::optional<std::string> {
-             const bool any = !ShownScreens().empty();
-             *shown = *shown || any;
-             if (!*shown || any) return std::nullopt;
-             return "no screen or panel is shown";
-         }});
+    probes.checks.push_back({"a screen shown", MonkeyCheck::Kind::Settled, &NoScreenShown});
     return probes;
 }
 

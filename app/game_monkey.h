@@ -5,7 +5,7 @@
 //                    put there (known picture names, each once; a chosen frame that exists);
 //   "drag lock"      GameManager's drag lock false while no pointer is down;
 //   "way out"        once anything could be tapped, something can still be tapped;
-//   "a screen shown" once a screen was shown, one still is.
+//   "a screen shown" once the navigator exists, it shows a screen (or the play screen is up).
 // Outside failures are what the network, the ad network, the analytics and messaging services
 // and downloads may do on any run: their error lines are expected and not faults.
 // Thread safety: main thread only (the log sink may be called from any thread).

@@ -28,6 +28,7 @@
 #include "engine/ui/ui_harness.h"
 #include "game/manager/const.h"
 #include "game/manager/game_manager.h"
+#include "game/manager/gui_manager.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -325,6 +326,29 @@ TEST_F(MonkeyTest, TheGameChecksFindEachStuckStateAndBadRecord) {
         EXPECT_FALSE(report.ok);
         EXPECT_EQ(report.fault.rfind(c.expected, 0), 0u) << report.fault;
     }
+}
+
+TEST_F(MonkeyTest, TheNavigatorShowingNoScreenIsStuck) {
+    // The navigator's canvas holds the screen; the harmless button sits on a canvas of its own,
+    // so something can still be tapped once the screen is gone.
+    GUIManagerRefs refs;
+    refs.canvas = ObjectRef<GameObject>(canvas);
+    GameObject::Create("GUIManager")->AddComponent<GUIManager>(refs);
+    GameObject* overlay = GameObject::Create("Overlay");
+    overlay->AddComponent<RectTransform>();
+    overlay->AddComponent<CanvasScaler>();
+    overlay->AddComponent<Canvas>()->SetSortingOrder(5);
+    Box(overlay, "Quiet", {-600, 300}, {200, 200})->AddComponent<UI::Button>();
+    GameObject* on = screen;
+    AddButton("Vanish", {400, -200}, [on] { on->SetActive(false); });
+    // The navigator asks for the banner, whose settings this bare scene lacks (an error line).
+    MonkeyProbes probes = GameMonkeyProbes(nullptr);
+    std::erase_if(probes.checks,
+                  [](const MonkeyCheck& check) { return check.name == "error log"; });
+    const MonkeyReport report = Run(3000, 2, std::move(probes));
+    ASSERT_FALSE(report.ok);
+    EXPECT_EQ(report.fault.rfind("stuck: a screen shown: the navigator shows no screen", 0), 0u)
+        << report.fault;
 }
 
 TEST_F(MonkeyTest, ACrashEndsTheProcessWithOneAndTheSeed) {
