@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/backend/backend.h"
 #include "engine/core/game_object.h"
@@ -29,7 +31,6 @@
 #include "game/scene/game_scene.h"
 #include "game/screens/home_panel.h"
 #include "game/screens/in_mode_content.h"
-#include "game/screens/topic_menu_content.h"
 
 namespace {
 
@@ -65,12 +66,13 @@ struct GameBench {
         return navigator && navigator->HomePanel() &&
                navigator->Current() == navigator->HomePanel()->gameObject();
     }
-    // Steps frames (a millisecond apart, for the analytics check's worker) until `done` holds.
+    // Steps frames (yielding to the analytics check's worker between them) until `done` holds;
+    // counts them in `frames`.
     template <class Done>
-    bool StepUntil(Done done, int frames = 2000) {
-        for (int i = 0; i < frames && !done(); ++i) {
+    bool StepUntil(Done done, int maxFrames = 100000) {
+        for (frames = 0; frames < maxFrames && !done(); ++frames) {
             harness.StepFrame();
-            if (!done()) usleep(1000);
+            std::this_thread::yield();
         }
         return done();
     }
@@ -84,6 +86,7 @@ struct GameBench {
         std::filesystem::temp_directory_path() / ("sp-screens-bench-" + std::to_string(::getpid()));
     Engine::UiHarness harness;
     std::unique_ptr<Engine::Backend> backend;
+    int frames = 0;
 };
 
 // The picture list of a topic of fifteen Shape by Shape pictures (the content's pictures again).
@@ -93,7 +96,10 @@ bool OpenFifteenPictures(GameBench& bench) {
     for (const char* path : {"Canvas/homePanel/safeArea/playBtn", "Canvas/mode/safeArea/leftMode",
                              "Canvas/inBasicMode/safeArea/rightMode",
                              "Canvas/topicMenu/safeArea/topics/content/topic0"}) {
-        if (!bench.Tap(path)) return false;
+        if (!bench.Tap(path)) {
+            std::fprintf(stderr, "no %s to tap\n", path);
+            return false;
+        }
     }
     auto topic = std::make_shared<TopicSt>(*DataManager::instance()->CurTopicSt());
     std::vector<std::shared_ptr<const PictureTemplate>> pictures;
@@ -102,15 +108,17 @@ bool OpenFifteenPictures(GameBench& bench) {
     }
     topic->puzzleItem.clear();
     for (int i = 0; i < kEntries; ++i) topic->puzzleItem.push_back(pictures[i % pictures.size()]);
-    DataManager::instance()->SetCurTopicSt(topic);
     // Shown again, the list reads the new topic.
-    GUIManager::instance()->ChangeModeScreen(TopicMenuContent::instance()->gameObject(),
-                                             InModeContent::instance()->gameObject());
+    Engine::GameObject* list = InModeContent::instance()->gameObject();
+    list->SetActive(false);
+    DataManager::instance()->SetCurTopicSt(topic);
+    list->SetActive(true);
     bench.harness.StepFrames(3);  // sprites decoded, texts rasterised
     int shown = 0;
     for (ItemTopicBtn* item : InModeContent::instance()->ItemTopics()) {
         shown += item->gameObject()->ActiveInHierarchy() ? 1 : 0;
     }
+    if (shown != kEntries) std::fprintf(stderr, "%d entries shown, not %d\n", shown, kEntries);
     return shown == kEntries;
 }
 
@@ -146,6 +154,7 @@ void BM_StartToHomeFirstFrame(benchmark::State& state) {
         bench.harness.StepFrame();  // the home screen's first drawn frame
         const auto elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        state.counters["frames"] = bench.frames + 1;
     }
 }
 BENCHMARK(BM_StartToHomeFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
