@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,7 @@ constexpr CommandShape kCommands[] = {
     {"tap", 1, 1},        {"press", 1, 1},    {"move", 1, 1},       {"release", 0, 0},
     {"drag", 2, 2},       {"wait", 1, 1},     {"wait-real", 1, 1},  {"back", 0, 0},
     {"screenshot", 1, 1}, {"dump-log", 1, 1}, {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
-    {"quit", 0, 0},
+    {"wait-until", 1, 2}, {"quit", 0, 0},
 };
 
 const CommandShape* FindShape(std::string_view name) {
@@ -161,6 +162,9 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view text, const std:
         if ((command.name == "wait" || command.name == "wait-real") && !Seconds(command.args[0])) {
             return fail("'" + command.args[0] + "' is not a number of seconds");
         }
+        if (command.name == "wait-until" && command.args.size() == 2 && !Seconds(command.args[1])) {
+            return fail("'" + command.args[1] + "' is not a number of seconds");
+        }
         commands.push_back(std::move(command));
     }
     if (error) *error = ScriptResult{};
@@ -282,6 +286,17 @@ bool ScriptRunner::WaitReal(double seconds) {
     return Engine::Time::unscaledTime() + 1e-9 >= until;
 }
 
+bool ScriptRunner::WaitUntilShown(const std::string& path, double seconds) {
+    // Real time on the machine's clock: what the game waits for may run on another thread.
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const Engine::GameObject* object = Engine::GameObject::Find(path);
+        if (object && object->ActiveInHierarchy() && !object->IsPendingDestroy()) return true;
+        if (Clock::now() >= end || !Step()) return false;
+    }
+}
+
 ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
     using Type = Engine::InputEventType;
     const int down = static_cast<int>(Type::PointerDown), up = static_cast<int>(Type::PointerUp);
@@ -326,6 +341,15 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
             Engine::Log::Warning(m_name + ":" + std::to_string(c.line) + ": real time did not " +
                                  "reach the wait within " + std::to_string(kMaxWaitFrames) +
                                  " frames");
+        }
+        return {};
+    }
+    if (c.name == "wait-until") {
+        const double limit = c.args.size() == 2 ? *Seconds(c.args[1]) : kWaitUntilSeconds;
+        if (!WaitUntilShown(c.args[0], limit) && m_host.StopRequested() == 0) {
+            std::ostringstream text;
+            text << "'" << c.args[0] << "' was not shown within " << limit << " s";
+            return Fail(c.line, text.str());
         }
         return {};
     }

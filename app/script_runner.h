@@ -11,6 +11,9 @@
 //   wait SECONDS         frames until that much game time has passed
 //   wait-real SECONDS    frames until that much real time has passed (at most as many frames as
 //                        `wait`, so a clock that barely moves cannot hold a run for ever)
+//   wait-until PATH [SECONDS]  frames until the object at PATH is shown (active in the scene),
+//                        for at most SECONDS of the machine's real time (default 10): start-up
+//                        and the ad services answer from other threads; the run fails after that
 //   back                 the back key (one frame)
 //   screenshot PATH      the next frame as PNG
 //   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)
@@ -68,6 +71,8 @@ class ScriptRunner {
 public:
     /// Longest game-time wait in frames, so a frozen clock cannot hang a run (ten minutes).
     static constexpr int kMaxWaitFrames = 60 * 600;
+    /// Real seconds wait-until waits by default.
+    static constexpr double kWaitUntilSeconds = 10;
 
     /// A runner stepping `host`; dump-log reads `log` (may be null: an empty log).
     ScriptRunner(ScriptHost& host, const Engine::LogCapture* log, std::string scriptName);
@@ -95,6 +100,7 @@ private:
     bool Step();
     bool WaitGame(double seconds);
     bool WaitReal(double seconds);
+    bool WaitUntilShown(const std::string& path, double seconds);
 
     ScriptHost& m_host;
     const Engine::LogCapture* m_log;

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/sample_scene.h"
 #include "engine/backend/backend.h"
+#include "engine/core/frame_hooks.h"
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
@@ -109,6 +114,36 @@ TEST_F(ScriptRunnerTest, WaitsCountGameTimeAndRealTime) {
     EXPECT_TRUE(Run("wait-real 0.25\n").ok);
     EXPECT_NEAR(Time::unscaledTime() - realStart, 0.25, 1e-6);
     Time::SetTimeScale(1);
+}
+
+TEST_F(ScriptRunnerTest, WaitUntilStepsUntilTheObjectIsShownOrFailsAfterItsRealTime) {
+    // Shown by a worker thread after a while of real time, as start-up does.
+    GameObject* later = GameObject::Create("Later", harness.Find("Canvas"));
+    later->SetActive(false);
+    std::atomic<bool> ready = false;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ready = true;
+    });
+    FrameHooks::Set("test.later", FramePhase::Input, [&] {
+        if (ready) later->SetActive(true);
+    });
+    const ScriptResult shown = Run("wait-until Canvas/Later 5\n");
+    worker.join();
+    FrameHooks::Remove("test.later");
+    EXPECT_TRUE(shown.ok) << shown.message;
+    EXPECT_TRUE(later->ActiveInHierarchy());
+
+    later->SetActive(false);
+    const auto start = std::chrono::steady_clock::now();
+    const ScriptResult missing = Run("wait-until Canvas/Later 0.2\ntap Canvas/PlayButton\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.message, "test.txt:1: 'Canvas/Later' was not shown within 0.2 s");
+    EXPECT_FALSE(Run("wait-until Canvas/Nowhere 0.05\n").ok);
+    EXPECT_EQ(clicks, 0);
+    const ScriptResult bad = Run("wait-until Canvas/Later soon\n");
+    EXPECT_EQ(bad.message, "test.txt:1: 'soon' is not a number of seconds");
 }
 
 TEST_F(ScriptRunnerTest, BackRaisesTheBackEvent) {
