@@ -25,6 +25,8 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_harness.h"
+#include "qor/pim_ads/format/interstitials_ads_format.h"
+#include "qor/pim_ads/format/video_reward_ads_format.h"
 #include "qor/pim_ads/pim_ads_manager.h"
 #include "tools/house_ad_server/house_ad_server.h"
 
@@ -120,9 +122,28 @@ int main(int argc, char** argv) {
         (void)allFrames;
         if (!manager->HasAdsFromServer()) status = 1;
 
+        // Frame costs (engine + software render), unpaced.
+        auto measureFrames = [&](const char* what, int count) {
+            std::vector<double> frameMs;
+            for (int i = 0; i < count; ++i) {
+                const auto start = Clock::now();
+                harness.StepFrame();
+                frameMs.push_back(MsSince(start));
+            }
+            std::sort(frameMs.begin(), frameMs.end());
+            double sum = 0;
+            for (double ms : frameMs) sum += ms;
+            std::printf(
+                "frame %s (%dx%d, engine + software render): mean %.2f ms, p50 %.2f ms, "
+                "p95 %.2f ms, max %.2f ms (budget 16.7 ms at 60 fps)\n",
+                what, size->width, size->height, sum / frameMs.size(), frameMs[frameMs.size() / 2],
+                frameMs[frameMs.size() * 95 / 100], frameMs.back());
+        };
+
         if (manager->ShowInterstitial(nullptr)) {
             harness.StepSeconds(1);
             shoot("pim_interstitial.png");
+            measureFrames("during the in-house interstitial", 120);
             harness.StepSeconds(5);
             shoot("pim_interstitial_closeable.png");
             manager->InterAds()->Callback_CloseAds();
@@ -132,21 +153,8 @@ int main(int argc, char** argv) {
             auto* format = manager->VideoRewardAds();
             auto* player = format->bannerVideo_VideoPlayer.Get();
             pacedUntil([&] { return player->isPlaying(); }, 600);
-            std::vector<double> frameMs;
-            for (int i = 0; i < 300; ++i) {
-                const auto start = Clock::now();
-                harness.StepFrame();
-                frameMs.push_back(MsSince(start));
-            }
+            measureFrames("during the in-house video", 300);
             shoot("pim_video.png");
-            std::sort(frameMs.begin(), frameMs.end());
-            double sum = 0;
-            for (double ms : frameMs) sum += ms;
-            std::printf(
-                "frame during the in-house video (%dx%d, engine + software render): mean %.2f ms, "
-                "p50 %.2f ms, p95 %.2f ms, max %.2f ms (budget 16.7 ms at 60 fps)\n",
-                size->width, size->height, sum / frameMs.size(), frameMs[frameMs.size() / 2],
-                frameMs[frameMs.size() * 95 / 100], frameMs.back());
             harness.StepSeconds(2);
             format->Callback_OnClickCloseAds();
             harness.StepFrame();

@@ -40,8 +40,8 @@ struct Layout {
     Vector2 barPosition, barSize;      // icon, title and install button
 };
 
-const Layout kLandscape{{1920, 1080}, {0, 70}, {1560, 780}, {0, -440}, {1560, 160}};
-const Layout kPortrait{{1080, 1920}, {0, 160}, {1000, 1240}, {0, -730}, {1000, 220}};
+const Layout kLandscape{{1920, 1080}, {0, 40}, {1480, 740}, {0, -440}, {1480, 160}};
+const Layout kPortrait{{1080, 1920}, {0, 100}, {1000, 1300}, {0, -760}, {1000, 220}};
 
 NodeDef Box(const char* name, Vector2 position, Vector2 size) {
     NodeDef def;
@@ -59,9 +59,9 @@ NodeDef Solid(const char* name, Vector2 position, Vector2 size, Color color) {
 }
 
 NodeDef Label(const char* name, Vector2 position, Vector2 size, const char* text, int fontSize,
-              Color color, TextAlignment alignment = TextAlignment::Center) {
+              Color color, TextAlignment alignment = TextAlignment::Center, bool wrap = false) {
     NodeDef def = Box(name, position, size);
-    def.text = TextDef{text, fontSize, true, alignment, color, false};
+    def.text = TextDef{text, fontSize, true, alignment, color, wrap};
     def.raycastTarget = false;
     return def;
 }
@@ -117,8 +117,9 @@ Button* CreateInfoBar(GameObject* root, const Layout& layout, AdsFormatBase& for
                                                 {buttonWidth, h - 40}, kInstall));
     CreateNode(install,
                Label("Caption", {0, 0}, {buttonWidth, h - 40}, "Install", 52, Color::White()));
-    NodeDef info = Label("inforBtn", {-w / 2 + 20, h / 2 - 20}, {36, 36}, "i", 26, kInk);
-    format.inforBtn = CreateNode(bar, info);
+    NodeDef info = Label("inforBtn", {36, -36}, {44, 44}, "i", 30, Color(1, 1, 1, 0.6f));
+    info.anchorMin = info.anchorMax = {0, 1};
+    format.inforBtn = CreateNode(root, info);
     return install->AddComponent<Button>();
 }
 
@@ -169,7 +170,8 @@ StopRewardAdsPopup* CreateStopPopup(GameObject* root) {
     dialogDef.fallbackColor = Color(1, 0.97f, 0.9f);
     GameObject* dialog = CreateNode(popupObject, dialogDef);
     CreateNode(dialog, Label("Question", {0, 80}, {760, 200},
-                             "Close the video now? You will not get the reward.", 50, kInk));
+                             "Close the video now? You will not get the reward.", 48, kInk,
+                             TextAlignment::Center, true));
     GameObject* resume = CreateNode(dialog, Solid("resumeBtn", {-200, -120}, {340, 110}, kInstall));
     CreateNode(resume, Label("Caption", {0, 0}, {340, 110}, "Keep watching", 42, Color::White()));
     popup->resumeBtn = resume->AddComponent<Button>();
@@ -205,11 +207,11 @@ GameObject* BuildVideoReward(GameObject* holder, const char* name, const Layout&
 
     GameObject* cover = CreateNode(root, TopRight("close_Cover", format->remainSize, kCover));
     format->close_Cover = RectTransform::Of(cover);
-    NodeDef remain = Label("close_RemainText", {-45, 0}, {420, 80}, "", 40, Color::White());
+    NodeDef remain = Label("close_RemainText", {-45, 0}, {420, 80}, "", 34, Color::White());
     remain.anchorMin = remain.anchorMax = {0.5f, 0.5f};
     format->close_RemainText = CreateNode(cover, remain)->GetComponent<Text>();
     format->close_RewardText = CreateNode(cover, Label("close_RewardText", {-45, 0}, {300, 80},
-                                                       "Reward earned!", 40, Color(1, 0.85f, 0.3f)))
+                                                       "Reward earned!", 34, Color(1, 0.85f, 0.3f)))
                                    ->GetComponent<Text>();
     NodeDef closeDef = Box("closeBtn", {-8, 0}, {84, 84});
     closeDef.anchorMin = closeDef.anchorMax = {1, 0.5f};
