@@ -29,7 +29,7 @@ struct NetworkingState {
     std::optional<PimAdsNetworking::DataPost> dataPost;
     bool isDataPostable = false;
     Engine::RoutineHandle waitPostDataCorou;
-    PimAdsNetworking::Completion waitingCompletion;  // of the post waiting for the record
+    bool isLookingUp = false;  // the IP lookup runs (one for every post waiting on it)
 };
 
 NetworkingState& State() {
@@ -85,6 +85,7 @@ void BuildUserRecord(bool success, const std::string& body) {
     }
     State().dataPost.emplace(country, region);
     State().isDataPostable = true;
+    State().isLookingUp = false;
 }
 
 }  // namespace
@@ -132,19 +133,10 @@ void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
         if (onComplete) onComplete(false, "No host");
         return;
     }
-    // Only one post waits for the user record at a time: a newer one replaces it. The replaced
-    // post is told it failed, so a caller waiting on it (the token and ad-get chain) can try
-    // again instead of waiting for the rest of the run.
-    if (State().waitPostDataCorou) {
-        host->StopRoutine(State().waitPostDataCorou);
-        Completion replaced = std::move(State().waitingCompletion);
-        State().waitingCompletion = nullptr;
-        if (replaced) replaced(false, "Replaced by a newer post before the user record was ready");
-    }
-    if (!State().isDataPostable) State().waitingCompletion = onComplete;
+    // Every post waits for the user record and is then sent: a post issued while the record is
+    // being built is never dropped, and one lookup serves all of them.
     State().waitPostDataCorou =
         host->StartRoutine(WaitPostData([cmd, onComplete = std::move(onComplete)] {
-            State().waitingCompletion = nullptr;
             const PimAdsConfig* config = PimAdsManager::Config();
             Engine::Behaviour* requestHost = State().host.Get();
             if (!config || !requestHost) return;
@@ -155,7 +147,8 @@ void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
 }
 
 Engine::Routine PimAdsNetworking::WaitPostData(std::function<void()> onComplete) {
-    if (!State().isDataPostable) {
+    if (!State().isDataPostable && !State().isLookingUp) {
+        State().isLookingUp = true;
         const PimAdsConfig* config = PimAdsManager::Config();
         const std::string lookup = config ? config->IpLookupUrl() : std::string();
         if (lookup.empty() || !PimAdsConfig::IsDownloadable(lookup)) {
@@ -164,6 +157,8 @@ Engine::Routine PimAdsNetworking::WaitPostData(std::function<void()> onComplete)
         } else {
             Common::FileLib::DownloadText(State().host.Get(), lookup, &BuildUserRecord);
         }
+    }
+    if (!State().isDataPostable) {
         co_await Engine::WaitUntil([] { return State().isDataPostable; });
     }
     if (onComplete) onComplete();

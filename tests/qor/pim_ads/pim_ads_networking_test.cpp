@@ -100,19 +100,20 @@ TEST_F(NetworkingTest, FirstPostBuildsTheUserRecordFromTheLookupAndRegistersIt) 
     EXPECT_TRUE(Log().Contains(server.ApiBaseUrl() + "/token/?access_token=***"));
 }
 
-TEST_F(NetworkingTest, TrackingPostsWhileTheLookupRuns_OnlyTheLastOneIsSent) {
-    Outcome token, replaced;
-    PimAdsNetworking::Init(host, true, nullptr);
-    PimAdsNetworking::PostData(ConstValue::AdImpression, replaced.Catch());
-    PimAdsNetworking::PostData(ConstValue::AdCount, token.Catch());
-    // The replaced post hears at once that it failed, so no caller waits on it for ever.
-    EXPECT_TRUE(replaced.done);
-    EXPECT_FALSE(replaced.success);
-    ASSERT_TRUE(run->Until([&] { return token.done; }));
-    run->harness.StepFrames(30);
-    EXPECT_EQ(server.CommandCount(ConstValue::Token), 0);
-    EXPECT_EQ(server.CommandCount(ConstValue::AdImpression), 0);
+// Posts issued while the record is being built all wait for it and go out: none is lost, and
+// one lookup serves them.
+TEST_F(NetworkingTest, PostsWhileTheLookupRuns_AreAllSentAfterOneLookup) {
+    Outcome token, impression, count;
+    Init(token);
+    PimAdsNetworking::PostData(ConstValue::AdImpression, impression.Catch());
+    PimAdsNetworking::PostData(ConstValue::AdCount, count.Catch());
+    EXPECT_FALSE(token.done || impression.done || count.done);
+    ASSERT_TRUE(run->Until([&] { return token.done && impression.done && count.done; }));
+    EXPECT_TRUE(token.success && impression.success && count.success);
+    EXPECT_EQ(server.CommandCount(ConstValue::Token), 1);
+    EXPECT_EQ(server.CommandCount(ConstValue::AdImpression), 1);
     EXPECT_EQ(server.CommandCount(ConstValue::AdCount), 1);
+    EXPECT_EQ(Log().Count("Get ip: "), 1u);
 }
 
 TEST_F(NetworkingTest, RecordBuiltBeforeThePushToken_CarriesNoTokenForTheRun) {

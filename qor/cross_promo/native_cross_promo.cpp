@@ -1,0 +1,64 @@
+#include "qor/cross_promo/native_cross_promo.h"
+
+#include "engine/core/log.h"
+#include "engine/io/url_opener.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "qor/admob/ads_manager.h"
+#include "qor/ads/const_value.h"
+#include "qor/firebase/ga_manager.h"
+#include "qor/pim_ads/pim_ads_manager.h"
+#include "qor/pim_ads/pim_ads_networking.h"
+
+namespace QOR::Ads::CrossPromo {
+namespace {
+
+PimAdsManager* InHouse() {
+    return AdsManager::Instance().PimAdsControl();
+}
+
+}  // namespace
+
+void NativeCrossPromo::Start() {
+    if (btn) btn->onClick().AddListener([this] { OnClickIcon(); });
+    if (PimAdsManager* manager = InHouse()) {
+        subscribedTo = manager;
+        updateListener = manager->UpdateAdsAssets().Subscribe([this] { InitNativeAds(); });
+    }
+}
+
+void NativeCrossPromo::OnEnable() {
+    InitNativeAds();
+}
+
+void NativeCrossPromo::OnDestroy() {
+    if (PimAdsManager* manager = subscribedTo.Get()) {
+        manager->UpdateAdsAssets().Unsubscribe(updateListener);
+    }
+    subscribedTo = nullptr;
+}
+
+void NativeCrossPromo::InitNativeAds() {
+    FirebaseLib::FA::GAManager::Instance()->TrackShowNative();
+    PimAdsManager* manager = InHouse();
+    if (!manager || !manager->IsAdsAssetsAble() || manager->ListAdAssets().empty()) return;
+    const auto& first = manager->ListAdAssets().front();
+    if (!first) return;
+    if (icon) icon->SetSprite(first->Banner());
+    url = first->UrlGame();
+}
+
+void NativeCrossPromo::OnClickIcon() {
+    if (!Engine::UrlOpener::Open(url)) Engine::Log::Warning("CrossPromo: cannot open " + url);
+    PimAdsNetworking::PostData(ConstValue::AdClick);
+    FirebaseLib::FA::GAManager::Instance()->TrackClickNative();
+}
+
+void NativeCrossPromo::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(icon);
+    map.Remap(btn);
+    updateListener = 0;
+    subscribedTo = nullptr;
+}
+
+}  // namespace QOR::Ads::CrossPromo
