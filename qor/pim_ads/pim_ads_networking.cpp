@@ -1,6 +1,8 @@
 #include "qor/pim_ads/pim_ads_networking.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,8 @@ namespace {
 using FCM = FirebaseLib::FCM::FirebaseMessageManager;
 
 constexpr const char* kUnknown = "Unknow";
+// Posts kept for Init; beyond this (the network never starts) further ones are dropped.
+constexpr std::size_t kMaxHeldPosts = 32;
 
 struct NetworkingState {
     Engine::ObjectRef<Engine::Behaviour> host;
@@ -30,6 +34,9 @@ struct NetworkingState {
     bool isDataPostable = false;
     Engine::RoutineHandle waitPostDataCorou;
     bool isLookingUp = false;  // the IP lookup runs (one for every post waiting on it)
+    bool initialised = false;  // Init has run once
+    // Posts issued before Init (a click in the first moments of a run), sent after "token".
+    std::vector<std::pair<std::string, PimAdsNetworking::Completion>> heldPosts;
 };
 
 NetworkingState& State() {
@@ -119,7 +126,11 @@ bool PimAdsNetworking::IsSendTracking() {
 void PimAdsNetworking::Init(Engine::Behaviour* host, bool enableLog, Completion onComplete) {
     State().host = host;
     State().enableLog = enableLog;
+    State().initialised = true;
     PostData(ConstValue::Token, std::move(onComplete));
+    auto held = std::move(State().heldPosts);
+    State().heldPosts.clear();
+    for (auto& [cmd, completion] : held) PostData(cmd, std::move(completion));
 }
 
 void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
@@ -128,6 +139,10 @@ void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
         return;
     }
     Engine::Behaviour* host = State().host.Get();
+    if (!State().initialised && State().heldPosts.size() < kMaxHeldPosts) {
+        State().heldPosts.emplace_back(cmd, std::move(onComplete));
+        return;
+    }
     if (!host || !host->IsActiveAndEnabled()) {
         AdsLog::LogError(ConstValue::PimAds, "Post " + cmd + " dropped: no active host");
         if (onComplete) onComplete(false, "No host");

@@ -4,8 +4,8 @@
 // member decides success (200, as a number or a numeric text). Before the first post of a run
 // the client asks the IP-lookup endpoint for the device's country and region and builds the
 // record once; posts issued meanwhile all wait for it (one lookup) and are then sent. Requests run
-// as stepped routines on the in-house manager's component (the host set by Init); a post issued
-// before Init has no host and is dropped with an error line. A server URL that would send the key
+// as stepped routines on the in-house manager's component (the host set by Init); posts issued
+// before Init are held (up to 32) and sent after "token". A server URL that would send the key
 // in the clear outside the loopback address is refused. A body that is not a JSON object with a
 // "code" member counts as a failure, so no caller waits for ever. The access key and the push token
 // never reach the log. Thread safety: main thread only.

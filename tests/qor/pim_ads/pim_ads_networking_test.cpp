@@ -219,12 +219,15 @@ TEST_F(NetworkingTest, PlainHttpOutsideLoopbackIsRefusedBeforeTheKeyLeaves) {
     EXPECT_FALSE(Log().Contains(kApiKey));
 }
 
-TEST_F(NetworkingTest, PostBeforeInitIsDroppedWithALine) {
-    Outcome out;
-    PimAdsNetworking::PostData(ConstValue::AdClick, out.Catch());
-    EXPECT_TRUE(out.done);
-    EXPECT_FALSE(out.success);
-    EXPECT_TRUE(Log().Contains(Engine::LogLevel::Error, "Post ad-click dropped"));
+TEST_F(NetworkingTest, PostBeforeInitIsHeldAndSentAfterTheToken) {
+    Outcome click, token;
+    PimAdsNetworking::PostData(ConstValue::AdClick, click.Catch());
+    run->harness.StepFrames(5);
+    EXPECT_FALSE(click.done);
+    Init(token);
+    ASSERT_TRUE(run->Until([&] { return click.done && token.done; }));
+    EXPECT_TRUE(click.success);
+    EXPECT_EQ(server.CommandCount(ConstValue::AdClick), 1);
 }
 
 TEST(PimAdsConfig, OnlyHttpsOrLoopbackHttpMayCarryTheKey) {
