@@ -109,12 +109,6 @@ TEST_F(ShapePuzzleApp, HeadlessScriptTapsScreenshotsAndDumps) {
 }
 
 TEST_F(ShapePuzzleApp, ReplayingASessionGivesTheSameLogAndRecords) {
-    const auto readAll = [](const std::filesystem::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
     std::string logs[2], prefs[2];
     for (int run = 0; run < 2; ++run) {
         const auto out = folder / ("run" + std::to_string(run));
@@ -126,8 +120,8 @@ TEST_F(ShapePuzzleApp, ReplayingASessionGivesTheSameLogAndRecords) {
             RunApp("--headless --scene Sample --size 640x360 --seed 3 --offline --data-dir " +
                    (out / "data").string() + " --script " + script.string());
         ASSERT_EQ(result.status, 0) << result.output;
-        logs[run] = readAll(out / "log.txt");
-        prefs[run] = readAll(out / "prefs.txt");
+        logs[run] = Testing::ReadText(out / "log.txt");
+        prefs[run] = Testing::ReadText(out / "prefs.txt");
     }
     EXPECT_FALSE(logs[0].empty());
     EXPECT_EQ(logs[0], logs[1]);
@@ -144,12 +138,6 @@ TEST_F(ShapePuzzleApp, FailingScriptNamesTheLineAndExitsWithTwo) {
 }
 
 TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
-    const auto readAll = [](const std::filesystem::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
     const auto run = [&](int index) {
         const auto prefs = folder / ("prefs" + std::to_string(index) + ".txt");
         // Start-up waits for the analytics check, which completes on a worker thread while
@@ -158,7 +146,7 @@ TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
         const Outcome result = RunApp("--headless --size 640x360 --offline --data-dir " +
                                       (folder / "data").string() + " --script " + script.string());
         EXPECT_EQ(result.status, 0) << result.output;
-        return readAll(prefs);
+        return Testing::ReadText(prefs);
     };
     // A fresh install writes the default records and keeps them until the next save.
     EXPECT_EQ(run(0),
@@ -166,7 +154,8 @@ TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
               "\"removeAds\":false,\"normalPack\":false,\"premiumPack\":false}\n"
               "STORAGE SETTING\t{\"idxFrameChoosed\":-1,\"muteSound\":false,\"privacy\":false}\n");
     // The run's log went to the data folder; the earlier run's log is kept beside it.
-    EXPECT_NE(readAll(folder / "data" / "shape-puzzle.log").find("Get: "), std::string::npos);
+    EXPECT_NE(Testing::ReadText(folder / "data" / "shape-puzzle.log").find("Get: "),
+              std::string::npos);
     // Quitting saved the first frame's completion: frame 0 unlocked and chosen.
     EXPECT_EQ(run(1),
               "STORAGE PICTURE\t{\"sbsItems\":[],\"hsItems\":[],\"specialItems\":[],"
@@ -330,17 +319,12 @@ namespace ShapePuzzle {
 namespace {
 
 // ./play on this build: the server's log lands in the data folder, and a busy port is said.
-class PlayScript : public ::testing::Test {
+class PlayScript : public ShapePuzzleApp {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("sp_play_" + std::to_string(getpid()) + "_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        ShapePuzzleApp::SetUp();
         std::ofstream(folder / "quit.txt") << "wait 0.1\nquit\n";
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     // Runs play with the port; returns the exit status and fills err with its standard error.
     int Play(int port, std::string* err) {
@@ -357,7 +341,6 @@ protected:
         *err = Testing::ReadText(folder / "err.txt");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
-    std::filesystem::path folder;
 };
 
 TEST_F(PlayScript, TheServersLogGoesToTheDataFolderAndABusyPortIsSaid) {

@@ -47,7 +47,7 @@ struct HouseAdServerOptions {
     std::string requestLogPath;                // JSON-lines request log; empty writes it to stderr
     long long requestLogMaxBytes = 8LL << 20;  // the log moves to "<path>.1" past this size
     int keptLogLines = 1000;                   // request log lines kept in memory (the latest ones)
-    int keptRecords = 1000;          // user records kept by "token" (the latest device ids)
+    int keptRecords = 100;           // user records kept by "token" (the latest device ids)
     int creatives = 3;               // creatives listed by "ad-get"
     int adCount = 10;                // the "ad_count" cap answered by "ad-get"
     std::string mediaDir;            // folder of the sample media; empty uses the built one

@@ -11,6 +11,15 @@
 
 using namespace Engine;
 
+namespace {
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
 TEST(Log, CaptureKeepsLevelAndRichTextAsWritten) {
     LogCapture capture;
     Log::Info("<color=green>Ads log [init]:</color> ready");
@@ -54,10 +63,7 @@ TEST(Log, FileSinkWritesPlainLines) {
     Log::Error("bad");
     Log::CloseFile();
 
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "GA log: event\nError: bad\n");
+    EXPECT_EQ(FileText(path), "GA log: event\nError: bad\n");
     std::filesystem::remove(path);
 }
 
@@ -106,14 +112,11 @@ TEST(Log, TheFileStopsAtItsLimitWithOneLineSayingSo) {
     ASSERT_TRUE(Log::OpenFile(path, 100));
     for (int i = 0; i < 50; ++i) Log::Info("line " + std::to_string(i) + " of the run");
     Log::CloseFile();
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
     const std::string expected =
         "line 0 of the run\nline 1 of the run\nline 2 of the run\nline 3 of the run\n"
         "line 4 of the run\nWarning: Log: the file reached its limit of 100 bytes; later lines go "
         "to the console only\n";
-    EXPECT_EQ(text.str(), expected);
+    EXPECT_EQ(FileText(path), expected);
     EXPECT_EQ(quiet.Lines().size(), 50u);  // the other sinks still get every line
 
     // Reopening counts what the file already holds.
@@ -121,10 +124,7 @@ TEST(Log, TheFileStopsAtItsLimitWithOneLineSayingSo) {
     Log::Info("fits in 20");
     Log::Info("does not fit");
     Log::CloseFile();
-    std::ifstream again(path);
-    std::stringstream after;
-    after << again.rdbuf();
-    EXPECT_EQ(after.str().substr(expected.size()),
+    EXPECT_EQ(FileText(path).substr(expected.size()),
               "fits in 20\nWarning: Log: the file reached its limit of " +
                   std::to_string(expected.size() + 20) +
                   " bytes; later lines go to the console only\n");
