@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -362,13 +363,14 @@ TEST_F(HouseAdServerTest, ZeroLengthOddAndRefusedRequestsAnswerAndAreLogged) {
     while (m_server->RequestLogLines().size() < 5 && Clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::vector<int> statuses;
-    for (const json& line : LogLines()) statuses.push_back(line["status"].get<int>());
-    EXPECT_EQ(statuses, (std::vector<int>{200, 404, 414, 413, 400}));
-    const auto lines = LogLines();
-    EXPECT_EQ(lines[0]["bytes"], 0);
-    EXPECT_EQ(lines[1]["path"], "/\xEF\xBF\xBD\xEF\xBF\xBD/x");  // replaced, not thrown
-    EXPECT_EQ(lines[2]["refused"], true);
+    // Refusals are logged after their answer, so the order of the lines may differ.
+    std::map<int, json> byStatus;
+    for (const json& line : LogLines()) byStatus[line["status"].get<int>()] = line;
+    ASSERT_EQ(byStatus.size(), 5u);
+    for (int status : {200, 404, 414, 413, 400}) EXPECT_EQ(byStatus.count(status), 1u) << status;
+    EXPECT_EQ(byStatus[200]["bytes"], 0);
+    EXPECT_EQ(byStatus[404]["path"], "/\xEF\xBF\xBD\xEF\xBF\xBD/x");  // replaced, not thrown
+    for (int status : {414, 413, 400}) EXPECT_EQ(byStatus[status]["refused"], true) << status;
     // The server still answers: no worker was left spinning on the empty body.
     auto after = Client().Get("/json/");
     ASSERT_TRUE(after);
