@@ -217,7 +217,10 @@ struct HouseAdServer::Impl {
             return;
         }
         json extra = {{"refused", true}};
-        if (req.path.empty() && !req.target.empty()) extra["target"] = req.target.substr(0, 256);
+        // Never the query: it may carry the access key.
+        if (req.path.empty() && !req.target.empty()) {
+            extra["target"] = req.target.substr(0, std::min<size_t>(req.target.find('?'), 256));
+        }
         Record(req, RouteKind::Other, "", res.status, {}, std::move(extra));
         t_recordedRequest = nullptr;
     }
