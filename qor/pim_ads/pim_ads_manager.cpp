@@ -155,7 +155,7 @@ void PimAdsManager::RequestAdsInfor(std::function<void()> onComplete) {
         [token, this, onComplete](bool success, const std::string& text) {
             if (token.expired()) return;
             if (!success) {
-                Log("Updating user data fail: " + text);
+                Log("Updating user data fail: " + PimAdsNetworking::RedactSecrets(text));
                 isRequestingInfor = false;
                 return;
             }
@@ -170,7 +170,7 @@ void PimAdsManager::RequestAdsInfor(std::function<void()> onComplete) {
                         got = false;
                     }
                     if (!got) {
-                        Log("Requesting ads infor fail: " + body);
+                        Log("Requesting ads infor fail: " + PimAdsNetworking::RedactSecrets(body));
                         isRequestingInfor = false;
                         return;
                     }

@@ -208,20 +208,21 @@ Engine::Routine PimAdsNetworking::RequestServer(std::string cmd, RequestMethob r
     const std::string body(request->Text());
     switch (request->Result()) {
         case Engine::WebRequestResult::ConnectionError:
-            AdsLog::LogError(ConstValue::PimAds, request->Error());
+            AdsLog::LogError(ConstValue::PimAds, PimAdsNetworking::RedactSecrets(request->Error()));
             if (onComplete) onComplete(false, request->Error());
             co_return;
         case Engine::WebRequestResult::ProtocolError:
-            AdsLog::LogError(ConstValue::PimAds, body);
+            AdsLog::LogError(ConstValue::PimAds, PimAdsNetworking::RedactSecrets(body));
             if (onComplete) onComplete(false, body);
             co_return;
         default:
             break;
     }
-    AdsLog::Log(ConstValue::PimAds, body, State().enableLog);
+    AdsLog::Log(ConstValue::PimAds, PimAdsNetworking::RedactSecrets(body), State().enableLog);
     const std::optional<long long> code = AnswerCode(body);
     if (!code) {
-        AdsLog::LogError(ConstValue::PimAds, "Answer to " + cmd + " has no \"code\": " + body);
+        AdsLog::LogError(ConstValue::PimAds, "Answer to " + cmd + " has no \"code\": " +
+                                                 PimAdsNetworking::RedactSecrets(body));
         if (onComplete) onComplete(false, body);
         co_return;
     }
@@ -238,6 +239,20 @@ const PimAdsNetworking::DataPost* PimAdsNetworking::UserRecord() {
 
 bool PimAdsNetworking::IsDataPostable() {
     return State().isDataPostable;
+}
+
+std::string PimAdsNetworking::RedactSecrets(std::string text) {
+    // A server may echo the key or the token back in an answer or an error.
+    const PimAdsConfig* config = PimAdsManager::Config();
+    const std::string key = config ? config->ApiKey() : std::string();
+    const std::string token = State().dataPost ? State().dataPost->Fb_token() : std::string();
+    for (const std::string& secret : {key, token}) {
+        if (secret.empty()) continue;
+        for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
+            text.replace(at, secret.size(), "***");
+        }
+    }
+    return text;
 }
 
 std::string PimAdsNetworking::MaskAccessToken(const std::string& url) {

@@ -111,6 +111,8 @@ public:
     static bool IsDataPostable();
     /// The URL with the access_token value replaced by "***" (for log lines).
     static std::string MaskAccessToken(const std::string& url);
+    /// The text with the access key and the push token replaced by "***" (for log lines).
+    static std::string RedactSecrets(std::string text);
     /// Forgets the host, the record and the waiting post (tests: a fresh run).
     static void Reset();
 };

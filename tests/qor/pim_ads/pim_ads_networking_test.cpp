@@ -230,6 +230,16 @@ TEST_F(NetworkingTest, PostBeforeInitIsHeldAndSentAfterTheToken) {
     EXPECT_EQ(server.CommandCount(ConstValue::AdClick), 1);
 }
 
+TEST_F(NetworkingTest, EchoedKeyAndTokenAreRedactedFromLoggedText) {
+    auto* fcm = QOR::FirebaseLib::FCM::FirebaseMessageManager::Instance();
+    ASSERT_TRUE(run->Until([&] { return fcm->IsTokenReady(); }));
+    Outcome token;
+    Init(token);
+    ASSERT_TRUE(run->Until([&] { return token.done; }));
+    const std::string echoed = std::string("bad key ") + kApiKey + " for " + fcm->UserToken();
+    EXPECT_EQ(PimAdsNetworking::RedactSecrets(echoed), "bad key *** for ***");
+}
+
 TEST(PimAdsConfig, OnlyHttpsOrLoopbackHttpMayCarryTheKey) {
     using QOR::Ads::PimAdsConfig;
     const std::pair<const char*, bool> cases[] = {
