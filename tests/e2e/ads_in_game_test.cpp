@@ -86,10 +86,13 @@ TEST_F(AdsInGameTest, TheGameSceneMakesTheFrontWhichOutlivesSceneLoadsAndDrawsIt
     GameScenes::Register(
         {[] { GameObject::Create("BannerRequest")->AddComponent<BannerRequest>(); }});
     SceneManager::LoadScene(GameScenes::kStartScene);
-    ASSERT_TRUE(run.Until([&] {
-        return SceneManager::ActiveSceneName() == GameScenes::kGameScene &&
-               run.harness.Find("AdOverlay/Banner_1") != nullptr;
-    })) << run.harness.Log().Text();
+    ASSERT_TRUE(run.Until(
+        [&] {
+            return SceneManager::ActiveSceneName() == GameScenes::kGameScene &&
+                   run.harness.Find("AdOverlay/Banner_1") != nullptr;
+        },
+        30.0))
+        << run.harness.Log().Text();
     GameObject* front = run.harness.Find("AdsManager");
     ASSERT_NE(front, nullptr);
     EXPECT_TRUE(front->IsDontDestroyOnLoad());

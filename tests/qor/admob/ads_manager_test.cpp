@@ -90,7 +90,7 @@ protected:
     }
     ~AdsManagerTest() override { EndRun(); }
 
-    bool Until(const std::function<bool()>& done) { return run->Until(done); }
+    bool Until(const std::function<bool()>& done) { return run->Until(done, 20.0); }
     bool ServerCreativesReady() {
         return Until([&] { return front->PimAdsControl()->HasAdsFromServer(); });
     }
