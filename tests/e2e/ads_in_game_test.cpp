@@ -1,12 +1,13 @@
-// The ads front made inside the running game the way the navigator makes it: the start-up scene
-// hands over to the game scene, whose first frame asks for the banner; the front lives on across
-// scene loads and the ad network's banner is drawn over the game.
+// The ads front made inside the running game: the start-up scene hands over to the game scene,
+// whose navigator asks for the banner on its first frame; the front lives on across scene loads
+// and the ad network's banner is drawn over the game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "app/scenes.h"
 #include "engine/backend/backend.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -31,12 +32,6 @@ namespace {
 
 using namespace Engine;
 using QOR::Ads::AdsManager;
-
-// Stands in for the navigator: asks for the banner on the game scene's first frame.
-class BannerRequest : public NeverCloned<BannerRequest> {
-public:
-    void Start() override { AdsManager::Instance().ShowBanner(); }
-};
 
 std::filesystem::path BuildFolder() {
     const char* dir = std::getenv("SP_TEST_BINARY_DIR");
@@ -83,8 +78,7 @@ TEST_F(AdsInGameTest, TheGameSceneMakesTheFrontWhichOutlivesSceneLoadsAndDrawsIt
     auto presenter = std::make_unique<Services::Ads::UiAdPresenter>();
     sdk.sdk.SetPresenter(presenter.get());
 
-    GameScenes::Register(
-        {[] { GameObject::Create("BannerRequest")->AddComponent<BannerRequest>(); }});
+    ShapePuzzle::RegisterScenes();
     SceneManager::LoadScene(GameScenes::kStartScene);
     ASSERT_TRUE(run.Until(
         [&] {
