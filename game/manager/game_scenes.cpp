@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/media/audio_clip.h"
 #include "engine/media/audio_source.h"
 #include "game/content/content_catalogue.h"
+#include "game/content/picture_template_objects.h"
 #include "game/manager/data_manager.h"
 #include "game/manager/firebase_manager.h"
 #include "game/manager/game_manager.h"
@@ -84,6 +86,19 @@ void GameScenes::BuildStartScene() {
 void GameScenes::BuildGameManagers() {
     ContentCatalogue::RegisterLoader();
     const ContentCatalogue* catalogue = ContentCatalogue::LoadFromResources();
+    // Every sprite the screens name, and the picture templates the boards are copied from. The
+    // sprites are registered once per catalogue: registering them again would drop the pictures
+    // already decoded and decode them anew after every scene load.
+    static const ContentCatalogue* registered = nullptr;
+    if (catalogue && catalogue != registered) {
+        PictureTemplateObjects::RegisterSprites(*catalogue);
+        registered = catalogue;
+    }
+    if (catalogue) {
+        PictureTemplateObjects::RegisterTemplates(*catalogue);
+    } else {
+        Engine::Log::Error("Game scene: no content catalogue; no picture can be played");
+    }
     Engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     Engine::GameObject::Create("DataManager")->AddComponent<DataManager>(ContentOf(catalogue));
     BuildSoundManager(catalogue);

@@ -5,7 +5,8 @@
 //                         SoundManager (one child audio source per clip of the catalogue's sound
 //                         purposes) and FirebaseManager, then any extra builders in order
 //                         (screens and panels).
-// The catalogue and the settings assets are read from Engine::Resources' folder.
+// The catalogue and the settings assets are read from Engine::Resources' folder; the game scene
+// first registers the catalogue's sprites and picture templates by name.
 // Thread safety: main thread only.
 #include <functional>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_node.h"
 #include "game/manager/gui_manager.h"
 #include "game/scene/home_builder.h"
+#include "game/scene/in_game_content_builder.h"
 #include "game/scene/in_mode_builder.h"
 #include "game/scene/mode_builder.h"
 #include "game/scene/topic_menu_builder.h"
@@ -23,10 +24,16 @@
 namespace {
 
 constexpr Engine::Color kSky{0.62f, 0.84f, 0.95f, 1};
+constexpr float kOrthographicSize = 15.0f;
 
 Engine::GameObject* BuildCanvas() {
+    // The canvas is drawn by an orthographic camera, so a screen point maps onto the board's
+    // plane: 1080 screen pixels are 2 * kOrthographicSize world units, and the snap distance of
+    // 2 world units is 72 pixels at the 1920x1080 reference.
     Engine::GameObject* eye = Engine::GameObject::Create("Main Camera");
-    eye->AddComponent<Engine::Camera>()->SetBackgroundColor(kSky);
+    auto* camera = eye->AddComponent<Engine::Camera>();
+    camera->SetBackgroundColor(kSky);
+    camera->SetOrthographicSize(kOrthographicSize);
     eye->transform()->SetPosition({0, 0, -10});
 
     Engine::GameObject* canvas = Engine::GameObject::Create("Canvas");
@@ -34,7 +41,7 @@ Engine::GameObject* BuildCanvas() {
     auto* scaler = canvas->AddComponent<Engine::CanvasScaler>();
     scaler->SetReferenceResolution({1920, 1080});
     canvas->AddComponent<ScreenMatchFitter>();
-    canvas->AddComponent<Engine::Canvas>();
+    canvas->AddComponent<Engine::Canvas>()->SetRenderMode(Engine::RenderMode::ScreenSpaceCamera);
     return canvas;
 }
 
@@ -65,7 +72,8 @@ void GameScene::BuildUi() {
     Engine::GameObject* templates = Engine::GameObject::Create("Templates");
     templates->SetActive(false);
     templates->AddComponent<Engine::RectTransform>();
-    Engine::GameObject* list = BuildInModeTemplate(templates, background, nullptr);
+    Engine::GameObject* play = InGameContentBuilder::BuildTemplate(templates);
+    Engine::GameObject* list = BuildInModeTemplate(templates, background, play);
     Engine::GameObject* menu = BuildTopicMenuTemplate(templates, background, list);
 
     refs.homePanel = BuildHomePanel(canvas, background);

@@ -1,0 +1,25 @@
+#pragma once
+// The play screen's template: InGameContent1 with its board frame, tray, preview, drag layer,
+// star effect, completion overlay, header and hint hand, laid out on the 1920 x 1080 reference
+// canvas (tray and preview in a column on the left, the framed board to the right). The
+// template is hidden; the picture list clones it under the navigator's canvas.
+// Scale: the board (the frame and everything in it) is drawn at kBoardScale of its reference
+// size, and so is the drag layer, so a lifted piece is as large as its place on the board.
+// Thread safety: main thread only.
+
+namespace Engine {
+class GameObject;
+}
+
+namespace InGameContentBuilder {
+
+/// Scale of the frame (and the board inside it) and of the drag layer.
+inline constexpr float kBoardScale = 0.76f;
+/// Where the framed board's centre sits, from the canvas centre (reference pixels).
+inline constexpr float kBoardX = 165.0f;
+inline constexpr float kBoardY = -90.0f;
+
+/// Builds the play screen's template under `parent` (hidden) and returns it.
+Engine::GameObject* BuildTemplate(Engine::GameObject* parent);
+
+}  // namespace InGameContentBuilder

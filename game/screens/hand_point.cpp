@@ -1,0 +1,90 @@
+#include "game/screens/hand_point.h"
+
+#include "engine/core/game_object.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+HandPoint::HandPoint(Engine::UI::Image* picture_, Engine::RectTransform* puzzleScrollIngame_,
+                     Engine::RectTransform* mainPictureIngame_)
+    : picture(picture_),
+      puzzleScrollIngame(puzzleScrollIngame_),
+      mainPictureIngame(mainPictureIngame_) {}
+
+void HandPoint::Awake() {
+    if (!s_instance) s_instance = this;
+}
+
+void HandPoint::SetPicture(Engine::UI::Image* image) {
+    picture = Engine::ObjectRef<Engine::UI::Image>(image);
+}
+
+void HandPoint::MoveHandIngame(bool enable) {
+    if (enable) {
+        clicked.Kill();
+        Engine::ObjectRef<HandPoint> self(this);
+        clicked = Engine::Tweens::DelayedCall(
+            kIdleSeconds,
+            [self] {
+                if (self) self->OnMoveHand();
+            },
+            true);
+        return;
+    }
+    if (Engine::UI::Image* image = picture.Get()) image->gameObject()->SetActive(false);
+    StopCycle();
+    clicked.Kill();
+}
+
+void HandPoint::StopCycle() {
+    m_wait.Kill();
+    if (Engine::UI::Image* image = picture.Get()) {
+        Engine::Tweens::Kill(image);
+        Engine::Tweens::Kill(image->transform());
+    }
+}
+
+void HandPoint::OnMoveHand() {
+    Engine::UI::Image* image = picture.Get();
+    if (!image || !puzzleScrollIngame || !mainPictureIngame) return;
+    image->gameObject()->SetActive(true);
+    image->transform()->SetLocalPosition(puzzleScrollIngame->localPosition());
+    Engine::ObjectRef<HandPoint> self(this);
+    m_wait = Engine::Tweens::DelayedCall(
+        kWaitSeconds,
+        [self] {
+            if (self) self->FadeIn();
+        },
+        true);
+}
+
+void HandPoint::FadeIn() {
+    Engine::UI::Image* image = picture.Get();
+    if (!image || !mainPictureIngame) return;
+    image->SetAlpha(0.0f);
+    Engine::ObjectRef<HandPoint> self(this);
+    Engine::Tweens::Fade(image, 1.0f, kFadeSeconds).OnComplete([self] {
+        if (!self || !self->picture || !self->mainPictureIngame) return;
+        Engine::UI::Image* hand = self->picture.Get();
+        Engine::Tweens::LocalMove(hand->transform(), self->mainPictureIngame->localPosition(),
+                                  kGlideSeconds)
+            .OnComplete([self] {
+                if (!self || !self->picture) return;
+                Engine::Tweens::Fade(self->picture.Get(), 0.0f, kFadeSeconds).OnComplete([self] {
+                    if (self) self->OnMoveHand();
+                });
+            });
+    });
+}
+
+void HandPoint::OnDisable() {
+    MoveHandIngame(false);
+}
+
+void HandPoint::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(picture);
+    map.Remap(puzzleScrollIngame);
+    map.Remap(mainPictureIngame);
+    clicked = {};
+    m_wait = {};
+}

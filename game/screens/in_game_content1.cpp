@@ -1,0 +1,322 @@
+#include "game/screens/in_game_content1.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input.h"
+#include "engine/ui/particle_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/sprite.h"
+#include "game/content/picture_template_objects.h"
+#include "game/manager/data_manager.h"
+#include "game/manager/game_manager.h"
+#include "game/manager/gui_manager.h"
+#include "game/manager/sound_manager.h"
+#include "game/screens/background_ui.h"
+#include "game/screens/board_layout.h"
+#include "game/screens/hand_point.h"
+#include "game/screens/item_puzzle.h"
+#include "game/screens/tray_layout.h"
+
+namespace {
+
+constexpr int kHiddenCandidates = 6;  // the hidden pieces are drawn among the first six children
+constexpr int kHiddenPieces = 3;
+constexpr int kBackgroundIndex = 2;
+
+void PlaySound(SFXType sound) {
+    if (SoundManager* manager = SoundManager::Instance()) manager->PlaySFX(sound);
+}
+
+void ScaleImage(Engine::UI::Image* image, float width, float height) {
+    if (GUIManager* navigator = GUIManager::instance()) navigator->ScaleImage(image, width, height);
+}
+
+std::string NameOf(const Engine::UI::Image* image) {
+    return image ? image->gameObject()->Name() : std::string();
+}
+
+bool IsUnder(const Engine::GameObject* object, const Engine::GameObject* ancestor) {
+    for (; object; object = object->Parent()) {
+        if (object == ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+InGameContent1::InGameContent1(const InGameContent1Fields& fields)
+    : cloneZone(fields.cloneZone),
+      puzzleScrollZonePb(fields.puzzleScrollZonePb),
+      scrollView(fields.scrollView),
+      backgroundUI(fields.backgroundUI),
+      pictureSample(fields.pictureSample),
+      frame(fields.frame),
+      starConfetti(fields.starConfetti),
+      blackLockAction(fields.blackLockAction),
+      handPoint(fields.handPoint) {}
+
+Engine::UI::Image* InGameContent1::PicturePuzzlePb() const {
+    return m_picturePuzzlePb.Get();
+}
+
+Engine::UI::Image* InGameContent1::TargetPuzzle() const {
+    return m_targetPuzzle.Get();
+}
+
+Engine::RectTransform* InGameContent1::ScrollZone() const {
+    return m_scrollZone.Get();
+}
+
+HandPoint* InGameContent1::Hand() const {
+    return handPoint.Get();
+}
+
+void InGameContent1::SetPicturePuzzlePb(Engine::UI::Image* picture) {
+    m_picturePuzzlePb = Engine::ObjectRef<Engine::UI::Image>(picture);
+}
+
+void InGameContent1::SetPicturePuzzlePb(std::shared_ptr<const PictureTemplate> picture) {
+    Engine::GameObject* source = picture ? PictureTemplateObjects::Load(*picture) : nullptr;
+    if (!source) {
+        Engine::Log::Error("InGameContent1: picture " +
+                           (picture ? picture->sprite.name : "(none)") +
+                           " has no template object; nothing to play");
+    }
+    SetPicturePuzzlePb(source ? source->GetComponent<Engine::UI::Image>() : nullptr);
+}
+
+void InGameContent1::Awake() {
+    if (!s_instance) s_instance = this;
+}
+
+std::vector<Engine::UI::Image*> InGameContent1::ListPicturePuzzle() const {
+    std::vector<Engine::UI::Image*> pieces;
+    pieces.reserve(m_listPicturePuzzle.size());
+    for (const auto& piece : m_listPicturePuzzle) pieces.push_back(piece.Get());
+    return pieces;
+}
+
+std::vector<std::string>* InGameContent1::CurItemTopic() const {
+    DataManager* data = DataManager::instance();
+    if (!data || !m_curItemTopic) return nullptr;
+    return &(data->LocalStorage().*m_curItemTopic)();
+}
+
+void InGameContent1::Start() {
+    if (GameManager* game = GameManager::Ins()) game->SetDragIngame(true);
+    PlaySound(SFXType::Ingame);
+    SetUpHeader();
+    GetInfoPuzzle();
+    GetEvent();
+    if (HandPoint* hand = handPoint.Get()) hand->MoveHandIngame(true);
+}
+
+void InGameContent1::SetUpHeader() {
+    BackgroundUI* header = backgroundUI.Get();
+    if (!header) return;
+    header->SetTitle(NameOf(m_picturePuzzlePb.Get()));
+    GUIManager* navigator = GUIManager::instance();
+    if (!navigator || !navigator->BackgroundImg()) return;
+    header->SetBackgroundImg(navigator->BackgroundImg());
+    if (auto background = navigator->Background(kBackgroundIndex)) {
+        navigator->BackgroundImg()->SetSprite(std::move(background));
+    }
+}
+
+void InGameContent1::GetEvent() {
+    GameManager::OnPuzzlEndDrag.Subscribe(this, &InGameContent1::GetEndDragPos);
+    GameManager::OnPuzzleDrag.Subscribe(this, &InGameContent1::GetDragPuzzle);
+    GameManager::OnPuzzleBeginDrag.Subscribe(this, &InGameContent1::GetBeginDragPuzzle);
+    GameManager::OnBack.Subscribe(this, &InGameContent1::GetBackScreen);
+}
+
+void InGameContent1::GetInfoPuzzle() {
+    const Engine::UI::Image* source = m_picturePuzzlePb.Get();
+    Engine::UI::Image* frameImage = frame.Get();
+    Engine::UI::ScrollRect* tray = scrollView.Get();
+    if (!source || !frameImage || !tray || !puzzleScrollZonePb) {
+        Engine::Log::Error(
+            "InGameContent1: no picture template or no board set-up; nothing to play");
+        return;
+    }
+    Engine::GameObject* board =
+        Engine::Instantiate(*source->gameObject(), frameImage->gameObject());
+    m_targetPuzzle = Engine::ObjectRef<Engine::UI::Image>(board->GetComponent<Engine::UI::Image>());
+    Engine::GameObject* viewport = tray->gameObject()->GetChild(0);
+    Engine::GameObject* zone = Engine::Instantiate(*puzzleScrollZonePb->gameObject(),
+                                                   viewport ? viewport : tray->gameObject());
+    zone->SetActive(true);
+    m_scrollZone = Engine::ObjectRef<Engine::RectTransform>(Engine::RectTransform::Of(zone));
+    tray->SetContent(m_scrollZone.Get());
+    if (Engine::UI::Image* preview = pictureSample.Get()) {
+        preview->SetSprite(m_targetPuzzle->sprite());
+        ScaleImage(preview, kPreviewBox, kPreviewBox);
+    }
+    board->transform()->SetLocalPosition({0, 0, 0});
+    GetFrame();
+    m_built = true;
+
+    const int n = board->ChildCount();
+    const int mode = GameManager::Ins() ? GameManager::Ins()->Mode() : Const::INSTANCE_MODE;
+    const std::string name = NameOf(m_targetPuzzle.Get());
+    if (mode == Const::MODE_SBS) {
+        m_curItemTopic = &ItemStorage::SbsItems;
+        for (int i = 0; i < n; ++i) m_listPicturePuzzle.emplace_back(MakePiece(i, false, false));
+        FitNamedPieces();
+        countItem = static_cast<int>(m_listPicturePuzzle.size());
+    } else if (mode == Const::MODE_SPECIAL) {
+        m_curItemTopic = &ItemStorage::SpecialItems;
+        if (n > 0) board->GetChild(0)->SetActive(true);
+        // Entry 0 is the base picture's, which is no piece: it stays empty.
+        m_listPicturePuzzle.emplace_back();
+        for (int i = 1; i < n; ++i) m_listPicturePuzzle.emplace_back(MakePiece(i, true, true));
+        countItem = std::max(0, static_cast<int>(m_listPicturePuzzle.size()) - 1);
+    } else if (mode == Const::MODE_HS) {
+        m_curItemTopic = &ItemStorage::HsItems;
+        if (n < kHiddenCandidates || n > kHiddenCandidates + 1) {
+            Engine::Log::Warning("InGameContent1: Hidden Shape picture " + name + " has " +
+                                 std::to_string(n) +
+                                 " pieces (six or seven expected); the count follows the pieces "
+                                 "offered");
+        }
+        GetRandomPuzzle(std::min(n, kHiddenCandidates));
+        for (int i = 0; i < n; ++i) {
+            Engine::GameObject* child = board->GetChild(i);
+            child->SetActive(false);
+            Engine::GameObject* copy = Engine::Instantiate(*child, zone);
+            Engine::UI::Image* image = copy->GetComponent<Engine::UI::Image>();
+            if (std::find(m_idxRandoms.begin(), m_idxRandoms.end(), i) != m_idxRandoms.end()) {
+                copy->SetActive(true);
+                copy->AddComponent<ItemPuzzle>()->AssignTarget(
+                    child->GetComponent<Engine::UI::Image>(), i, true, false);
+            }
+            m_listPicturePuzzle.emplace_back(image);
+            child->SetActive(true);
+        }
+        // Half the children for six or seven (the pieces drawn); content with other counts
+        // still ends when every offered piece is placed.
+        countItem = static_cast<int>(m_idxRandoms.size());
+        std::string drawn;
+        for (int index : m_idxRandoms) {
+            drawn += (drawn.empty() ? "" : ", ") + board->GetChild(index)->Name();
+        }
+        Engine::Log::Info("InGameContent1: hidden pieces of " + name + ": " + drawn);
+    } else {
+        Engine::Log::Warning("InGameContent1: mode " + std::to_string(mode) +
+                             " has no pieces; the board is only shown");
+    }
+    if (countItem <= 0 && (mode == Const::MODE_SBS || mode == Const::MODE_SPECIAL)) {
+        Engine::Log::Warning("InGameContent1: picture " + name + " has no pieces to place");
+    }
+    m_placed.assign(m_listPicturePuzzle.size(), false);
+    if (auto* layout = zone->GetComponent<TrayLayout>()) layout->Layout();
+}
+
+Engine::UI::Image* InGameContent1::MakePiece(int index, bool hidden, bool special) {
+    Engine::GameObject* child = m_targetPuzzle->gameObject()->GetChild(index);
+    Engine::GameObject* copy = Engine::Instantiate(*child, m_scrollZone->gameObject());
+    copy->SetActive(true);
+    auto* image = copy->GetComponent<Engine::UI::Image>();
+    if (image) image->SetRaycastTarget(true);
+    copy->AddComponent<ItemPuzzle>()->AssignTarget(child->GetComponent<Engine::UI::Image>(), index,
+                                                   hidden, special);
+    return image;
+}
+
+void InGameContent1::FitNamedPieces() {
+    const std::string name = NameOf(m_picturePuzzlePb.Get());
+    const int n = static_cast<int>(m_listPicturePuzzle.size());
+    for (int i = 0; i < n; ++i) {
+        if (!BoardLayout::FitsNamedPieceBox(name, i, n)) continue;
+        ScaleImage(m_listPicturePuzzle[static_cast<std::size_t>(i)].Get(),
+                   BoardLayout::kNamedPieceBox.x, BoardLayout::kNamedPieceBox.y);
+    }
+}
+
+void InGameContent1::GetRandomPuzzle(int candidates) {
+    m_idxRandoms.clear();
+    const int wanted = std::min(kHiddenPieces, candidates);
+    while (static_cast<int>(m_idxRandoms.size()) < wanted) {
+        const int drawn = Engine::Random::Range(0, candidates);
+        if (std::find(m_idxRandoms.begin(), m_idxRandoms.end(), drawn) == m_idxRandoms.end()) {
+            m_idxRandoms.push_back(drawn);
+        }
+    }
+}
+
+void InGameContent1::GetFrame() {
+    DataManager* data = DataManager::instance();
+    Engine::UI::Image* frameImage = frame.Get();
+    const GameManager* game = GameManager::Ins();
+    if (!data || !frameImage || !game) return;
+    const int mode = game->Mode();
+    const bool square = mode == Const::MODE_SBS;
+    if (!square && mode != Const::MODE_HS && mode != Const::MODE_SPECIAL) return;
+    const auto& frames = square ? data->ListSquareFrameSt() : data->ListRectangleFrameSt();
+    const int idx = data->SettingStorage().IdxFrameChoosed();
+    if (idx < 0 || idx >= static_cast<int>(frames.size()) ||
+        !frames[static_cast<std::size_t>(idx)]) {
+        Engine::Log::Warning("InGameContent1: no frame " + std::to_string(idx) +
+                             "; the board is shown without one");
+        return;
+    }
+    const ContentSprite& picture = frames[static_cast<std::size_t>(idx)]->Picture();
+    frameImage->SetSprite(Engine::SpriteRegistry::Get(picture.name));
+    // A frame outside the layout tables is drawn at its own size.
+    frameImage->SetNativeSize();
+    Engine::Transform* board = m_targetPuzzle->transform();
+    if (square) {
+        board->SetLocalPosition(
+            Engine::Vector3(BoardLayout::SquareFrameBoardPosition(picture.name)));
+        return;
+    }
+    const auto layout = BoardLayout::WideFrameLayout(picture.name);
+    if (!layout) return;
+    ScaleImage(frameImage, layout->box.x, layout->box.y);
+    board->SetLocalPosition(Engine::Vector3(layout->boardPosition));
+}
+
+void InGameContent1::Update() {
+    HandPoint* hand = handPoint.Get();
+    if (!hand) return;
+    if (Engine::Input::GetMouseButtonDown(0)) {
+        hand->MoveHandIngame(false);
+    } else if (Engine::Input::GetMouseButtonUp(0) && m_update) {
+        hand->MoveHandIngame(true);
+    }
+}
+
+void InGameContent1::OnDisable() {
+    m_update = false;
+}
+
+void InGameContent1::OnDestroy() {
+    GameManager::OnPuzzlEndDrag.Unsubscribe(this, &InGameContent1::GetEndDragPos);
+    GameManager::OnPuzzleDrag.Unsubscribe(this, &InGameContent1::GetDragPuzzle);
+    GameManager::OnPuzzleBeginDrag.Unsubscribe(this, &InGameContent1::GetBeginDragPuzzle);
+    GameManager::OnBack.Unsubscribe(this, &InGameContent1::GetBackScreen);
+    PlaySound(SFXType::Main);
+    m_update = false;
+    // A drop left unresolved (a piece still flying back) must not keep the next puzzle locked.
+    if (GameManager* game = GameManager::Ins()) game->SetDragIngame(true);
+    // The board lives outside the screen while it is lifted for the completion.
+    Engine::UI::Image* board = m_targetPuzzle.Get();
+    if (board && !IsUnder(board->gameObject(), gameObject())) Engine::Destroy(board->gameObject());
+}
+
+void InGameContent1::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(cloneZone);
+    map.Remap(puzzleScrollZonePb);
+    map.Remap(scrollView);
+    map.Remap(backgroundUI);
+    map.Remap(pictureSample);
+    map.Remap(frame);
+    map.Remap(starConfetti);
+    map.Remap(blackLockAction);
+    map.Remap(handPoint);
+}

@@ -1,0 +1,98 @@
+#include "game/screens/hand_point.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/game/screens/play_screen_fixture.h"
+
+namespace {
+
+using namespace PlayTesting;
+
+class HandPointTest : public PlayScreenTest {
+protected:
+    void SetUp() override {
+        StartGame();
+        ASSERT_NE(Open(kOwl), nullptr);
+        hand = Screen()->Hand();
+        ASSERT_NE(hand, nullptr);
+        image = hand->Picture();
+        Engine::GameObject* holder = hand->gameObject();
+        start = Engine::RectTransform::Of(holder->FindChild("puzzleScrollIngame"))->localPosition();
+        end = Engine::RectTransform::Of(holder->FindChild("mainPictureIngame"))->localPosition();
+        // A touch on an empty spot: its release starts the 7 seconds from here.
+        harness.Tap({1800, 900});
+        opened = Engine::Time::unscaledTime();
+    }
+    // Steps until `seconds` of real time have passed since `from`.
+    void At(double from, double seconds) {
+        harness.RunUntil([&] { return Engine::Time::unscaledTime() - from >= seconds; }, 30);
+    }
+    bool Shown() const { return image->gameObject()->ActiveSelf(); }
+    Engine::Vector3 Position() const { return image->transform()->localPosition(); }
+
+    HandPoint* hand = nullptr;
+    Engine::UI::Image* image = nullptr;
+    Engine::Vector3 start, end;
+    double opened = 0;
+};
+
+TEST_F(HandPointTest, UntouchedPuzzleShowsTheHandAfterSevenSecondsThenEveryCycle) {
+    At(opened, 6.9);
+    EXPECT_FALSE(Shown());
+    At(opened, 7.1);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Position(), start);
+    At(opened, 7.8);  // waited 0.5, faded in 0.2, now gliding
+    EXPECT_FLOAT_EQ(image->color().a, 1.0f);
+    EXPECT_NE(Position(), start);
+    At(opened, 8.75);  // glide done, fading out
+    EXPECT_NEAR(Position().x, end.x, 0.5f);
+    EXPECT_LT(image->color().a, 1.0f);
+    At(opened, 9.0);  // 7 + 1.9: the next cycle is back over the tray
+    EXPECT_EQ(Position(), start);
+    EXPECT_TRUE(Shown());
+}
+
+TEST_F(HandPointTest, TouchHidesTheHandUntilSevenSecondsAfterTheRelease) {
+    At(opened, 7.7);
+    ASSERT_TRUE(Shown());
+    harness.Press({1800, 900});
+    EXPECT_FALSE(Shown());
+    harness.StepSeconds(2);
+    EXPECT_FALSE(Shown());
+    harness.Release();
+    const double released = Engine::Time::unscaledTime();
+    At(released, 6.9);
+    EXPECT_FALSE(Shown());
+    At(released, 7.1);
+    EXPECT_TRUE(Shown());
+}
+
+TEST_F(HandPointTest, SecondReleaseRestartsTheWait) {
+    At(opened, 4);
+    harness.Tap({1800, 900});
+    const double second = Engine::Time::unscaledTime();
+    At(second, 6.9);
+    EXPECT_FALSE(Shown());
+    At(second, 7.1);
+    EXPECT_TRUE(Shown());
+}
+
+TEST_F(HandPointTest, RealTimeWaitsRunWhileTheGameIsPaused_TheGlideDoesNot) {
+    Engine::Time::SetTimeScale(0);
+    At(opened, 7.1);
+    EXPECT_TRUE(Shown());
+    At(opened, 7.7);  // the 0.5 s wait is over: the fade-in has begun and stands still
+    EXPECT_FLOAT_EQ(image->color().a, 0.0f);
+    At(opened, 10);
+    EXPECT_FLOAT_EQ(image->color().a, 0.0f);
+    EXPECT_EQ(Position(), start);
+    Engine::Time::SetTimeScale(1);
+    harness.StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(image->color().a, 1.0f);
+}
+
+}  // namespace
