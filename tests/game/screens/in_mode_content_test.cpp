@@ -140,6 +140,8 @@ TEST_F(PictureListTest, TheSpecialUnlockIsStoredOnceHoweverOftenTheListIsShown) 
 
 TEST_F(PictureListTest, WithoutAPlayScreenAPictureTapIsLoggedAndTheListStays) {
     Open({kBasic, kShapeByShape}, 0);
+    // A game without the play screen's template.
+    Engine::DestroyImmediate(harness.Find("Templates/InGameContent1"));
     Tap(Entry(1));
     EXPECT_TRUE(Shown(kPictureList));
     EXPECT_EQ(InModeContent::instance()->IdCurItem(), 1);
