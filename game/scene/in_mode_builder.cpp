@@ -92,7 +92,8 @@ Engine::GameObject* BuildInModeTemplate(Engine::GameObject* templates,
     Engine::GameObject* content = Engine::UI::CreateNode(viewport, grid);
     auto* layout = content->AddComponent<Engine::UI::GridLayoutGroup>();
     layout->SetConstraint(Engine::UI::GridConstraint::FixedColumnCount, 3);
-    layout->SetPadding({.left = 0, .right = 0, .top = 40, .bottom = 60});
+    // Room at the end, so the last row scrolls clear of the banner at the screen's bottom.
+    layout->SetPadding({.left = 0, .right = 0, .top = 40, .bottom = 240});
     layout->SetFitContent(true);
     refs.content = layout;
 
