@@ -1,5 +1,5 @@
 // The whole screen flow through the real executable: a scripted child walks home, the mode
-// screens, the topic menu and the picture list and back again, and dump-tree shows after every
+// screens, the topic menu, the picture list and a picture's play screen and back again, and dump-tree shows after every
 // step which screen is up and what its header says.
 #include <gtest/gtest.h>
 
@@ -64,6 +64,9 @@ const Step kWalk[] = {
     {"tap Canvas/mode/safeArea/leftMode", "inBasicMode", "Basic"},
     {"tap Canvas/inBasicMode/safeArea/rightMode", "topicMenu", "Shape by Shape"},
     {"tap Canvas/topicMenu/safeArea/topics/content/topic1", "inModeContent", "Sky"},
+    {"tap Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item1", "InGameContent1",
+     "Sun"},
+    {"tap Canvas/InGameContent1/safeArea/backgroundUI/backBtn", "inModeContent", "Sky"},
     {"tap Canvas/inModeContent/safeArea/backgroundUI/backBtn", "topicMenu", "Shape by Shape"},
     {"tap Canvas/topicMenu/safeArea/backgroundUI/backBtn", "inBasicMode", "Basic"},
     {"tap Canvas/inBasicMode/safeArea/leftMode", "topicMenu", "Hidden Shape"},
