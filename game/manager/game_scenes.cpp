@@ -8,6 +8,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/media/audio_clip.h"
 #include "engine/media/audio_source.h"
+#include "engine/ui/sprite.h"
 #include "game/content/content_catalogue.h"
 #include "game/content/picture_template_objects.h"
 #include "game/manager/data_manager.h"
@@ -86,13 +87,15 @@ void GameScenes::BuildStartScene() {
 void GameScenes::BuildGameManagers() {
     ContentCatalogue::RegisterLoader();
     const ContentCatalogue* catalogue = ContentCatalogue::LoadFromResources();
-    // Every sprite the screens name, and the picture templates the boards are copied from. The
-    // sprites are registered once per catalogue: registering them again would drop the pictures
-    // already decoded and decode them anew after every scene load.
-    static const ContentCatalogue* registered = nullptr;
-    if (catalogue && catalogue != registered) {
-        PictureTemplateObjects::RegisterSprites(*catalogue);
-        registered = catalogue;
+    // Every sprite the screens name, and the picture templates the boards are copied from. A
+    // sprite already known keeps its object, so pictures decoded before a scene load are not
+    // decoded again.
+    if (catalogue) {
+        for (const auto& [name, sprite] : catalogue->Sprites()) {
+            if (!Engine::SpriteRegistry::Has(name)) {
+                Engine::SpriteRegistry::Add(name, Engine::Sprite::FromFile(sprite.file, name));
+            }
+        }
     }
     if (catalogue) {
         PictureTemplateObjects::RegisterTemplates(*catalogue);

@@ -22,8 +22,8 @@ using Engine::UI::NodeDef;
 // The left column under the header: the preview at the top, the tray below it.
 constexpr Engine::Vector2 kColumn{-780, 0};
 constexpr Engine::Vector2 kPreviewPosition{kColumn.x, 265};
-constexpr Engine::Vector2 kTraySize{300, 680};
-constexpr Engine::Vector2 kTrayPosition{kColumn.x, -180};
+constexpr Engine::Vector2 kTraySize{300, 590};
+constexpr Engine::Vector2 kTrayPosition{kColumn.x, -135};
 // A piece in the tray is fitted into this box, never drawn larger than on the board.
 constexpr Engine::Vector2 kTrayCell{230, 230};
 constexpr float kTraySpacing = 28.0f;

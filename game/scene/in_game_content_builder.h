@@ -4,7 +4,9 @@
 // canvas (tray and preview in a column on the left, the framed board to the right). The
 // template is hidden; the picture list clones it under the navigator's canvas.
 // Scale: the board (the frame and everything in it) is drawn at kBoardScale of its reference
-// size, and so is the drag layer, so a lifted piece is as large as its place on the board.
+// size, and so is the drag layer, so a lifted piece is as large as its place on the board. The
+// board and the tray stay clear of the header above and of the ads banner (about 100 reference
+// pixels) along the bottom.
 // Thread safety: main thread only.
 
 namespace Engine {
@@ -14,10 +16,10 @@ class GameObject;
 namespace InGameContentBuilder {
 
 /// Scale of the frame (and the board inside it) and of the drag layer.
-inline constexpr float kBoardScale = 0.76f;
+inline constexpr float kBoardScale = 0.7f;
 /// Where the framed board's centre sits, from the canvas centre (reference pixels).
 inline constexpr float kBoardX = 165.0f;
-inline constexpr float kBoardY = -90.0f;
+inline constexpr float kBoardY = -40.0f;
 
 /// Builds the play screen's template under `parent` (hidden) and returns it.
 Engine::GameObject* BuildTemplate(Engine::GameObject* parent);

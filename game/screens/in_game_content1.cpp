@@ -40,6 +40,10 @@ std::string NameOf(const Engine::UI::Image* image) {
     return image ? image->gameObject()->Name() : std::string();
 }
 
+std::string SpriteNameOf(const Engine::UI::Image* image) {
+    return image && image->sprite() ? image->sprite()->name() : std::string();
+}
+
 bool IsUnder(const Engine::GameObject* object, const Engine::GameObject* ancestor) {
     for (; object; object = object->Parent()) {
         if (object == ancestor) return true;
@@ -154,7 +158,11 @@ void InGameContent1::GetInfoPuzzle() {
     m_scrollZone = Engine::ObjectRef<Engine::RectTransform>(Engine::RectTransform::Of(zone));
     tray->SetContent(m_scrollZone.Get());
     if (Engine::UI::Image* preview = pictureSample.Get()) {
-        preview->SetSprite(m_targetPuzzle->sprite());
+        // The finished picture when the content has one: the board's own sprite is only the
+        // backdrop in Hidden Shape and Special Mode.
+        const std::string full = SpriteNameOf(m_targetPuzzle.Get()) + "_full";
+        preview->SetSprite(Engine::SpriteRegistry::Has(full) ? Engine::SpriteRegistry::Get(full)
+                                                             : m_targetPuzzle->sprite());
         ScaleImage(preview, kPreviewBox, kPreviewBox);
     }
     board->transform()->SetLocalPosition({0, 0, 0});

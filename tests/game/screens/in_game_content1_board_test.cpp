@@ -182,7 +182,7 @@ TEST_F(PlayScreenTest, FirstFrame_TitlesTheHeaderAndPaintsThePlayBackgroundAndPr
     auto* preview = screen->gameObject()
                         ->FindChild("safeArea/pictureSample")
                         ->GetComponent<Engine::UI::Image>();
-    EXPECT_EQ(preview->sprite(), screen->TargetPuzzle()->sprite());
+    EXPECT_EQ(preview->sprite()->name(), "owl_full");
     EXPECT_NEAR(std::max(preview->rectTransform()->Size().x, preview->rectTransform()->Size().y),
                 InGameContent1::kPreviewBox, 0.5f);
 }
