@@ -7,6 +7,7 @@
 // 1920x1080. Both report the frame's quads and its share of a 60 fps frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "engine/backend/backend.h"
@@ -73,28 +74,31 @@ private:
     int m_step = 0;
 };
 
-void Report(benchmark::State& state) {
+// Runs the frames and reports the quads drawn and the frame's share of a 60 fps frame.
+void RunFrames(benchmark::State& state, DragBench& bench) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) bench.Frame();
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     state.counters["quads"] = static_cast<double>(Engine::UiRenderer::LastFrame().Size());
-    // Seconds per frame over the seconds of a 60 fps frame.
-    state.counters["share_of_60fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetMicros * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0) {
+        state.counters["share_of_60fps"] =
+            micros / static_cast<double>(state.iterations()) / kFrameBudgetMicros;
+    }
 }
 
 void BM_DragFrameEngineShare(benchmark::State& state) {
     DragBench bench;
     if (!bench.Ready(state)) return;
     Engine::MediaServices::SetRender(nullptr);  // everything but the backend's drawing
-    for (auto _ : state) bench.Frame();
-    Report(state);
+    RunFrames(state, bench);
 }
 BENCHMARK(BM_DragFrameEngineShare)->Unit(benchmark::kMicrosecond);
 
 void BM_DragFrameSoftware1920(benchmark::State& state) {
     DragBench bench;
     if (!bench.Ready(state)) return;
-    for (auto _ : state) bench.Frame();
-    Report(state);
+    RunFrames(state, bench);
 }
 BENCHMARK(BM_DragFrameSoftware1920)->Unit(benchmark::kMicrosecond);
 
