@@ -22,13 +22,7 @@ void HandPoint::SetPicture(Engine::UI::Image* image) {
 void HandPoint::MoveHandIngame(bool enable) {
     if (enable) {
         clicked.Kill();
-        Engine::ObjectRef<HandPoint> self(this);
-        clicked = Engine::Tweens::DelayedCall(
-            kIdleSeconds,
-            [self] {
-                if (self) self->OnMoveHand();
-            },
-            true);
+        clicked = RealTimeCall(kIdleSeconds, &HandPoint::OnMoveHand);
         return;
     }
     if (Engine::UI::Image* image = picture.Get()) image->gameObject()->SetActive(false);
@@ -49,11 +43,15 @@ void HandPoint::OnMoveHand() {
     if (!image || !puzzleScrollIngame || !mainPictureIngame) return;
     image->gameObject()->SetActive(true);
     image->transform()->SetLocalPosition(puzzleScrollIngame->localPosition());
-    Engine::ObjectRef<HandPoint> self(this);
-    m_wait = Engine::Tweens::DelayedCall(
-        kWaitSeconds,
-        [self] {
-            if (self) self->FadeIn();
+    m_wait = RealTimeCall(kWaitSeconds, &HandPoint::FadeIn);
+}
+
+Engine::Tween HandPoint::RealTimeCall(float seconds, void (HandPoint::*step)()) {
+    const Engine::ObjectRef<HandPoint> self(this);
+    return Engine::Tweens::DelayedCall(
+        seconds,
+        [self, step] {
+            if (self) (self.Get()->*step)();
         },
         true);
 }

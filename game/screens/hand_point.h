@@ -57,6 +57,8 @@ public:
 private:
     void FadeIn();
     void StopCycle();
+    // Calls `step` after `seconds` of real time, unless the hand is gone by then.
+    Engine::Tween RealTimeCall(float seconds, void (HandPoint::*step)());
 
     static inline Engine::ObjectRef<HandPoint> s_instance;
 
