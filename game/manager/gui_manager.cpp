@@ -84,8 +84,9 @@ std::vector<Engine::GameObject*> GUIManager::History() const {
 }
 
 void GUIManager::ChangeModeScreen(Engine::GameObject* previous_, Engine::GameObject* current_) {
+    // No screen is recorded twice, and no missing one: back to nothing would leave a blank screen.
     const Engine::ObjectRef<Engine::GameObject> earlier(previous_);
-    if (std::find(listPanel.begin(), listPanel.end(), earlier) == listPanel.end()) {
+    if (previous_ && std::find(listPanel.begin(), listPanel.end(), earlier) == listPanel.end()) {
         listPanel.push_back(earlier);
     }
     previous = previous_;

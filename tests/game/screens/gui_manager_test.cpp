@@ -115,6 +115,17 @@ TEST_F(GUIManagerTest, BackWithAnEmptyHistoryDoesNothingAndBackKeyFollowsTheHead
     EXPECT_EQ(History(), Names{});
 }
 
+TEST_F(GUIManagerTest, AMissingPreviousScreenIsNotRecordedSoBackNeverShowsNothing) {
+    Tap(kPlay);
+    GUIManager::instance()->ChangeModeScreen(nullptr, Find(kInBasicMode));
+    EXPECT_EQ(History(), Names{"homePanel"});
+    EXPECT_TRUE(Shown(kInBasicMode));
+    EXPECT_TRUE(Shown(kMode)) << "nothing was hidden";
+    GUIManager::instance()->BackPanel();
+    EXPECT_TRUE(Shown(kHome));
+    EXPECT_EQ(History(), Names{});
+}
+
 TEST_F(GUIManagerTest, TheBackKeyOnTheHomeScreenEndsTheGame) {
     EXPECT_FALSE(Engine::Application::QuitRequested());
     BackKey();
