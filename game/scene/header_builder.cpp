@@ -55,9 +55,13 @@ BackgroundUI* BuildHeader(Engine::GameObject* safeArea, const HeaderDef& def) {
     bar.anchorMax = {1, 1};
     bar.pivot = {0.5f, 1};
     bar.size = {0, UiStyle::kHeaderHeight};
-    bar.sprite = "header_bar";
-    bar.raycastTarget = false;
     Engine::GameObject* header = Engine::UI::CreateNode(safeArea, bar);
+    // The bar's art runs on to the screen's edges; the buttons stay inside the safe area.
+    NodeDef art = Engine::UI::StretchedNodeDef("bar");
+    art.sprite = "header_bar";
+    art.raycastTarget = false;
+    art.components = {Engine::UI::With<SafeAreaBleed>()};
+    Engine::UI::CreateNode(header, art);
 
     BackgroundUIRefs refs;
     refs.backBtn = HeaderButton(header, "backBtn", "btn_back", -1, 0);

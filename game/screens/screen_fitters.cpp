@@ -54,3 +54,21 @@ void CoverFill::Apply() {
     rect->SetAnchoredPosition({0, 0});
     rect->SetSizeDelta({region.width * scale, region.height * scale});
 }
+
+void SafeAreaBleed::Apply() {
+    Engine::RectTransform* rect = Engine::RectTransform::Of(gameObject());
+    const SafeAreaFitter* fitter = GetComponentInParent<SafeAreaFitter>();
+    if (!fitter) return;
+    const auto* safe = dynamic_cast<const Engine::RectTransform*>(fitter->transform());
+    Engine::RectTransform* screen = safe ? safe->parentRect() : nullptr;
+    if (!screen) return;
+    // The safe area's insets in the screen object's units.
+    const Engine::Vector2 size = screen->Size();
+    const float left = safe->anchorMin().x * size.x;
+    const float right = (1 - safe->anchorMax().x) * size.x;
+    const float top = (1 - safe->anchorMax().y) * size.y;
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta({left + right, top});
+    rect->SetAnchoredPosition({(right - left) / 2, top / 2});
+}

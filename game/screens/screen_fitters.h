@@ -52,3 +52,14 @@ public:
 private:
     void Apply();
 };
+
+/// Keeps its object, a child of something laid out inside a SafeAreaFitter, reaching out past
+/// the safe area's left, right and top edges to the screen's (a header bar's art under a notch).
+class SafeAreaBleed : public Engine::Cloneable<SafeAreaBleed> {
+public:
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+
+private:
+    void Apply();
+};
