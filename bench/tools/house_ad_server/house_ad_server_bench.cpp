@@ -1,13 +1,16 @@
 // The local in-house ad server measured from a client on 127.0.0.1: a post of "ad-get" on a
 // kept-alive connection (TCP_NODELAY on, as curl has it), an icon fetch, and a 50 MB body from
 // /bytes/ through httplib's client and through the curl command line on the same URL, in the same
-// run.
+// run; and the server's resident memory after thousands of 60 KB user records from as many
+// devices (it keeps only the latest records and log lines, so the figure stays flat).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -94,5 +97,36 @@ void BM_Download50MBCurl(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }
 BENCHMARK(BM_Download50MBCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// 3,000 posts of a 60 KB record per iteration, each from its own device id.
+void BM_LargeTokenPostsResidentMemory(benchmark::State& state) {
+    httplib::Client client("127.0.0.1", Server().Port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    const std::string padding(60 * 1024, 'p');
+    int device = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3000; ++i) {
+            const std::string body = R"({"device_id":"mem-)" + std::to_string(device++) +
+                                     R"(","padding":")" + padding + R"("})";
+            auto res =
+                client.Post("/api/v1/token/?access_token=bench-key", body, "application/json");
+            if (!res || res->status != 200) state.SkipWithError("token failed");
+        }
+    }
+    state.counters["resident_MB"] = ResidentMegabytes();
+}
+BENCHMARK(BM_LargeTokenPostsResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
