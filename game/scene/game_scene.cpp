@@ -11,11 +11,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_node.h"
+#include "game/content/content_catalogue.h"
+#include "game/manager/data_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/scene/home_builder.h"
 #include "game/scene/in_game_content_builder.h"
 #include "game/scene/in_mode_builder.h"
 #include "game/scene/mode_builder.h"
+#include "game/scene/panels_builder.h"
 #include "game/scene/topic_menu_builder.h"
 #include "game/screens/home_panel.h"
 #include "game/screens/mode_content.h"
@@ -80,5 +83,8 @@ void GameScene::BuildUi() {
     refs.mode = BuildModeScreen(canvas, background, menu);
     refs.inBasicMode = BuildInBasicModeScreen(canvas, background, menu);
     refs.modeContent = refs.mode;
-    Engine::GameObject::Create("GUIManager")->AddComponent<GUIManager>(refs);
+    auto* navigator = Engine::GameObject::Create("GUIManager")->AddComponent<GUIManager>(refs);
+    const ContentCatalogue* catalogue = ContentCatalogue::LoadFromResources();
+    BuildPanels(*navigator, canvas,
+                catalogue ? catalogue->ListMissionSt() : DataManager::MissionList{});
 }

@@ -1,0 +1,32 @@
+#include "game/panel/mission_panel.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "game/panel/panel_refs.h"
+#include "qor/admob/ads_manager.h"
+
+void MissionPanel::Awake() {
+    if (!s_instance) s_instance = this;
+}
+
+void MissionPanel::Start() {
+    PanelRefs::Attach(claim, [this] { OnClaimReward(); });
+}
+
+void MissionPanel::OnEnable() {
+    QOR::Ads::AdsManager::Instance().HideBanner();
+}
+
+void MissionPanel::OnDisable() {
+    QOR::Ads::AdsManager::Instance().ShowBanner();
+}
+
+void MissionPanel::SetContent(int number) {
+    if (auto* text = textContent.Get())
+        text->SetText("You need to complete " + std::to_string(number) + " more  pictures");
+}
+
+void MissionPanel::OnClaimReward() {
+    gameObject()->SetActive(false);
+}

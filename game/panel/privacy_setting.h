@@ -1,0 +1,23 @@
+#pragma once
+// PrivacySetting: the data asset "Privacy setting" with the address of our privacy page, which
+// the settings panel's privacy and terms buttons open once a parent has answered the question.
+//   {"privacyUrl": "https://..."}
+// Only http and https addresses are kept; a missing asset, bad JSON or another scheme is logged and
+// gives no asset, and the buttons then open nothing.
+// Thread safety: main thread only.
+#include <memory>
+#include <string>
+
+class PrivacySetting {
+public:
+    /// Resource name of the asset.
+    static constexpr const char* AssetName = "Privacy setting";
+
+    /// The address of the privacy page.
+    std::string privacyUrl;
+
+    /// Reads the asset's JSON; null (logged) when it is unusable.
+    static std::unique_ptr<PrivacySetting> Parse(const std::string& text);
+    /// The asset from the resources (loaded once), or null (logged) when missing or unusable.
+    static const PrivacySetting* Load();
+};

@@ -1,0 +1,97 @@
+#include "game/panel/setting_panel.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/io/url_opener.h"
+#include "engine/ui/image.h"
+#include "game/manager/const.h"
+#include "game/manager/data_manager.h"
+#include "game/manager/game_manager.h"
+#include "game/panel/panel_refs.h"
+#include "game/panel/privacy_setting.h"
+#include "game/panel/question_panel.h"
+#include "qor/admob/ads_manager.h"
+
+using PanelRefs::Attach;
+using PanelRefs::SetShown;
+
+void SettingPanel::Start() {
+    Attach(soundBtn, [this] { OnSoundClick(); });
+    Attach(homeBtn, [this] { OnHomeClick(); });
+    Attach(FrameBtn, [this] { OnFrameClick(); });
+    Attach(exitBtn, [this] { OnExit(); });
+    Attach(privacyBtn, [this] { OnPrivacyClick(); });
+    Attach(termBtn, [this] { OnPrivacyClick(); });
+    SetShown(shopBtn, false);
+    if (shopBtn && shopBtn->gameObject()->ActiveSelf()) Attach(shopBtn, [this] { OnShopClick(); });
+    GetSound();
+}
+
+void SettingPanel::OnEnable() {
+    QOR::Ads::AdsManager::Instance().HideBanner();
+}
+
+void SettingPanel::OnDisable() {
+    QOR::Ads::AdsManager::Instance().ShowBanner();
+}
+
+void SettingPanel::GetSound() {
+    DataManager* data = DataManager::instance();
+    if (!data) return;
+    mute = data->SettingStorage().MuteSound();
+    auto* button = soundBtn.Get();
+    if (auto* image = button ? button->GetComponent<Engine::UI::Image>() : nullptr)
+        image->SetSprite(soundImg[mute ? 1 : 0]);
+    data->SetMuteSound();
+}
+
+void SettingPanel::OnSoundClick() {
+    DataManager* data = DataManager::instance();
+    if (!data) return;
+    ::SettingStorage& settings = data->SettingStorage();
+    settings.SetMuteSound(!settings.MuteSound());
+    data->SaveItem(Const::SETTING_STORAGE);
+    GetSound();
+}
+
+void SettingPanel::OnHomeClick() {
+    auto& ads = QOR::Ads::AdsManager::Instance();
+    if (!ads.HasInters()) {
+        GameManager::OnReturnHome.Raise();
+        return;
+    }
+    ads.ShowInterstitial([](bool) { GameManager::OnReturnHome.Raise(); });
+}
+
+void SettingPanel::OnFrameClick() {
+    gameObject()->SetActive(false);
+    GameManager::OnOpenFrame.Raise();
+}
+
+void SettingPanel::OnExit() {
+    gameObject()->SetActive(false);
+}
+
+void SettingPanel::OnShopClick() {
+    GameManager::OnOpenShop.Raise();
+}
+
+void SettingPanel::OnPrivacyClick() {
+    const PrivacySetting* setting = PrivacySetting::Load();
+    auto* question = PanelRefs::NavigatorPanel<QuestionPanel>(Const::QUESTION_PANEL);
+    if (!setting || !question) return;
+    // A link out of the game is for parents: it opens only after a correct answer.
+    question->AskFor([url = setting->privacyUrl] {
+        if (!Engine::UrlOpener::Open(url))
+            Engine::Log::Error("SettingPanel: the privacy page did not open");
+    });
+    PanelRefs::OpenPanel(Const::QUESTION_PANEL);
+}
+
+void SettingPanel::DisableHome(bool state) {
+    SetShown(homeBtn, !state);
+}
+
+void SettingPanel::DisableFrame(bool state) {
+    SetShown(FrameBtn, !state);
+}

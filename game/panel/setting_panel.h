@@ -1,0 +1,69 @@
+#pragma once
+// SettingPanel: the settings overlay (id 9). The sound switch inverts the stored mute flag, saves
+// the settings record at once and applies it (the sound object is hidden while muted, so every
+// sound falls silent); home returns to the home screen after an interstitial when the ads front
+// has one; the frame button opens the frame panel; exit hides the panel. The privacy and terms
+// buttons open our privacy page (PrivacySetting) through the URL opener, only after a parent has
+// answered the question (QuestionPanel). The shop button is hidden at start and gets no handler.
+// While a puzzle is open the play screen hides home and frame (DisableHome, DisableFrame). Hides
+// the banner while shown.
+// Thread safety: main thread only.
+#include <array>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/button.h"
+
+namespace Engine {
+class Sprite;
+}
+
+class SettingPanel : public Engine::NeverCloned<SettingPanel> {
+public:
+    /// Closes the panel (scene data).
+    Engine::ObjectRef<Engine::UI::Button> exitBtn;
+    /// [0] sound on, [1] sound off (scene data).
+    std::array<std::shared_ptr<Engine::Sprite>, 2> soundImg;
+    /// The sound switch; its image shows the state (scene data).
+    Engine::ObjectRef<Engine::UI::Button> soundBtn;
+    /// Back to the home screen (scene data).
+    Engine::ObjectRef<Engine::UI::Button> homeBtn;
+    /// Opens the frame panel (scene data).
+    Engine::ObjectRef<Engine::UI::Button> FrameBtn;
+    /// The shop entry, hidden at start (scene data).
+    Engine::ObjectRef<Engine::UI::Button> shopBtn;
+    /// Opens the privacy page behind the question (scene data).
+    Engine::ObjectRef<Engine::UI::Button> privacyBtn;
+    /// Opens the privacy page behind the question (scene data).
+    Engine::ObjectRef<Engine::UI::Button> termBtn;
+
+    /// Toggles and stores the sound switch.
+    void OnSoundClick();
+    /// Applies the stored sound switch to the button and the sound object.
+    void GetSound();
+    /// Returns to the home screen.
+    void OnHomeClick();
+    /// Opens the frame panel.
+    void OnFrameClick();
+    /// Hides the panel.
+    void OnExit();
+    /// Raises GameManager::OnOpenShop.
+    void OnShopClick();
+    /// Asks the question, then opens the privacy page.
+    void OnPrivacyClick();
+    /// Hides (true) or shows (false) the home button.
+    void DisableHome(bool state);
+    /// Hides (true) or shows (false) the frame button.
+    void DisableFrame(bool state);
+
+    /// The stored mute flag at the last refresh.
+    bool Mute() const { return mute; }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    bool mute = false;
+};

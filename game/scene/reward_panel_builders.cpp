@@ -1,0 +1,76 @@
+#include "game/scene/reward_panel_builders.h"
+
+#include "engine/ui/image.h"
+#include "engine/ui/particle_system.h"
+#include "engine/ui/text.h"
+#include "game/panel/open_special_panel.h"
+#include "game/panel/reward_panel.h"
+#include "game/panel/success_panel.h"
+#include "game/scene/panel_layout.h"
+
+namespace {
+
+constexpr Engine::Vector2 kPicturePosition{0, 40};
+
+Engine::UI::Image* Glow(Engine::GameObject* parent) {
+    Engine::UI::Image* glow = PanelLayout::MakeImage(parent, "background", "star_success",
+                                                     kPicturePosition, {1000, 1000});
+    glow->SetColor({1, 1, 1, 0.55f});
+    return glow;
+}
+
+}  // namespace
+
+SuccessPanel* BuildSuccessPanel(Engine::GameObject* canvas) {
+    Engine::GameObject* root = PanelLayout::Overlay(canvas, "SuccesPanel");
+    Engine::UI::NodeDef pageDef = Engine::UI::StretchedNodeDef("mainPage");
+    Engine::GameObject* page = Engine::UI::CreateNode(root, pageDef);
+
+    auto* panel = root->AddComponent<SuccessPanel>();
+    panel->mainPage = page;
+    panel->background = Glow(page);
+    panel->picture = PanelLayout::MakeImage(page, "picture", "", kPicturePosition, {922, 700});
+    panel->backBtn =
+        PanelLayout::AnchoredButton(page, "backBtn", "btn_back", {0, 0}, {170, 170}, {200, 200});
+    panel->nextBtn =
+        PanelLayout::AnchoredButton(page, "nextBtn", "btn_next", {1, 0}, {-170, 170}, {200, 200});
+    panel->confetti = PanelLayout::MakeParticles(page, "confetti", Engine::ParticlePreset::Confetti,
+                                                 "particle_confetti", {0, -200});
+    panel->sparkerRainbow =
+        PanelLayout::MakeParticles(page, "sparkerRainbow", Engine::ParticlePreset::StarBurst,
+                                   "particle_star", kPicturePosition);
+    return panel;
+}
+
+RewardPanel* BuildRewardPanel(Engine::GameObject* canvas) {
+    Engine::GameObject* root = PanelLayout::Overlay(canvas, "RewardPanel");
+    auto* panel = root->AddComponent<RewardPanel>();
+    panel->background = Glow(root);
+    panel->picture = PanelLayout::MakeImage(root, "picture", "", kPicturePosition, {922, 700});
+    panel->claimBtn = PanelLayout::SpriteButton(root, "claimBtn", "btn_ok", {0, -420}, {300, 140});
+    panel->confetti = PanelLayout::MakeParticles(root, "confetti", Engine::ParticlePreset::Confetti,
+                                                 "particle_confetti", {0, -200});
+    panel->sparkerRainbow =
+        PanelLayout::MakeParticles(root, "sparkerRainbow", Engine::ParticlePreset::StarBurst,
+                                   "particle_star", kPicturePosition);
+    return panel;
+}
+
+OpenSpecialPanel* BuildOpenSpecialPanel(Engine::GameObject* canvas) {
+    Engine::GameObject* root = PanelLayout::Screen(canvas, "OpenSpecialPanel", "bg_1");
+    Engine::UI::TextDef title;
+    title.text = "Watch a video to open this picture";
+    title.fontSize = 72;
+    title.bold = true;
+    PanelLayout::MakeText(root, "title", title, {0, 400}, {1300, 140});
+
+    auto* panel = root->AddComponent<OpenSpecialPanel>();
+    panel->preview = PanelLayout::MakeImage(root, "preview", "", {0, 20}, {690, 460});
+    panel->preview->SetPreserveAspect(true);
+    PanelLayout::MakeImage(root, "lock", "lock", {0, 20}, {200, 200});
+    panel->backBtn =
+        PanelLayout::AnchoredButton(root, "backBtn", "btn_back", {0, 1}, {120, -120}, {160, 160});
+    panel->watchAdsBtn =
+        PanelLayout::SpriteButton(root, "watchAdsBtn", "watch_video", {0, -360}, {220, 220});
+    return panel;
+}

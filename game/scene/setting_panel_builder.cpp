@@ -1,0 +1,32 @@
+#include "game/scene/setting_panel_builder.h"
+
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "game/panel/setting_panel.h"
+#include "game/scene/panel_layout.h"
+
+SettingPanel* BuildSettingPanel(Engine::GameObject* canvas) {
+    Engine::GameObject* root = PanelLayout::Overlay(canvas, "SettingPanel");
+    Engine::GameObject* box = PanelLayout::Box(root, {1000, 760});
+    Engine::UI::TextDef title;
+    title.text = "Settings";
+    title.fontSize = 84;
+    title.bold = true;
+    PanelLayout::MakeText(box, "title", title, {0, 270}, {700, 120});
+
+    auto* panel = root->AddComponent<SettingPanel>();
+    panel->soundImg = {Engine::SpriteRegistry::Get("sound_on"),
+                       Engine::SpriteRegistry::Get("sound_off")};
+    constexpr Engine::Vector2 kIcon{180, 180};
+    panel->exitBtn = PanelLayout::SpriteButton(box, "exitBtn", "btn_exit", {410, 290}, {140, 140});
+    panel->soundBtn = PanelLayout::SpriteButton(box, "soundBtn", "sound_on", {-270, 40}, kIcon);
+    panel->homeBtn = PanelLayout::SpriteButton(box, "homeBtn", "btn_home", {0, 40}, kIcon);
+    panel->FrameBtn = PanelLayout::SpriteButton(box, "FrameBtn", "btn_frame", {270, 40}, kIcon);
+    panel->shopBtn = PanelLayout::SpriteButton(box, "shopBtn", "btn_shop", {0, -150}, kIcon);
+    constexpr Engine::Vector2 kLink{300, 130};
+    panel->privacyBtn = PanelLayout::LabelButton(box, "privacyBtn", "answer_button", "Privacy",
+                                                 {-180, -240}, kLink);
+    panel->termBtn =
+        PanelLayout::LabelButton(box, "termBtn", "answer_button", "Terms", {180, -240}, kLink);
+    return panel;
+}

@@ -1,0 +1,171 @@
+// The settings panel in the real scene: the stored sound switch that every sound follows, home
+// after an interstitial, the frame button, and the privacy link behind the parents' question.
+#include "game/panel/setting_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/io/url_opener.h"
+#include "engine/media/audio_source.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "game/manager/game_manager.h"
+#include "game/manager/sound_manager.h"
+#include "game/panel/answer_btn.h"
+#include "game/panel/privacy_setting.h"
+#include "game/panel/question_panel.h"
+#include "tests/game/panel/panel_scene.h"
+
+namespace {
+
+using PanelTesting::PanelScene;
+
+const std::string kBox = "Canvas/SettingPanel/box/";
+const std::string kQuestion = "Canvas/QuestionPanel/box/";
+
+class SettingPanelTest : public PanelScene {
+protected:
+    explicit SettingPanelTest(bool interstitialFills = false)
+        : PanelScene(/*rewardedFills=*/true, interstitialFills) {
+        Engine::UrlOpener::SetRecording(true);
+        Engine::UrlOpener::ClearRecorded();
+    }
+    ~SettingPanelTest() override { Engine::UrlOpener::ClearRecorded(); }
+
+    void OpenSettings() {
+        Navigator().OpenPanel(Const::SETTING_PANEL);
+        harness.StepFrames(2);
+    }
+    std::string SoundLook() {
+        return PanelOf<SettingPanel>(Const::SETTING_PANEL)
+            ->soundBtn->GetComponent<Engine::UI::Image>()
+            ->sprite()
+            ->name();
+    }
+    // Every source of the sound manager that is playing now.
+    std::vector<std::string> Playing() {
+        std::vector<std::string> playing;
+        Engine::GameObject* sounds = SoundManager::Instance()->gameObject();
+        for (int i = 0; i < sounds->ChildCount(); ++i) {
+            auto* source = sounds->GetChild(i)->GetComponent<Engine::AudioSource>();
+            if (source && source->isPlaying()) playing.push_back(sounds->GetChild(i)->Name());
+        }
+        return playing;
+    }
+    QuestionPanel& Question() { return *PanelOf<QuestionPanel>(Const::QUESTION_PANEL); }
+    int AnswerIndex(bool correct) {
+        for (int i = 0; i < static_cast<int>(Question().answerBtns.size()); ++i) {
+            const bool isProduct =
+                Question().answerBtns[i]->AnswerText() == std::to_string(Question().Result());
+            if (isProduct == correct) return i;
+        }
+        return -1;
+    }
+    void Answer(bool correct) {
+        Tap(kQuestion + "answerBtns_" + std::to_string(AnswerIndex(correct)));
+    }
+};
+
+TEST_F(SettingPanelTest, SoundSwitchIsStoredAndEverySoundFollowsIt) {
+    OpenSettings();
+    EXPECT_EQ(SoundLook(), "sound_on");
+    Tap(kBox + "soundBtn");
+    EXPECT_TRUE(Data().SettingStorage().MuteSound());
+    EXPECT_NE(Stored(Const::SETTING_STORAGE).find("\"muteSound\":true"), std::string::npos);
+    EXPECT_EQ(SoundLook(), "sound_off");
+    EXPECT_FALSE(SoundManager::Instance()->gameObject()->ActiveSelf());
+    for (int request = 0; request <= static_cast<int>(SFXType::Touch2); ++request) {
+        SoundManager::Instance()->PlaySFX(static_cast<SFXType>(request));
+        harness.StepFrame();
+        EXPECT_EQ(Playing(), std::vector<std::string>{}) << "request " << request;
+    }
+
+    Tap(kBox + "soundBtn");
+    EXPECT_FALSE(Data().SettingStorage().MuteSound());
+    EXPECT_NE(Stored(Const::SETTING_STORAGE).find("\"muteSound\":false"), std::string::npos);
+    EXPECT_EQ(SoundLook(), "sound_on");
+    EXPECT_TRUE(SoundManager::Instance()->gameObject()->ActiveSelf());
+    EXPECT_TRUE(SoundManager::Instance()->BgSound()->isPlaying());
+}
+
+TEST_F(SettingPanelTest, FrameButtonClosesAndOpensTheFramePanel) {
+    OpenSettings();
+    Tap(kBox + "FrameBtn");
+    harness.StepFrame();
+    EXPECT_FALSE(Shown("Canvas/SettingPanel"));
+    EXPECT_TRUE(Shown("Canvas/FramePanel"));
+    EXPECT_EQ(Navigator().Current(), harness.Find("Canvas/FramePanel"));
+}
+
+TEST_F(SettingPanelTest, ShopButtonStaysHidden) {
+    OpenSettings();
+    EXPECT_FALSE(Shown(kBox + "shopBtn"));
+    EXPECT_TRUE(Shown(kBox + "privacyBtn"));
+    EXPECT_TRUE(Shown(kBox + "termBtn"));
+}
+
+TEST_F(SettingPanelTest, PrivacyPageOpensOnlyAfterACorrectAnswer) {
+    const PrivacySetting* setting = PrivacySetting::Load();
+    ASSERT_NE(setting, nullptr);
+    for (const char* button : {"privacyBtn", "termBtn"}) {
+        Engine::UrlOpener::ClearRecorded();
+        OpenSettings();
+        Tap(kBox + button);
+        harness.StepFrame();
+        ASSERT_TRUE(Shown("Canvas/QuestionPanel")) << button;
+        for (int wrong = 0; wrong < Question().numberWrongQuestion; ++wrong) {
+            Answer(false);
+            harness.StepSeconds(QuestionPanel::kWrongVerdictSeconds);
+        }
+        EXPECT_FALSE(Shown("Canvas/QuestionPanel")) << button;
+        EXPECT_TRUE(Engine::UrlOpener::Recorded().empty()) << button;
+
+        Tap(kBox + button);
+        harness.StepFrame();
+        Answer(true);
+        EXPECT_EQ(Engine::UrlOpener::Recorded(), std::vector<std::string>{setting->privacyUrl})
+            << button;
+        EXPECT_FALSE(Shown("Canvas/QuestionPanel"));
+    }
+}
+
+TEST(PrivacySettingParse, KeepsOnlyWebAddresses) {
+    struct Case {
+        const char* json;
+        bool usable;
+    };
+    for (const Case& c :
+         {Case{R"({"privacyUrl":"https://a.example/p"})", true},
+          Case{R"({"privacyUrl":"http://a.example/p"})", true},
+          Case{R"({"privacyUrl":"file:///etc/passwd"})", false},
+          Case{R"j({"privacyUrl":"javascript:alert(1)"})j", false},
+          Case{R"({"privacyUrl":42})", false}, Case{R"({})", false}, Case{"not json", false}}) {
+        Engine::LogCapture log;
+        EXPECT_EQ(PrivacySetting::Parse(c.json) != nullptr, c.usable) << c.json;
+        EXPECT_EQ(log.Lines().empty(), c.usable) << c.json;
+    }
+}
+
+class SettingPanelWithInterstitials : public SettingPanelTest {
+protected:
+    SettingPanelWithInterstitials() : SettingPanelTest(/*interstitialFills=*/true) {}
+};
+
+TEST_F(SettingPanelWithInterstitials, HomeComesAfterTheInterstitialCloses) {
+    GameManager::OnPlaygame.Raise();
+    harness.StepFrame();
+    ASSERT_TRUE(Until([] { return QOR::Ads::AdsManager::Instance().HasInters(); }));
+    OpenSettings();
+    Tap(kBox + "homeBtn");
+    ASSERT_TRUE(AdShown());
+    harness.StepFrames(5);
+    EXPECT_FALSE(Shown("Canvas/homePanel")) << "home waits for the ad";
+    ASSERT_TRUE(Presenter().Close());
+    ASSERT_TRUE(Until([this] { return Shown("Canvas/homePanel"); }));
+    EXPECT_FALSE(Shown("Canvas/SettingPanel"));
+    EXPECT_TRUE(Navigator().History().empty());
+}
+
+}  // namespace
