@@ -4,6 +4,7 @@
 #include "game/panel/ads_invalid_panel.h"
 #include "game/panel/lock_panel.h"
 #include "game/panel/mission_panel.h"
+#include "game/panel/overlay_back_key.h"
 #include "game/scene/panel_layout.h"
 
 namespace {
@@ -38,6 +39,7 @@ AdsInvalidPanel* BuildAdsInvalidPanel(Engine::GameObject* canvas) {
     Engine::GameObject* box = Notice(root, "ads_not_available", "message",
                                      "No video right now. Try again later!", nullptr);
     auto* panel = root->AddComponent<AdsInvalidPanel>();
+    root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });
     panel->exitBtn =
         PanelLayout::SpriteButton(box, "exitBtn", "btn_ok", kButtonPosition, kButtonSize);
     return panel;
@@ -48,6 +50,7 @@ MissionPanel* BuildMissionPanel(Engine::GameObject* canvas) {
     Engine::UI::Text* text = nullptr;
     Engine::GameObject* box = Notice(root, "mission", "textContent", "", &text);
     auto* panel = root->AddComponent<MissionPanel>();
+    root->AddComponent<OverlayBackKey>([panel] { panel->OnClaimReward(); });
     panel->textContent = text;
     panel->claim = PanelLayout::SpriteButton(box, "claim", "btn_ok", kButtonPosition, kButtonSize);
     return panel;
@@ -57,6 +60,7 @@ LockPanel* BuildLockPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "LockPanel");
     Engine::GameObject* box = Notice(root, "lock", "message", "This one is still locked.", nullptr);
     auto* panel = root->AddComponent<LockPanel>();
+    root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });
     panel->exitBtn =
         PanelLayout::SpriteButton(box, "exitBtn", "btn_ok", kButtonPosition, kButtonSize);
     return panel;

@@ -23,10 +23,11 @@ Engine::UI::NodeDef At(std::string name, Engine::Vector2 position, Engine::Vecto
 
 }  // namespace
 
-Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name) {
+Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim) {
     Engine::UI::NodeDef def = Engine::UI::StretchedNodeDef(std::move(name));
     def.image = true;
-    def.color = kDim;
+    // A clear image still takes the taps; the renderer skips drawing it.
+    def.color = dim ? kDim : Engine::Color::Clear();
     def.active = false;
     return Engine::UI::CreateNode(canvas, def);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces the panel builders share, each a UI node definition: a hidden overlay root that
-// dims the screen and takes every tap meant for what lies below, a hidden full-screen root with
+// takes every tap meant for what lies below (and dims it), a hidden full-screen root with
 // its own background (panels shown as screens), the panel box, sprite buttons (an Image with a
 // Button), texts and particle bursts. Sizes are reference pixels of the 1920 x 1080 canvas; every
 // button is at least 120 x 120, a child's tap target.
@@ -26,8 +26,9 @@ namespace PanelLayout {
 /// Smallest side of a tap target, reference pixels.
 constexpr float kMinTapSize = 120;
 
-/// A hidden, full-screen overlay root under `canvas` that dims and blocks what is below.
-Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name);
+/// A hidden, full-screen overlay root under `canvas` that blocks what is below and dims it unless
+/// told not to (an overlay that opens over another one: a second dim costs a full-screen blend).
+Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim = true);
 /// A hidden, full-screen screen root under `canvas` painted with `backgroundSprite`.
 Engine::GameObject* Screen(Engine::GameObject* canvas, std::string name,
                            std::string backgroundSprite);

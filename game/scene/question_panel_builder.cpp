@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/panel/answer_btn.h"
+#include "game/panel/overlay_back_key.h"
 #include "game/panel/question_panel.h"
 #include "game/scene/panel_layout.h"
 
@@ -13,34 +14,41 @@ namespace {
 constexpr int kColumns = 5;
 constexpr Engine::Vector2 kAnswerSize{200, 130};
 constexpr Engine::Vector2 kAnswerGap{30, 24};
+constexpr int kRows = (kQuestionAnswerCount + kColumns - 1) / kColumns;
 constexpr float kGridCentreY = -120;
 
-AnswerBtn* BuildAnswer(Engine::GameObject* box, int index) {
-    const int rows = (kQuestionAnswerCount + kColumns - 1) / kColumns;
+// The cells' position in the grid sprite ("answer_grid"), centred on the grid.
+Engine::Vector2 CellPosition(int index) {
     const int col = index % kColumns;
     const int row = index / kColumns;
     const Engine::Vector2 step{kAnswerSize.x + kAnswerGap.x, kAnswerSize.y + kAnswerGap.y};
-    const Engine::Vector2 position{(col - (kColumns - 1) * 0.5f) * step.x,
-                                   kGridCentreY + ((rows - 1) * 0.5f - row) * step.y};
-    Engine::UI::Button* button = PanelLayout::SpriteButton(
-        box, "answerBtns_" + std::to_string(index), "answer_button", position, kAnswerSize);
+    return {(col - (kColumns - 1) * 0.5f) * step.x,
+            kGridCentreY + ((kRows - 1) * 0.5f - row) * step.y};
+}
+
+// An answer is its number over a cell of the grid sprite: the text is the button's graphic and
+// tap area, so the twenty answers draw twenty textures over one grid.
+AnswerBtn* BuildAnswer(Engine::GameObject* box, int index) {
+    Engine::UI::NodeDef def;
+    def.name = "answerBtns_" + std::to_string(index);
+    def.position = CellPosition(index);
+    def.size = kAnswerSize;
     Engine::UI::TextDef label;
     label.fontSize = 60;
     label.bold = true;
-    Engine::UI::NodeDef answerDef = Engine::UI::StretchedNodeDef("answer");
-    answerDef.text = label;
-    answerDef.raycastTarget = false;
-    Engine::GameObject* answer = Engine::UI::CreateNode(button->gameObject(), answerDef);
+    def.text = label;
+    Engine::UI::Button* button = PanelLayout::MakeButton(box, def);
     auto* answerBtn = button->gameObject()->AddComponent<AnswerBtn>();
     answerBtn->button = button;
-    answerBtn->answer = answer->GetComponent<Engine::UI::Text>();
+    answerBtn->answer = button->GetComponent<Engine::UI::Text>();
     return answerBtn;
 }
 
 }  // namespace
 
 QuestionPanel* BuildQuestionPanel(Engine::GameObject* canvas) {
-    Engine::GameObject* root = PanelLayout::Overlay(canvas, "QuestionPanel");
+    // It opens over the settings panel or the shop, which already set the scene apart.
+    Engine::GameObject* root = PanelLayout::Overlay(canvas, "QuestionPanel", /*dim=*/false);
     Engine::GameObject* box = PanelLayout::Box(root, {1300, 1000});
 
     Engine::UI::TextDef question;
@@ -54,11 +62,15 @@ QuestionPanel* BuildQuestionPanel(Engine::GameObject* canvas) {
     verdict.bold = true;
 
     auto* panel = root->AddComponent<QuestionPanel>();
+    root->AddComponent<OverlayBackKey>([panel] { panel->OnBack(); });
     panel->questionTxt = PanelLayout::MakeText(box, "questionTxt", question, {0, 375}, {900, 130});
     panel->resultTxt = PanelLayout::MakeText(box, "resultTxt", chosen, {-330, 255}, {300, 90});
     panel->notifycationTxt =
         PanelLayout::MakeText(box, "notifycationTxt", verdict, {150, 255}, {640, 90});
     panel->backBtn = PanelLayout::SpriteButton(box, "backBtn", "btn_back", {-540, 390}, {140, 140});
+    const Engine::Vector2 grid{kColumns * kAnswerSize.x + (kColumns - 1) * kAnswerGap.x,
+                               kRows * kAnswerSize.y + (kRows - 1) * kAnswerGap.y};
+    PanelLayout::MakeImage(box, "answerGrid", "answer_grid", {0, kGridCentreY}, grid);
     for (int i = 0; i < kQuestionAnswerCount; ++i)
         panel->answerBtns.emplace_back(BuildAnswer(box, i));
     return panel;

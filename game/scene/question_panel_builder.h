@@ -1,7 +1,9 @@
 #pragma once
 // Builds the parental question overlay under the canvas, hidden:
-//   QuestionPanel/box/{questionTxt, resultTxt, notifycationTxt, backBtn,
-//                      answerBtns_0 .. answerBtns_19 (each with its text "answer")}
+//   QuestionPanel/box/{questionTxt, resultTxt, notifycationTxt, backBtn, answerGrid,
+//                      answerBtns_0 .. answerBtns_19}
+// Each answer is its number (the text is the answer's button and tap area) over a cell of the
+// grid image.
 // Twenty answers in five columns and four rows: a random tap on an answer passes one question
 // in twenty.
 // Thread safety: main thread only.

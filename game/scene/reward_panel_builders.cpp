@@ -4,6 +4,7 @@
 #include "engine/ui/particle_system.h"
 #include "engine/ui/text.h"
 #include "game/panel/open_special_panel.h"
+#include "game/panel/overlay_back_key.h"
 #include "game/panel/reward_panel.h"
 #include "game/panel/success_panel.h"
 #include "game/scene/panel_layout.h"
@@ -27,6 +28,7 @@ SuccessPanel* BuildSuccessPanel(Engine::GameObject* canvas) {
     Engine::GameObject* page = Engine::UI::CreateNode(root, pageDef);
 
     auto* panel = root->AddComponent<SuccessPanel>();
+    root->AddComponent<OverlayBackKey>([panel] { panel->OnBack(); });
     panel->mainPage = page;
     panel->background = Glow(page);
     panel->picture = PanelLayout::MakeImage(page, "picture", "", kPicturePosition, {922, 700});
@@ -45,6 +47,7 @@ SuccessPanel* BuildSuccessPanel(Engine::GameObject* canvas) {
 RewardPanel* BuildRewardPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "RewardPanel");
     auto* panel = root->AddComponent<RewardPanel>();
+    root->AddComponent<OverlayBackKey>([panel] { panel->OnClaim(); });
     panel->background = Glow(root);
     panel->picture = PanelLayout::MakeImage(root, "picture", "", kPicturePosition, {922, 700});
     panel->claimBtn = PanelLayout::SpriteButton(root, "claimBtn", "btn_ok", {0, -420}, {300, 140});

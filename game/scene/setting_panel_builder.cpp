@@ -2,6 +2,7 @@
 
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/panel/overlay_back_key.h"
 #include "game/panel/setting_panel.h"
 #include "game/scene/panel_layout.h"
 
@@ -15,6 +16,7 @@ SettingPanel* BuildSettingPanel(Engine::GameObject* canvas) {
     PanelLayout::MakeText(box, "title", title, {0, 270}, {700, 120});
 
     auto* panel = root->AddComponent<SettingPanel>();
+    root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });
     panel->soundImg = {Engine::SpriteRegistry::Get("sound_on"),
                        Engine::SpriteRegistry::Get("sound_off")};
     constexpr Engine::Vector2 kIcon{180, 180};

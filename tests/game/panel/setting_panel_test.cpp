@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/io/url_opener.h"
 #include "engine/media/audio_source.h"
 #include "engine/ui/image.h"
@@ -129,6 +130,21 @@ TEST_F(SettingPanelTest, PrivacyPageOpensOnlyAfterACorrectAnswer) {
             << button;
         EXPECT_FALSE(Shown("Canvas/QuestionPanel"));
     }
+}
+
+TEST_F(SettingPanelTest, BackKeyClosesTheTopOverlayOnly) {
+    OpenSettings();
+    Tap(kBox + "privacyBtn");
+    harness.StepFrame();
+    ASSERT_TRUE(Shown("Canvas/QuestionPanel"));
+    harness.Back();
+    EXPECT_FALSE(Shown("Canvas/QuestionPanel"));
+    EXPECT_TRUE(Shown("Canvas/SettingPanel"));
+    harness.Back();
+    EXPECT_FALSE(Shown("Canvas/SettingPanel"));
+    EXPECT_TRUE(Shown("Canvas/homePanel"));
+    EXPECT_FALSE(Engine::Application::QuitRequested()) << "the press closed a panel, not the game";
+    EXPECT_TRUE(Engine::UrlOpener::Recorded().empty());
 }
 
 TEST(PrivacySettingParse, KeepsOnlyWebAddresses) {
