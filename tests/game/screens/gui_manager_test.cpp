@@ -150,6 +150,9 @@ TEST_F(GUIManagerTest, OpenPanelShowsThePanelInFrontAndLeavesTheHistoryAlone) {
 
 TEST_F(GUIManagerTest, PanelIdsWithoutAPanelOrOutOfRangeDoNothing) {
     Tap(kPlay);
+    // The scene has a panel for every id: take two away.
+    GUIManager::instance()->SetPanel(Const::FRAME_PANEL, nullptr);
+    GUIManager::instance()->SetPanel(Const::QUESTION_PANEL, nullptr);
     for (const int id : {7, Const::FRAME_PANEL, Const::QUESTION_PANEL, 17}) {
         GUIManager::instance()->OpenPanel(id);
     }
