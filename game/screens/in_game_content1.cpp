@@ -16,6 +16,9 @@
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/panel/reward_panel.h"
+#include "game/panel/setting_panel.h"
+#include "game/panel/success_panel.h"
 #include "game/screens/background_ui.h"
 #include "game/screens/board_layout.h"
 #include "game/screens/hand_point.h"
@@ -94,6 +97,23 @@ void InGameContent1::SetPicturePuzzlePb(std::shared_ptr<const PictureTemplate> p
     SetPicturePuzzlePb(source ? source->GetComponent<Engine::UI::Image>() : nullptr);
 }
 
+template <class Panel>
+Panel* InGameContent1::PanelOf(int panelId) {
+    const GUIManager* navigator = GUIManager::instance();
+    Engine::GameObject* panel = navigator ? navigator->Panel(panelId) : nullptr;
+    return panel ? panel->GetComponent<Panel>() : nullptr;
+}
+
+template SuccessPanel* InGameContent1::PanelOf<SuccessPanel>(int);
+template RewardPanel* InGameContent1::PanelOf<RewardPanel>(int);
+
+void InGameContent1::DisableSettingButtons(bool disable) {
+    if (SettingPanel* settings = PanelOf<SettingPanel>(Const::SETTING_PANEL)) {
+        settings->DisableHome(disable);
+        settings->DisableFrame(disable);
+    }
+}
+
 void InGameContent1::Awake() {
     if (!s_instance) s_instance = this;
 }
@@ -114,6 +134,7 @@ std::vector<std::string>* InGameContent1::CurItemTopic() const {
 void InGameContent1::Start() {
     if (GameManager* game = GameManager::Ins()) game->SetDragIngame(true);
     PlaySound(SFXType::Ingame);
+    DisableSettingButtons(true);
     SetUpHeader();
     GetInfoPuzzle();
     GetEvent();
@@ -309,6 +330,7 @@ void InGameContent1::OnDestroy() {
     GameManager::OnPuzzleBeginDrag.Unsubscribe(this, &InGameContent1::GetBeginDragPuzzle);
     GameManager::OnBack.Unsubscribe(this, &InGameContent1::GetBackScreen);
     PlaySound(SFXType::Main);
+    DisableSettingButtons(false);
     m_update = false;
     // A drop left unresolved (a piece still flying back) must not keep the next puzzle locked.
     if (GameManager* game = GameManager::Ins()) game->SetDragIngame(true);

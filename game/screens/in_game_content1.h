@@ -20,8 +20,11 @@
 // lying over one another are picked by what the child sees. A missed Shape by Shape piece goes
 // back to the tray position it was lifted from.
 // Log: the Hidden Shape draw is logged as "InGameContent1: hidden pieces of NAME: a, b, c".
-// The completion stops the tweens of the play screen and of its board only, so animations of
-// other screens (the home screen's pulsing play button) keep running.
+// The completion hands the finished picture (the preview's sprite) to the success panel and,
+// once the picture is recorded, lets the reward panel check the missions; without a success
+// panel it goes back to the picture list. It stops the tweens of the play screen and of its board
+// only, so animations of other screens (the home screen's pulsing play button) keep running.
+// While it runs, back (button or key) is ignored.
 // Thread safety: main thread only.
 
 #include <memory>
@@ -150,6 +153,11 @@ private:
     void SetHeaderButtonsInteractable(bool interactable);
 
     static inline Engine::ObjectRef<InGameContent1> s_instance;
+
+    // The component of the navigator's panel of that id, or null when there is none.
+    template <class Panel>
+    static Panel* PanelOf(int panelId);
+    static void DisableSettingButtons(bool disable);
 
     Engine::ObjectRef<Engine::GameObject> cloneZone;
     Engine::ObjectRef<Engine::RectTransform> puzzleScrollZonePb;

@@ -12,6 +12,8 @@
 #include "game/manager/firebase_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/panel/reward_panel.h"
+#include "game/panel/success_panel.h"
 #include "game/screens/background_ui.h"
 #include "game/screens/hand_point.h"
 #include "game/screens/in_game_content1.h"
@@ -85,12 +87,22 @@ void InGameContent1::FinishCompletion() {
         board->gameObject()->SetParent(gameObject(), true);
     }
     UpdateData();
+    // After the record, so a mission met by this very picture is found.
+    if (RewardPanel* reward = PanelOf<RewardPanel>(Const::REWARD_PANEL))
+        reward->RenderRewardPanel();
 }
 
 void InGameContent1::OpenSuccessPanel() {
     Engine::Destroy(gameObject());
-    // The game has no success panel yet: the finished picture goes straight back to the list.
-    ReturnToPictureList();
+    if (SuccessPanel* success = PanelOf<SuccessPanel>(Const::SUCCESS_PANEL)) {
+        // The preview holds the finished picture; the board's own sprite is only its backdrop
+        // in Hidden Shape and Special Mode.
+        success->AssignItem(pictureSample ? pictureSample.Get() : m_targetPuzzle.Get());
+        success->EnableNextBtn(true);
+    } else {
+        Engine::Log::Warning("InGameContent1: no success panel; back to the picture list");
+        ReturnToPictureList();
+    }
     StopOwnTweens();
     if (HandPoint* hand = handPoint.Get()) hand->MoveHandIngame(false);
 }

@@ -2,7 +2,8 @@
 // drag commands from each piece in the tray to its place: "owl" and "sun" (Shape by Shape),
 // which open the special picture "park", then "park" (Special Mode) and "house" (Hidden Shape).
 // Which three pieces of "house" are hidden is drawn at random; the run is seeded, so a first
-// run up to the opened picture reads the draw from the log, and the full run plays it.
+// run up to the opened picture reads the draw from the log, and the full run plays it. The
+// runs are offline, so no interstitial comes between a success panel and the picture list.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -29,7 +30,7 @@ std::string OpenPicture(const std::string& topic, int picture) {
            "wait 0.5\n";
 }
 
-// Drags every named piece onto its place, then lets the completion run back to the list.
+// Drags every named piece onto its place and lets the completion run to the success panel.
 std::string Complete(const std::string& board, const std::vector<std::string>& pieces) {
     std::string script;
     for (const std::string& piece : pieces) {
@@ -39,20 +40,28 @@ std::string Complete(const std::string& board, const std::vector<std::string>& p
     return script + "wait 2\n";
 }
 
+// From the success panel back to the picture list; `reward`: a frame was unlocked, so the reward
+// panel is over it first.
+std::string BackToList(bool reward) {
+    return (reward ? Tap("Canvas/RewardPanel/claimBtn") : std::string()) +
+           Tap("Canvas/SuccesPanel/mainPage/backBtn");
+}
+
 // Up to the opened Hidden Shape picture.
 std::string ScriptUpToHouse() {
     return "wait-real 0.5\nwait 1\n" + Tap("Canvas/homePanel/safeArea/playBtn") +
            Tap("Canvas/mode/safeArea/leftMode") + Tap("Canvas/inBasicMode/safeArea/rightMode") +
            OpenPicture("0", 0) +
            Complete("Owl", {"branch", "body", "left_wing", "right_wing", "face"}) +
-           "back\nwait 0.5\n" + OpenPicture("1", 1) +
-           Complete("Sun", {"rays", "sun", "cloud", "small_cloud"}) +
+           BackToList(false) + "back\nwait 0.5\n" + OpenPicture("1", 1) +
+           // The second picture meets the mission of frame 1.
+           Complete("Sun", {"rays", "sun", "cloud", "small_cloud"}) + BackToList(true) +
            // The list, the topic menu and the basic-mode screen back to the mode screen.
            "back\nwait 0.5\nback\nwait 0.5\nback\nwait 0.5\n" +
            Tap("Canvas/mode/safeArea/rightMode") + OpenPicture("0", 0) +
-           Complete("Park", {"tree", "bench", "kite", "dog"}) + "back\nwait 0.5\nback\nwait 0.5\n" +
-           Tap("Canvas/mode/safeArea/leftMode") + Tap("Canvas/inBasicMode/safeArea/leftMode") +
-           OpenPicture("0", 0);
+           Complete("Park", {"tree", "bench", "kite", "dog"}) + BackToList(false) +
+           "back\nwait 0.5\nback\nwait 0.5\n" + Tap("Canvas/mode/safeArea/leftMode") +
+           Tap("Canvas/inBasicMode/safeArea/leftMode") + OpenPicture("0", 0);
 }
 
 std::vector<std::string> HiddenPieces(const std::string& log) {
@@ -73,8 +82,9 @@ protected:
     Outcome Run(const std::string& script, const std::string& data) {
         const auto file = folder / (data + ".txt");
         std::ofstream(file) << script;
-        return RunApp("--headless --size 960x540 --seed 7 --data-dir " + (folder / data).string() +
-                          " --script " + file.string(),
+        // Offline, so no interstitial comes between the success panel and the list.
+        return RunApp("--headless --offline --size 960x540 --seed 7 --data-dir " +
+                          (folder / data).string() + " --script " + file.string(),
                       240);
     }
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/io/network_reachability.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -82,11 +83,19 @@ TEST_P(CompletionTimelineTest, WaitsHalfASecondThenCentresTheBoardAndHandsOver) 
     const auto& before = Done(c.picture.mode);
     EXPECT_EQ(std::find(before.begin(), before.end(), c.picture.sprite) != before.end(),
               c.picture.mode == Const::MODE_SPECIAL);
+    Engine::GameObject* success = harness.Find("Canvas/SuccesPanel");
+    ASSERT_NE(success, nullptr);
+    EXPECT_FALSE(success->ActiveSelf());
     until(c.handOver + 0.05);
     EXPECT_EQ(InGameContent1::instance(), nullptr);
+    // The success panel shows the finished picture; the navigator stays on the picture list.
+    EXPECT_TRUE(success->ActiveInHierarchy());
+    auto* shown =
+        harness.Find("Canvas/SuccesPanel/mainPage/picture")->GetComponent<Engine::UI::Image>();
+    EXPECT_EQ(shown->sprite()->name(), std::string(c.picture.sprite) + "_full");
+    EXPECT_TRUE(harness.Find("Canvas/SuccesPanel/mainPage/nextBtn")->ActiveSelf());
     InModeContent* list = InModeContent::instance();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->gameObject()->ActiveInHierarchy());
     EXPECT_EQ(GUIManager::instance()->Current(), list->gameObject());
     EXPECT_NE(std::find(Done(c.picture.mode).begin(), Done(c.picture.mode).end(), c.picture.sprite),
               Done(c.picture.mode).end());
@@ -104,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CompletionTest, SecondCompletionOfAPictureStoresNothing) {
+    // Offline, so no interstitial comes between the success panel and the list.
+    Engine::NetworkReachability::SetOverride(Engine::Reachability::NotReachable);
     StartGame();
     ASSERT_NE(Open(kOwl), nullptr);
     const std::size_t savesBefore = ProgressSaves();
@@ -114,6 +125,7 @@ TEST_F(CompletionTest, SecondCompletionOfAPictureStoresNothing) {
     EXPECT_NE(Engine::PlayerPrefs::GetString(Const::ITEM_STORAGE).find(R"("sbsItems":["owl"])"),
               std::string::npos);
 
+    BackToTheList();
     Tap(ListEntry(0));
     harness.StepFrames(2);
     ASSERT_NE(Screen(), nullptr);
@@ -121,6 +133,23 @@ TEST_F(CompletionTest, SecondCompletionOfAPictureStoresNothing) {
     harness.StepSeconds(1.6);
     EXPECT_EQ(Done(Const::MODE_SBS), std::vector<std::string>{"owl"});
     EXPECT_EQ(ProgressSaves(), savesBefore + 1);
+}
+
+TEST_F(CompletionTest, AMissionMetByThisVeryPictureUnlocksItsFrameOverTheSuccessPanel) {
+    // One picture done; the second one reaches mission 1 (two pictures), whose frame is locked.
+    StartGame(R"({"sbsItems":["owl"],"hsItems":[],"specialItems":[],)"
+              R"("frames":[true,false,false,false,false,false,false],"removeAds":false,)"
+              R"("normalPack":false,"premiumPack":false})");
+    ASSERT_NE(Open(kChicken), nullptr);
+    CompleteUpToTheLastSnap();
+    harness.StepSeconds(1.6);
+    EXPECT_TRUE(harness.Find("Canvas/SuccesPanel")->ActiveInHierarchy());
+    EXPECT_TRUE(harness.Find("Canvas/RewardPanel")->ActiveInHierarchy());
+    EXPECT_EQ(DataManager::instance()->LocalStorage().Frames()[1], true);
+    EXPECT_NE(Engine::PlayerPrefs::GetString(Const::ITEM_STORAGE)
+                  .find(R"("sbsItems":["owl","chicken"],"hsItems":[],"specialItems":[],)"
+                        R"("frames":[true,true,false)"),
+              std::string::npos);
 }
 
 struct BackCase {

@@ -26,6 +26,7 @@
 #include "game/manager/gui_manager.h"
 #include "game/scene/game_scene.h"
 #include "game/screens/in_game_content1.h"
+#include "game/screens/in_mode_content.h"
 #include "game/screens/item_puzzle.h"
 #include "game/screens/screen_space.h"
 #include "tests/game/manager/game_test_env.h"
@@ -59,6 +60,24 @@ protected:
     }
 
     void Tap(const std::string& path) { ASSERT_TRUE(TapAndSettle(harness, path)) << path; }
+
+    /// From the success panel back to the picture list, closing a reward panel and an
+    /// interstitial on the way when they show.
+    void BackToTheList() {
+        const auto shown = [this](const char* path) {
+            const Engine::GameObject* object = harness.Find(path);
+            return object && object->ActiveInHierarchy();
+        };
+        if (shown("Canvas/RewardPanel")) Tap("Canvas/RewardPanel/claimBtn");
+        Tap("Canvas/SuccesPanel/mainPage/backBtn");
+        const auto listShown = [] {
+            return InModeContent::instance() &&
+                   InModeContent::instance()->gameObject()->ActiveInHierarchy();
+        };
+        harness.RunUntil([&] { return listShown() || shown("AdOverlay/FullScreen"); }, 10);
+        if (shown("AdOverlay/FullScreen")) Tap("AdOverlay/FullScreen/CloseButton");
+        ASSERT_TRUE(harness.RunUntil(listShown, 10)) << harness.Log().Text();
+    }
 
     static InGameContent1* Screen() { return InGameContent1::instance(); }
     static Engine::UI::Image* Piece(int id) { return Screen()->ListPicturePuzzle().at(id); }
