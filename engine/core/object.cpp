@@ -3,12 +3,13 @@
 #include <vector>
 
 namespace Engine {
+
+// Constant-initialised: handles resolve to nothing before the first object registers.
+Detail::HandleTable Detail::g_handles;
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using Slot = Detail::HandleSlot;
 
 // Slot 0 stays empty so the null handle never resolves. The registry is never freed: objects
 // may outlive static destruction order at exit.
@@ -23,6 +24,11 @@ Registry& registry() {
     return *instance;
 }
 
+// Publishes the entries to Handle::Get after they moved or grew.
+void Publish(const Registry& r) {
+    Detail::g_handles = {r.slots.data(), static_cast<std::uint32_t>(r.slots.size())};
+}
+
 Handle Register(Object* object) {
     Registry& r = registry();
     ++r.live;
@@ -33,6 +39,7 @@ Handle Register(Object* object) {
         return {index, r.slots[index].generation};
     }
     r.slots.push_back(Slot{object, 1});
+    Publish(r);
     return {static_cast<std::uint32_t>(r.slots.size() - 1), 1};
 }
 
@@ -47,13 +54,6 @@ void Retire(Handle handle) {
 }
 
 }  // namespace
-
-Object* Handle::Get() const {
-    const Registry& r = registry();
-    if (index == 0 || index >= r.slots.size()) return nullptr;
-    const Slot& slot = r.slots[index];
-    return slot.generation == generation ? slot.object : nullptr;
-}
 
 Object::Object() : m_handle(Register(this)) {}
 

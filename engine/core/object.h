@@ -11,13 +11,33 @@ namespace Engine {
 
 class Object;
 
+namespace Detail {
+/// One entry of the handle registry (object.cpp): the object in a slot and the slot's generation.
+struct HandleSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+/// The registry's entries as the inline lookup reads them (slot 0 is never used).
+struct HandleTable {
+    const HandleSlot* slots = nullptr;
+    std::uint32_t count = 0;
+};
+extern HandleTable g_handles;
+}  // namespace Detail
+
 /// Untyped weak handle to an engine object; {0, 0} is the null handle.
 struct Handle {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
 
-    /// The object, or nullptr once it has been destroyed (or for the null handle).
-    Object* Get() const;
+    /// The object, or nullptr once it has been destroyed (or for the null handle). Inline: hot
+    /// loops (tweens, UI) resolve many handles a frame.
+    Object* Get() const {
+        const Detail::HandleTable& table = Detail::g_handles;
+        if (index == 0 || index >= table.count) return nullptr;
+        const Detail::HandleSlot& slot = table.slots[index];
+        return slot.generation == generation ? slot.object : nullptr;
+    }
     /// Whether the object is still alive.
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle&) const = default;

@@ -18,7 +18,7 @@ namespace Engine {
 
 struct TweenAccess {
     static Tween Make(std::uint32_t index) {
-        return Tween(index, TweenPool::Get().slots[index].generation);
+        return Tween(index, TweenPool::Get().hot[index].generation);
     }
 };
 
@@ -29,13 +29,16 @@ constexpr std::uint8_t kX = 1, kY = 2, kZ = 4, kXYZ = 7, kAll = 0xF;
 Tween Create(TweenKind kind, const Object* target, float duration, std::uint8_t axes = kAll) {
     TweenPool& pool = TweenPool::Get();
     const std::uint32_t index = pool.Allocate();
-    TweenSlot& s = pool.slots[index];
+    TweenHot& s = pool.hot[index];
     s.kind = kind;
-    s.duration = std::max(0.0f, duration);
+    s.SetDuration(std::max(0.0f, duration));
     s.axes = axes;
     if (kind != TweenKind::None && kind != TweenKind::Float && kind != TweenKind::Sequence) {
-        s.hasTarget = true;
+        s.Set(kTweenHasTarget, true);
         s.target = target ? target->handle() : Handle{};
+        // Only a tween of some of its property's components reads the others back each frame.
+        const std::uint8_t components = TweenComponents(kind);
+        s.Set(kTweenPartial, (axes & components) != components);
     }
     pool.active.push_back(index);
     return TweenAccess::Make(index);
@@ -44,7 +47,7 @@ Tween Create(TweenKind kind, const Object* target, float duration, std::uint8_t 
 void SetTo(Tween, const float* values, int count) {
     // Called right after Create: the newest active entry is the tween just made.
     TweenPool& pool = TweenPool::Get();
-    TweenSlot& s = pool.slots[pool.active.back()];
+    TweenHot& s = pool.hot[pool.active.back()];
     for (int i = 0; i < count; ++i) s.to[i] = values[i];
 }
 
@@ -68,9 +71,14 @@ Tween Colour(TweenKind kind, const Object* target, Color to, float duration) {
     return tween;
 }
 
-TweenSlot& Newest() {
+// The records of the tween just made (the newest active entry).
+TweenHot& NewestHot() {
     TweenPool& pool = TweenPool::Get();
-    return pool.slots[pool.active.back()];
+    return pool.hot[pool.active.back()];
+}
+TweenCold& NewestCold() {
+    TweenPool& pool = TweenPool::Get();
+    return *pool.cold[pool.active.back()];
 }
 }  // namespace
 
@@ -85,10 +93,10 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> callback, bool igno
 
 Tween Tweens::Float(float from, float to, float duration, std::function<void(float)> onValue) {
     Tween tween = Create(TweenKind::Float, nullptr, duration);
-    TweenSlot& s = Newest();
+    TweenHot& s = NewestHot();
     s.from[0] = from;
     s.to[0] = to;
-    s.onValue = std::move(onValue);
+    NewestCold().onValue = std::move(onValue);
     return tween;
 }
 
@@ -133,12 +141,12 @@ Tween Tweens::ScaleY(Transform* t, float to, float d) {
 }
 Tween Tweens::Rotate(Transform* t, Vector3 to, float d, RotateMode mode) {
     Tween tween = Vector(TweenKind::Rotation, t, to, d, kXYZ);
-    Newest().param[0] = mode == RotateMode::Fast ? 0.0f : 1.0f;
+    NewestCold().param[0] = mode == RotateMode::Fast ? 0.0f : 1.0f;
     return tween;
 }
 Tween Tweens::LocalRotate(Transform* t, Vector3 to, float d, RotateMode mode) {
     Tween tween = Vector(TweenKind::LocalRotation, t, to, d, kXYZ);
-    Newest().param[0] = mode == RotateMode::Fast ? 0.0f : 1.0f;
+    NewestCold().param[0] = mode == RotateMode::Fast ? 0.0f : 1.0f;
     return tween;
 }
 Tween Tweens::Fade(UI::Graphic* t, float to, float d) {
@@ -168,19 +176,19 @@ Tween Tweens::OrthoSize(Camera* t, float to, float d) {
 
 Tween Tweens::TypeText(UI::Text* t, std::string text, float d) {
     Tween tween = Create(TweenKind::TypeText, t, d, kX);
-    TweenSlot& s = Newest();
+    TweenHot& s = NewestHot();
     std::size_t points = 0;
     for (const char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     s.from[0] = 0;
     s.to[0] = static_cast<float>(points);
-    s.text = std::move(text);
     s.ease = Ease::Linear;
+    NewestCold().text = std::move(text);
     return tween;
 }
 
 Tween Tweens::Jump(Transform* t, Vector3 to, float power, int numJumps, float d, bool local) {
     Tween tween = Vector(local ? TweenKind::LocalJump : TweenKind::Jump, t, to, d, kXYZ);
-    TweenSlot& s = Newest();
+    TweenCold& s = NewestCold();
     s.param[0] = power;
     s.param[1] = static_cast<float>(std::max(1, numJumps));
     return tween;
@@ -189,13 +197,13 @@ Tween Tweens::Jump(Transform* t, Vector3 to, float power, int numJumps, float d,
 Tween Tweens::ShakePosition(Transform* t, float d, Vector3 strength, int vibrato, float randomness,
                             bool snapping, bool fadeOut) {
     Tween tween = Vector(TweenKind::Shake, t, strength, d, kXYZ);
-    TweenSlot& s = Newest();
+    TweenCold& s = NewestCold();
     s.param[0] = fadeOut ? 1.0f : 0.0f;
     s.param[1] = snapping ? 1.0f : 0.0f;
     s.param[2] = std::clamp(randomness, 0.0f, 180.0f);
     s.param[3] = std::max(1.0f, static_cast<float>(vibrato) * std::max(0.0f, d));
     s.seed = Random::NextUInt();
-    s.ease = Ease::Linear;
+    NewestHot().ease = Ease::Linear;
     return tween;
 }
 

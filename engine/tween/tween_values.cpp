@@ -35,7 +35,7 @@ Vector3 AsVector(const float v[4]) {
 }
 
 // Keeps the components the tween does not own at their current value.
-void Merge(const TweenSlot& s, const float current[4], const float value[4], float out[4]) {
+void Merge(const TweenHot& s, const float current[4], const float value[4], float out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = (s.axes & (1u << i)) ? value[i] : current[i];
 }
 
@@ -60,88 +60,115 @@ float Hash01(std::uint32_t seed, std::uint32_t k) {
     return static_cast<float>(x >> 8) / 16777216.0f;
 }
 
-Vector3 ShakeOffset(const TweenSlot& s, float linear) {
-    const int shakes = std::max(1, static_cast<int>(s.param[3]));  // points over the duration
+Vector3 ShakeOffset(const TweenHot& s, const TweenCold& c, float linear) {
+    const int shakes = std::max(1, static_cast<int>(c.param[3]));  // points over the duration
     const float at = linear * static_cast<float>(shakes);
     const int k = std::min(shakes, static_cast<int>(at));
     const auto point = [&](int i) -> Vector3 {
         if (i <= 0 || i >= shakes) return {};
-        float angle = Hash01(s.seed, static_cast<std::uint32_t>(i)) * 360.0f;
-        angle = std::fmod(angle * s.param[2] / 360.0f + 180.0f * static_cast<float>(i), 360.0f);
-        const float fade = s.param[0] != 0 ? 1 - static_cast<float>(i) / shakes : 1;
+        float angle = Hash01(c.seed, static_cast<std::uint32_t>(i)) * 360.0f;
+        angle = std::fmod(angle * c.param[2] / 360.0f + 180.0f * static_cast<float>(i), 360.0f);
+        const float fade = c.param[0] != 0 ? 1 - static_cast<float>(i) / shakes : 1;
         const float r = angle * 3.14159265f / 180.0f;
         return {std::cos(r) * s.to[0] * fade, std::sin(r) * s.to[1] * fade,
                 std::cos(r * 0.5f) * s.to[2] * fade};
     };
     const Vector3 a = point(k), b = point(k + 1);
     Vector3 offset = Vector3::Lerp(a, b, at - static_cast<float>(k));
-    if (s.param[1] != 0)
+    if (c.param[1] != 0)
         offset = {std::round(offset.x), std::round(offset.y), std::round(offset.z)};
     return offset;
 }
-}  // namespace
-
-bool ReadTweenValue(TweenSlot& s, float out[4]) {
-    Object* target = s.target.Get();
-    if (s.hasTarget && !target) return false;
-    switch (s.kind) {
+// Reads the property of a kind from a live target.
+void ReadFrom(TweenKind kind, Object* target, float out[4]) {
+    switch (kind) {
         case TweenKind::Position:
         case TweenKind::Jump:
             Put(out, static_cast<Transform*>(target)->position());
-            return true;
+            return;
         case TweenKind::LocalPosition:
         case TweenKind::LocalJump:
         case TweenKind::Shake:
             Put(out, static_cast<Transform*>(target)->localPosition());
-            return true;
+            return;
         case TweenKind::AnchorPos:
             Put(out, Vector3(static_cast<RectTransform*>(target)->anchoredPosition()));
-            return true;
+            return;
         case TweenKind::Scale:
             Put(out, static_cast<Transform*>(target)->localScale());
-            return true;
+            return;
         case TweenKind::Rotation:
             Put(out, static_cast<Transform*>(target)->eulerAngles());
-            return true;
+            return;
         case TweenKind::LocalRotation:
             Put(out, static_cast<Transform*>(target)->localEulerAngles());
-            return true;
+            return;
         case TweenKind::GraphicColor:
             Put(out, static_cast<Graphic*>(target)->color());
-            return true;
+            return;
         case TweenKind::GraphicAlpha:
             out[0] = static_cast<Graphic*>(target)->color().a;
-            return true;
+            return;
         case TweenKind::GroupAlpha:
             out[0] = static_cast<CanvasGroup*>(target)->alpha();
-            return true;
+            return;
         case TweenKind::SpriteColor:
             Put(out, static_cast<SpriteRenderer*>(target)->color());
-            return true;
+            return;
         case TweenKind::SpriteAlpha:
             out[0] = static_cast<SpriteRenderer*>(target)->color().a;
-            return true;
+            return;
         case TweenKind::Fill:
             out[0] = static_cast<Image*>(target)->fillAmount();
-            return true;
+            return;
         case TweenKind::SizeDelta:
             Put(out, Vector3(static_cast<RectTransform*>(target)->sizeDelta()));
-            return true;
+            return;
         case TweenKind::OrthoSize:
             out[0] = static_cast<Camera*>(target)->orthographicSize();
-            return true;
+            return;
         default:
-            return true;
+            return;
     }
 }
 
-bool WriteTweenValue(TweenSlot& s, const float value[4], float eased, float linear) {
+}  // namespace
+
+bool ReadTweenValue(const TweenHot& s, float out[4]) {
     Object* target = s.target.Get();
-    if (s.hasTarget && !target) return false;
-    float current[4] = {};
+    if (s.Has(kTweenHasTarget) && !target) return false;
+    if (target) ReadFrom(s.kind, target, out);
+    return true;
+}
+
+std::uint8_t TweenComponents(TweenKind kind) {
+    switch (kind) {
+        case TweenKind::Position:
+        case TweenKind::LocalPosition:
+        case TweenKind::Scale:
+        case TweenKind::Rotation:
+        case TweenKind::LocalRotation:
+        case TweenKind::Jump:
+        case TweenKind::LocalJump:
+        case TweenKind::Shake:
+            return 0x7;
+        case TweenKind::AnchorPos:
+        case TweenKind::SizeDelta:
+            return 0x3;
+        case TweenKind::GraphicColor:
+        case TweenKind::SpriteColor:
+            return 0xF;
+        default:
+            return 0x1;
+    }
+}
+
+void WriteTweenValue(const TweenHot& s, const TweenCold& c, Object* target, const float value[4],
+                     float linear) {
     float v[4];
-    if (s.axes != 0xF) {
-        ReadTweenValue(s, current);
+    if (s.Has(kTweenPartial)) {
+        float current[4] = {};
+        ReadFrom(s.kind, target, current);
         Merge(s, current, value, v);
     } else {
         for (int i = 0; i < 4; ++i) v[i] = value[i];
@@ -194,15 +221,15 @@ bool WriteTweenValue(TweenSlot& s, const float value[4], float eased, float line
         case TweenKind::TypeText: {
             auto* text = static_cast<Text*>(target);
             const auto shown = static_cast<std::size_t>(std::floor(v[0] + 1e-4f));
-            const std::size_t bytes = Utf8Prefix(s.text, shown);
-            if (text->text().size() != bytes) text->SetText(s.text.substr(0, bytes));
+            const std::size_t bytes = Utf8Prefix(c.text, shown);
+            if (text->text().size() != bytes) text->SetText(c.text.substr(0, bytes));
             break;
         }
         case TweenKind::Jump:
         case TweenKind::LocalJump: {
-            const float hops = std::max(1.0f, s.param[1]);
+            const float hops = std::max(1.0f, c.param[1]);
             const float phase = linear * hops - std::floor(linear * hops);
-            const float lift = linear >= 1 ? 0 : s.param[0] * 4 * phase * (1 - phase);
+            const float lift = linear >= 1 ? 0 : c.param[0] * 4 * phase * (1 - phase);
             const Vector3 p{v[0], v[1] + lift, v[2]};
             auto* transform = static_cast<Transform*>(target);
             if (s.kind == TweenKind::Jump) {
@@ -214,14 +241,12 @@ bool WriteTweenValue(TweenSlot& s, const float value[4], float eased, float line
         }
         case TweenKind::Shake: {
             const Vector3 start{s.from[0], s.from[1], s.from[2]};
-            static_cast<Transform*>(target)->SetLocalPosition(start + ShakeOffset(s, linear));
+            static_cast<Transform*>(target)->SetLocalPosition(start + ShakeOffset(s, c, linear));
             break;
         }
         default:
             break;
     }
-    (void)eased;
-    return true;
 }
 
 }  // namespace Engine

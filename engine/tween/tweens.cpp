@@ -18,20 +18,19 @@ constexpr int kDefaultSequences = 50;
 // Frame deltas add up with rounding: a time this close to a boundary counts as reaching it.
 constexpr double kTimeEpsilon = 1e-7;
 
-struct ActiveEntry {
-    std::uint32_t index;
-    std::uint32_t generation;
-};
-
 std::vector<std::uint32_t>& pendingRecycle() {
     static std::vector<std::uint32_t> list;
     return list;
 }
 int g_depth = 0;  // > 0 while the facility runs tweens or callbacks: recycling waits
 
+TweenCold& Cold(std::uint32_t index) {
+    return *TweenPool::Get().cold[index];
+}
+
 void Call(std::function<void()>& callback) {
     if (!callback) return;
-    // A copy: the callback may kill its own tween or create new ones.
+    // A copy: the callback may replace itself (OnComplete inside OnComplete).
     auto fn = callback;
     ++g_depth;
     try {
@@ -42,28 +41,21 @@ void Call(std::function<void()>& callback) {
     --g_depth;
 }
 
-void ResetSlot(TweenSlot& s) {
-    ++s.generation;
-    s.used = false;
-    s.alive = false;
-    s.paused = s.started = s.captured = s.completed = s.unscaled = s.relative = s.hasTarget = false;
-    s.inSequence = false;
-    s.kind = TweenKind::None;
-    s.axes = 0xF;
-    s.loops = 1;
-    s.loopType = LoopType::Restart;
-    s.completedLoops = 0;
-    s.ease = Ease::OutQuad;
-    s.curve.reset();
-    s.duration = s.delay = s.elapsed = 0;
-    s.target = {};
-    for (int i = 0; i < 4; ++i) s.from[i] = s.to[i] = s.param[i] = 0;
-    s.seed = 0;
-    s.text.clear();
-    s.onStart = s.onUpdate = s.onStepComplete = s.onComplete = s.onKill = nullptr;
-    s.onValue = nullptr;
-    s.children.clear();
-    s.sequenceEnd = s.lastChildStart = 0;
+void ResetSlot(std::uint32_t index) {
+    TweenPool& pool = TweenPool::Get();
+    TweenHot fresh;
+    fresh.generation = pool.hot[index].generation + 1;
+    if (fresh.generation == 0) fresh.generation = 1;
+    pool.hot[index] = fresh;
+    TweenCold& c = *pool.cold[index];
+    c.curve.reset();
+    for (float& p : c.param) p = 0;
+    c.seed = 0;
+    c.text.clear();
+    c.onStart = c.onUpdate = c.onStepComplete = c.onComplete = c.onKill = nullptr;
+    c.onValue = nullptr;
+    c.children.clear();
+    c.sequenceEnd = c.lastChildStart = 0;
 }
 
 void RecyclePending() {
@@ -71,20 +63,26 @@ void RecyclePending() {
     TweenPool& pool = TweenPool::Get();
     // A recycled slot is handed out again; its old index must leave the active list first, or a
     // new tween in that slot would be updated twice per frame.
-    std::erase_if(pool.active, [&](std::uint32_t index) { return !pool.slots[index].alive; });
+    std::erase_if(pool.active,
+                  [&](std::uint32_t index) { return !pool.hot[index].Has(kTweenAlive); });
     for (std::uint32_t index : pendingRecycle()) {
-        ResetSlot(pool.slots[index]);
+        ResetSlot(index);
         pool.freeSlots.push_back(index);
     }
     pendingRecycle().clear();
 }
 
-float Eased(const TweenSlot& s, float t) {
-    if (s.curve) return s.curve->Evaluate(t);
-    return EaseValue(s.ease, t);
+float Eased(const TweenHot& h, std::uint32_t index, float t) {
+    if (h.Has(kTweenHasCurve)) return Cold(index).curve->Evaluate(t);
+    return EaseValue(h.ease, t);
 }
 
-void CaptureStart(TweenSlot& s) {
+bool TargetGone(const TweenHot& h) {
+    return h.Has(kTweenHasTarget) && !h.target.Get();
+}
+
+void CaptureStart(std::uint32_t index) {
+    TweenHot& s = TweenPool::Get().hot[index];
     if (s.kind == TweenKind::Float || s.kind == TweenKind::None || s.kind == TweenKind::Sequence ||
         s.kind == TweenKind::TypeText) {
         return;
@@ -93,12 +91,12 @@ void CaptureStart(TweenSlot& s) {
     if (!ReadTweenValue(s, current)) return;
     for (int i = 0; i < 4; ++i) {
         s.from[i] = current[i];
-        if (s.relative) s.to[i] += current[i];
+        if (s.Has(kTweenRelative)) s.to[i] += current[i];
         // Components a tween does not write keep their value.
         if (!(s.axes & (1u << i))) s.to[i] = current[i];
     }
     const bool rotation = s.kind == TweenKind::Rotation || s.kind == TweenKind::LocalRotation;
-    if (rotation && s.param[0] == 0) {  // Fast: the shortest way round
+    if (rotation && Cold(index).param[0] == 0) {  // Fast: the shortest way round
         for (int i = 0; i < 3; ++i) {
             float delta = std::fmod(s.to[i] - s.from[i], 360.0f);
             if (delta > 180) delta -= 360;
@@ -108,23 +106,89 @@ void CaptureStart(TweenSlot& s) {
     }
 }
 
-bool Goto(std::uint32_t index, double time);
+// The loop `local` seconds after the delay falls in. It is followed as time moves: the same loop
+// or the next one in a frame; jumps (completing, sequences played backwards) start afresh.
+std::int32_t LoopAt(TweenHot& h, double local) {
+    const double at = local + kTimeEpsilon;
+    const double start = static_cast<double>(h.loop) * h.duration;
+    std::int32_t loop = h.loop;
+    if (at >= start + h.duration) {
+        if (at < start + 2 * h.duration) {
+            ++loop;
+        } else {
+            const double whole = std::floor(at / h.duration);
+            loop = whole >= std::numeric_limits<std::int32_t>::max()
+                       ? std::numeric_limits<std::int32_t>::max()
+                       : static_cast<std::int32_t>(whole);
+        }
+    } else if (at < start) {
+        loop = static_cast<std::int32_t>(std::floor(at / h.duration));
+    }
+    h.loop = loop;
+    return loop;
+}
 
-bool ApplyAt(std::uint32_t index, double local);
+// The animated value at eased progress `eased` in loop `loop`.
+inline void ValueAt(const TweenHot& s, float eased, std::int32_t loop, float value[4]) {
+    const float offset = s.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0;
+    for (int i = 0; i < 4; ++i) {
+        const float span = s.to[i] - s.from[i];
+        value[i] = s.from[i] + span * offset + span * eased;
+    }
+}
+
+// Progress through the loop at `position` seconds into it, played backwards on odd yoyo loops.
+inline float ProgressAt(const TweenHot& s, double position, std::int32_t loop) {
+    const float linear = static_cast<float>(position * s.invDuration);
+    return s.loopType == LoopType::Yoyo && (loop % 2 == 1) ? 1 - linear : linear;
+}
+
+// A frame's step for the common case: a started tween of a value that stays inside its current
+// loop, without an OnUpdate or a curve. Gives the same values as Goto; false when the step needs
+// Goto (a loop or the tween ends, time went back, the target is gone, a sequence or a delay).
+inline bool StepWithinLoop(std::uint32_t index, TweenHot& s, double dt) {
+    constexpr std::uint16_t kNeeds = kTweenStarted | kTweenCaptured;
+    constexpr std::uint16_t kRefuses = kTweenHasUpdate | kTweenHasCurve;
+    if ((s.flags & (kNeeds | kRefuses)) != kNeeds || s.duration <= 0) return false;
+    if (s.kind == TweenKind::Sequence || s.kind == TweenKind::None) return false;
+    const double time = s.elapsed + dt;
+    const double local = std::max(0.0, time - s.delay);
+    const double start = static_cast<double>(s.loop) * s.duration;
+    const double at = local + kTimeEpsilon;
+    if (at < start || at >= start + s.duration) return false;
+    Object* target = nullptr;
+    if (s.Has(kTweenHasTarget)) {
+        target = s.target.Get();
+        if (!target) return false;
+    }
+    s.elapsed = time;
+    const float t = ProgressAt(s, std::max(0.0, local - start), s.loop);
+    float value[4];
+    ValueAt(s, EaseValue(s.ease, t), s.loop, value);
+    if (s.kind == TweenKind::Float) {
+        // Called in place: a Float's callback is never replaced, and its record stays put.
+        if (const auto& onValue = Cold(index).onValue) onValue(value[0]);
+    } else {
+        WriteTweenValue(s, Cold(index), target, value, t);
+    }
+    return true;
+}
+
+bool Goto(std::uint32_t index, double time);
 
 bool GotoSequence(std::uint32_t index, double position) {
     // Children are driven by absolute times inside the sequence, so playing backwards (yoyo)
     // and jumping over whole children both land on the right values.
     TweenPool& pool = TweenPool::Get();
-    const std::size_t count = pool.slots[index].children.size();
+    const std::size_t count = Cold(index).children.size();
     for (std::size_t c = 0; c < count; ++c) {
-        const SequenceChild child = pool.slots[index].children[c];
-        TweenSlot& slot = pool.slots[child.index];
+        const SequenceChild child = Cold(index).children[c];
+        const TweenHot& slot = pool.hot[child.index];
         double t = position - child.start;
-        if (t < 0 && !slot.started) continue;
+        if (t < 0 && !slot.Has(kTweenStarted)) continue;
         if (t < 0) t = 0;
         const double length = TweenLength(slot);
-        if (slot.completed && t >= length) continue;
+        if (slot.Has(kTweenCompleted) && t >= length) continue;
         Goto(child.index, std::min(t, length));
     }
     return false;
@@ -134,33 +198,37 @@ bool GotoSequence(std::uint32_t index, double position) {
 // every child waits for its time again (start values are kept, callbacks do not run).
 void RestartChildren(std::uint32_t index) {
     TweenPool& pool = TweenPool::Get();
-    const auto& children = pool.slots[index].children;
+    const auto& children = Cold(index).children;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        TweenSlot& slot = pool.slots[it->index];
+        TweenHot& slot = pool.hot[it->index];
         if (slot.kind == TweenKind::Sequence) RestartChildren(it->index);
         const bool valued = slot.kind != TweenKind::None && slot.kind != TweenKind::Float &&
                             slot.kind != TweenKind::Sequence;
-        if (valued && slot.captured) WriteTweenValue(slot, slot.from, 0, 0);
-        slot.started = false;
-        slot.completed = false;
+        if (valued && slot.Has(kTweenCaptured)) {
+            if (Object* target = slot.target.Get())
+                WriteTweenValue(slot, Cold(it->index), target, slot.from, 0);
+        }
+        slot.Set(kTweenStarted | kTweenCompleted, false);
         slot.completedLoops = 0;
+        slot.loop = 0;
     }
 }
 
-// Applies the tween at `local` seconds after its delay; true when it reached its end.
-bool ApplyAt(std::uint32_t index, double local) {
+// Applies the tween at `local` seconds after its delay to its target (null when it has none
+// or it is gone); true when it reached its end.
+bool ApplyAt(std::uint32_t index, double local, Object* target) {
     TweenPool& pool = TweenPool::Get();
-    TweenSlot* s = &pool.slots[index];
+    TweenHot* s = &pool.hot[index];
     const double d = s->duration;
     const int loops = s->loops;
-    long long loop = 0;
+    std::int32_t loop = 0;
     double position = d;
     bool done = false;
     if (d <= 0) {
         done = true;
         loop = loops > 0 ? loops - 1 : 0;
     } else {
-        loop = static_cast<long long>(std::floor((local + kTimeEpsilon) / d));
+        loop = LoopAt(*s, local);
         done = loops >= 0 && loop >= loops;
         if (done) {
             loop = loops - 1;
@@ -172,116 +240,116 @@ bool ApplyAt(std::uint32_t index, double local) {
         s->completedLoops < loop) {
         GotoSequence(index, d);  // finish the loop that just ended before starting over
         RestartChildren(index);
+        s = &pool.hot[index];
     }
     const bool backwards = s->loopType == LoopType::Yoyo && (loop % 2 == 1);
-    const float linear = d > 0 ? static_cast<float>(position / d) : 1.0f;
+    const float linear =
+        d > 0 ? (done ? 1.0f : static_cast<float>(position * s->invDuration)) : 1.0f;
     const float t = backwards ? 1 - linear : linear;
     if (s->kind == TweenKind::Sequence) {
         GotoSequence(index, static_cast<double>(t) * d);
-    } else {
-        const float eased = Eased(*s, t);
+        s = &pool.hot[index];
+    } else if (s->kind != TweenKind::None) {
         float value[4];
-        const float offset = s->loopType == LoopType::Incremental ? static_cast<float>(loop) : 0;
-        for (int i = 0; i < 4; ++i) {
-            const float span = s->to[i] - s->from[i];
-            value[i] = s->from[i] + span * offset + span * eased;
-        }
-        if (s->kind == TweenKind::Float && s->onValue) {
-            auto fn = s->onValue;
-            ++g_depth;
-            fn(value[0]);
-            --g_depth;
-        } else if (!WriteTweenValue(*s, value, eased, t)) {
-            return true;
+        ValueAt(*s, Eased(*s, index, t), loop, value);
+        if (s->kind == TweenKind::Float) {
+            // Called in place: a Float's callback is never replaced, and its record stays put.
+            if (const auto& onValue = Cold(index).onValue) {
+                ++g_depth;
+                onValue(value[0]);
+                --g_depth;
+            }
+            s = &pool.hot[index];
+        } else {
+            if (!target) return true;
+            WriteTweenValue(*s, Cold(index), target, value, t);
         }
     }
-    s = &pool.slots[index];
-    Call(s->onUpdate);
-    const long long finishedLoops = done ? (loops > 0 ? loops : 1) : loop;
-    while (pool.slots[index].completedLoops < finishedLoops) {
-        ++pool.slots[index].completedLoops;
-        Call(pool.slots[index].onStepComplete);
+    if (s->Has(kTweenHasUpdate)) Call(Cold(index).onUpdate);
+    const std::int32_t finishedLoops = done ? (loops > 0 ? loops : 1) : loop;
+    while (pool.hot[index].completedLoops < finishedLoops) {
+        ++pool.hot[index].completedLoops;
+        Call(Cold(index).onStepComplete);
     }
     if (!done) return false;
-    pool.slots[index].completed = true;
-    Call(pool.slots[index].onComplete);
+    pool.hot[index].Set(kTweenCompleted, true);
+    Call(Cold(index).onComplete);
     return true;
 }
 
-// Moves a tween to `time` seconds since it was created; true when it has ended.
+// Moves a tween to `time` seconds since it was created; true when it has ended. The target is
+// looked up once here (and again only after OnStart, which may destroy it).
 bool Goto(std::uint32_t index, double time) {
     TweenPool& pool = TweenPool::Get();
-    TweenSlot* s = &pool.slots[index];
+    TweenHot* s = &pool.hot[index];
     s->elapsed = time;
-    if (s->hasTarget && !s->target) {
-        s->completed = true;  // the target is gone: end quietly
-        return true;
-    }
-    if (time + kTimeEpsilon < s->delay) return false;
-    if (!s->started) {
-        s->started = true;
-        if (!s->captured) {
-            s->captured = true;
-            CaptureStart(*s);
-            Call(s->onStart);
+    Object* target = nullptr;
+    if (s->Has(kTweenHasTarget)) {
+        target = s->target.Get();
+        if (!target) {
+            s->Set(kTweenCompleted, true);  // the target is gone: end quietly
+            return true;
         }
     }
-    return ApplyAt(index, std::max(0.0, time - pool.slots[index].delay));
+    if (time + kTimeEpsilon < s->delay) return false;
+    if (!s->Has(kTweenStarted)) {
+        s->Set(kTweenStarted, true);
+        if (!s->Has(kTweenCaptured)) {
+            s->Set(kTweenCaptured, true);
+            CaptureStart(index);
+            Call(Cold(index).onStart);
+            s = &pool.hot[index];
+            if (s->Has(kTweenHasTarget)) target = s->target.Get();
+        }
+    }
+    return ApplyAt(index, std::max(0.0, time - s->delay), target);
 }
 
-bool TargetGone(const TweenSlot& s) {
-    return s.hasTarget && !s.target;
-}
 }  // namespace
 
-TweenPool& TweenPool::Get() {
-    static TweenPool pool;
-    return pool;
+constinit TweenPool g_tweenPool;
+
+void TweenPool::AddSlot() {
+    hot.emplace_back();
+    cold.push_back(std::make_unique<TweenCold>());
+    freeSlots.push_back(static_cast<std::uint32_t>(hot.size() - 1));
 }
 
 std::uint32_t TweenPool::Allocate() {
-    if (slots.empty()) {
+    if (hot.empty()) {
         Tweens::SetCapacity(kDefaultTweens, kDefaultSequences);
     }
     if (freeSlots.empty()) {
         if (!warnedGrowth) {
             warnedGrowth = true;
-            Log::Warning("Tweens: all " + std::to_string(slots.size()) +
+            Log::Warning("Tweens: all " + std::to_string(hot.size()) +
                          " reserved tweens are in use; growing the pool");
         }
-        slots.emplace_back();
-        freeSlots.push_back(static_cast<std::uint32_t>(slots.size() - 1));
+        AddSlot();
     }
     const std::uint32_t index = freeSlots.back();
     freeSlots.pop_back();
-    TweenSlot& s = slots[index];
-    s.used = true;
-    s.alive = true;
+    hot[index].flags = kTweenUsed | kTweenAlive;
     return index;
 }
 
-TweenSlot* TweenPool::Find(std::uint32_t index, std::uint32_t generation) {
-    if (index >= slots.size()) return nullptr;
-    TweenSlot& s = slots[index];
-    return (s.used && s.alive && s.generation == generation) ? &s : nullptr;
-}
-
 void TweenPool::End(std::uint32_t index, bool complete, bool quietly) {
-    TweenSlot* s = &slots[index];
-    if (!s->alive) return;
-    if (complete && !s->completed && !TargetGone(*s)) {
+    TweenHot* s = &hot[index];
+    if (!s->Has(kTweenAlive)) return;
+    if (complete && !s->Has(kTweenCompleted) && !TargetGone(*s)) {
         if (s->loops < 0) s->loops = s->completedLoops + 1;
-        s->paused = false;
+        s->Set(kTweenPaused, false);
         Goto(index, TweenLength(*s));
-        s = &slots[index];
+        s = &hot[index];
     }
-    s->alive = false;
-    if (!quietly && !TargetGone(*s)) Call(s->onKill);
-    for (const SequenceChild& child : slots[index].children) End(child.index, false, true);
+    s->Set(kTweenAlive, false);
+    activeStale = true;
+    if (!quietly && !TargetGone(*s)) Call(cold[index]->onKill);
+    for (const SequenceChild& child : cold[index]->children) End(child.index, false, true);
     pendingRecycle().push_back(index);
 }
 
-double TweenLength(const TweenSlot& s) {
+double TweenLength(const TweenHot& s) {
     const double loops = s.loops < 0 ? 1 : std::max(1, s.loops);
     return s.delay + loops * std::max(0.0, s.duration);
 }
@@ -291,21 +359,22 @@ void Tweens::SetCapacity(int tweens, int sequences) {
     const int wanted = std::max(0, tweens) + std::max(0, sequences);
     pool.active.reserve(static_cast<std::size_t>(wanted));
     pool.freeSlots.reserve(static_cast<std::size_t>(wanted));
+    pool.hot.reserve(static_cast<std::size_t>(wanted));
+    pool.cold.reserve(static_cast<std::size_t>(wanted));
     pendingRecycle().reserve(static_cast<std::size_t>(wanted));
-    while (static_cast<int>(pool.slots.size()) < wanted) {
-        pool.slots.emplace_back();
-        pool.freeSlots.push_back(static_cast<std::uint32_t>(pool.slots.size() - 1));
-    }
+    while (static_cast<int>(pool.hot.size()) < wanted) pool.AddSlot();
     pool.reserved = std::max(pool.reserved, wanted);
 }
 
 int Tweens::Capacity() {
-    return static_cast<int>(TweenPool::Get().slots.size());
+    return static_cast<int>(TweenPool::Get().hot.size());
 }
 
 int Tweens::ActiveCount() {
     int count = 0;
-    for (const TweenSlot& s : TweenPool::Get().slots) count += (s.used && s.alive) ? 1 : 0;
+    for (const TweenHot& s : TweenPool::Get().hot) {
+        count += s.Has(kTweenUsed) && s.Has(kTweenAlive) ? 1 : 0;
+    }
     return count;
 }
 
@@ -326,15 +395,21 @@ void Tweens::Update(double deltaTime, double unscaledDeltaTime) {
     const std::size_t count = pool.active.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t index = pool.active[k];
-        TweenSlot& s = pool.slots[index];
-        if (!s.alive || s.paused || s.inSequence) continue;
-        const double dt = s.unscaled ? unscaledDeltaTime : deltaTime;
-        if (Goto(index, s.elapsed + dt)) pool.End(index, false, TargetGone(pool.slots[index]));
+        TweenHot& s = pool.hot[index];
+        if ((s.flags & (kTweenAlive | kTweenSkipFrame)) != kTweenAlive) continue;
+        const double dt = s.Has(kTweenUnscaled) ? unscaledDeltaTime : deltaTime;
+        if (StepWithinLoop(index, s, dt)) continue;
+        if (Goto(index, s.elapsed + dt)) pool.End(index, false, TargetGone(pool.hot[index]));
     }
     --g_depth;
-    std::erase_if(pool.active, [&](std::uint32_t index) {
-        return !pool.slots[index].alive || pool.slots[index].inSequence;
-    });
+    // Only a frame where a listed tween ended or joined a sequence walks the list again.
+    if (pool.activeStale) {
+        std::erase_if(pool.active, [&](std::uint32_t index) {
+            const TweenHot& s = pool.hot[index];
+            return !s.Has(kTweenAlive) || s.Has(kTweenInSequence);
+        });
+        pool.activeStale = false;
+    }
     RecyclePending();
 }
 
@@ -347,9 +422,9 @@ int Tweens::Kill(const Object* target, bool complete) {
     const std::size_t count = pool.active.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t index = pool.active[k];
-        const TweenSlot& s = pool.slots[index];
+        const TweenHot& s = pool.hot[index];
         // A tween made this frame inside a sequence is still listed here: it is the sequence's.
-        if (!s.alive || s.inSequence || s.target != handle) continue;
+        if (!s.Has(kTweenAlive) || s.Has(kTweenInSequence) || s.target != handle) continue;
         pool.End(index, complete, false);
         ++killed;
     }
@@ -365,7 +440,7 @@ int Tweens::KillAll(bool complete) {
     const std::vector<std::uint32_t> snapshot = pool.active;
     for (std::uint32_t index : snapshot) {
         // Tweens inside sequences end with their sequence.
-        if (!pool.slots[index].alive || pool.slots[index].inSequence) continue;
+        if (!pool.hot[index].Has(kTweenAlive) || pool.hot[index].Has(kTweenInSequence)) continue;
         pool.End(index, complete, false);
         ++killed;
     }
@@ -382,9 +457,10 @@ int SetPausedFor(const Object* target, bool paused) {
     int count = 0;
     TweenPool& pool = TweenPool::Get();
     for (std::uint32_t index : pool.active) {
-        TweenSlot& s = pool.slots[index];
-        if (!s.alive || s.inSequence || s.target != target->handle()) continue;
-        s.paused = paused;
+        TweenHot& s = pool.hot[index];
+        if (!s.Has(kTweenAlive) || s.Has(kTweenInSequence) || s.target != target->handle())
+            continue;
+        s.Set(kTweenPaused, paused);
         ++count;
     }
     return count;
@@ -405,8 +481,10 @@ int Tweens::CountOf(const Object* target) {
     int count = 0;
     TweenPool& pool = TweenPool::Get();
     for (std::uint32_t index : pool.active) {
-        const TweenSlot& s = pool.slots[index];
-        count += (s.alive && !s.inSequence && s.target == target->handle()) ? 1 : 0;
+        const TweenHot& s = pool.hot[index];
+        count += (s.Has(kTweenAlive) && !s.Has(kTweenInSequence) && s.target == target->handle())
+                     ? 1
+                     : 0;
     }
     return count;
 }

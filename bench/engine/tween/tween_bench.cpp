@@ -1,4 +1,6 @@
-// 10,000 running tweens advanced in one frame, and how many allocations a steady frame makes.
+// Running tweens advanced one frame at a time: 1,000, 10,000 and 100,000 of them, the time per
+// running tween per frame ("per_tween"; aimed at 15 ns at 10,000 and 25 ns at 100,000), and how
+// many allocations a steady frame makes.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,17 +13,16 @@
 namespace Engine {
 namespace {
 
-constexpr int kTweens = 10000;
-
-void BM_TenThousandRunningTweens(benchmark::State& state) {
+void BM_RunningTweens(benchmark::State& state) {
+    const int tweens = static_cast<int>(state.range(0));
     Harness harness;
     Tweens::Install();
-    Tweens::SetCapacity(kTweens, 0);
+    Tweens::SetCapacity(tweens, 0);
     std::vector<GameObject*> objects;
-    for (int i = 0; i < kTweens / 4; ++i) objects.push_back(GameObject::Create("T"));
-    // A mix of kinds on 2,500 objects, four tweens each, looping so they keep running.
-    for (int i = 0; i < kTweens / 4; ++i) {
-        Transform* t = objects[static_cast<std::size_t>(i)]->transform();
+    for (int i = 0; i < tweens / 4; ++i) objects.push_back(GameObject::Create("T"));
+    // A mix of kinds, four tweens on each object, looping so they keep running.
+    for (GameObject* object : objects) {
+        Transform* t = object->transform();
         Tweens::LocalMove(t, {100, 50, 0}, 2).SetLoops(-1, LoopType::Yoyo);
         Tweens::Scale(t, 2, 1.5f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::OutBack);
         Tweens::LocalRotate(t, {0, 0, 90}, 1).SetLoops(-1);
@@ -35,11 +36,15 @@ void BM_TenThousandRunningTweens(benchmark::State& state) {
         allocations += Bench::AllocationCount() - before;
     }
     state.counters["tweens"] = Tweens::ActiveCount();
+    // Seconds per running tween per frame, printed with its prefix ("10.5ns").
+    state.counters["per_tween"] =
+        benchmark::Counter(static_cast<double>(tweens) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                         static_cast<double>(state.iterations()));
     Tweens::KillAll();
 }
-BENCHMARK(BM_TenThousandRunningTweens)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Engine

@@ -130,6 +130,71 @@ TEST_F(TweensTest, LoopsRestartYoyoAndIncremental) {
     EXPECT_FLOAT_EQ(c->transform()->localPosition().x, 300);
 }
 
+// Whatever the frame steps (short, uneven, landing on loop ends, or one frame past the end),
+// looped tweens end exactly on their end values after every step callback.
+TEST_F(TweensTest, LoopedTweensEndExactlyWhateverTheFrameSteps) {
+    const struct {
+        const char* name;
+        int loops;
+        LoopType type;
+        float end;
+    } cases[] = {
+        {"restart", 3, LoopType::Restart, 5}, {"yoyo odd", 3, LoopType::Yoyo, 5},
+        {"yoyo even", 4, LoopType::Yoyo, 2},  {"incremental", 3, LoopType::Incremental, 11},
+        {"once", 1, LoopType::Restart, 5},
+    };
+    const double steps[] = {1.0 / 60, 1.0 / 7, 0.25, 10.0};
+    for (const auto& c : cases) {
+        for (const double dt : steps) {
+            float value = -1;
+            int stepCalls = 0, completes = 0;
+            Tween tween = Tweens::Float(2, 5, 0.25f, [&](float v) { value = v; })
+                              .SetEase(Ease::OutBack)
+                              .SetLoops(c.loops, c.type)
+                              .OnStepComplete([&] { ++stepCalls; })
+                              .OnComplete([&] {
+                                  ++completes;
+                                  EXPECT_EQ(stepCalls, c.loops) << c.name;
+                              });
+            for (int frame = 0; frame < 400 && tween.IsActive(); ++frame) Tweens::Update(dt, dt);
+            EXPECT_FALSE(tween.IsActive()) << c.name << " dt " << dt;
+            EXPECT_FLOAT_EQ(value, c.end) << c.name << " dt " << dt;
+            EXPECT_EQ(completes, 1) << c.name << " dt " << dt;
+        }
+    }
+    // A frame that passes two loop ends lands inside the third loop.
+    float value = -1;
+    Tweens::Float(0, 1, 0.25f, [&](float v) { value = v; })
+        .SetEase(Ease::Linear)
+        .SetLoops(4, LoopType::Incremental);
+    Tweens::Update(0.6, 0.6);
+    EXPECT_NEAR(value, 2.4f, 1e-5);
+    Tweens::Update(0.1, 0.1);
+    EXPECT_NEAR(value, 2.8f, 1e-5);
+}
+
+// Each frame runs the tweens in the order they were made, also once earlier ones ended and their
+// slots were handed to newer tweens.
+TEST_F(TweensTest, TweensRunInCreationOrderAcrossEndsAndRecycledSlots) {
+    std::string order;
+    auto named = [&](char name, float seconds) {
+        return Tweens::Float(0, 1, seconds, [&order, name](float) { order += name; });
+    };
+    named('a', 0.05f).OnComplete([&] { named('d', 1); });  // made while the frame runs
+    named('b', 1);
+    named('c', 0.1f).OnComplete([&] { named('e', 1); });
+    Seconds(1.0 / 60);
+    EXPECT_EQ(order, "abc");
+    Seconds(3.0 / 60);  // a ends in its third frame; d first runs in the next one
+    order.clear();
+    Seconds(1.0 / 60);
+    EXPECT_EQ(order, "bcd");
+    Seconds(3.0 / 60);  // c ends; e takes a slot freed before it
+    order.clear();
+    Seconds(1.0 / 60);
+    EXPECT_EQ(order, "bde");
+}
+
 TEST_F(TweensTest, InfiniteLoopsRunUntilKilled) {
     GameObject* go = GameObject::Create("A");
     Tween tween = Tweens::LocalMoveX(go->transform(), 10, 0.5f).SetLoops(-1).SetEase(Ease::Linear);
