@@ -2,6 +2,11 @@
 // background, 299 sprites of 90 to 170 pixels (a tenth of them turned, all alpha-blended, drawn
 // scaled, about 2.4 screens of overdraw) and 20 texts. Texts are rasterised once, as the UI
 // caches them; BM_SoftwareFrameRasterisingTexts measures the worst case of all 20 changing.
+// BM_SdlSoftwareRenderer* draw the same frames through SDL2's own software renderer
+// (SDL_CreateSoftwareRenderer on a 1920x1080 surface), the reference the frames are held to:
+// every sprite changing size within 0.25x of SDL's time, the steady frame on one thread within
+// 0.1x.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -107,6 +112,75 @@ struct Scene {
         }
     }
 
+    // The sprite and text commands of the list, as SDL2's software renderer draws them.
+    struct SdlReference {
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        std::vector<std::pair<const Texture*, SDL_Texture*>> textures;
+
+        explicit SdlReference(const Scene& scene) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+            renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+            if (!renderer) return;
+            Add(*scene.background);
+            for (const auto& piece : scene.pieces) Add(*piece);
+            for (const auto& text : scene.texts) Add(*text);
+        }
+        ~SdlReference() {
+            for (auto& [texture, sdl] : textures) SDL_DestroyTexture(sdl);
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+        }
+        SdlReference(const SdlReference&) = delete;
+        SdlReference& operator=(const SdlReference&) = delete;
+
+        void Add(const Texture& texture) {
+            SDL_Texture* sdl =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  texture.Width(), texture.Height());
+            std::vector<std::uint8_t> argb(texture.Pixels().size());
+            SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32,
+                              texture.Pixels().data(), texture.Width() * 4,
+                              SDL_PIXELFORMAT_ARGB8888, argb.data(), texture.Width() * 4);
+            SDL_UpdateTexture(sdl, nullptr, argb.data(), texture.Width() * 4);
+            SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+            textures.emplace_back(&texture, sdl);
+        }
+        SDL_Texture* Of(const Texture* texture) const {
+            for (const auto& [t, sdl] : textures) {
+                if (t == texture) return sdl;
+            }
+            return nullptr;
+        }
+        // The list's quads as SDL rectangles: the centre, the size and the turn of each.
+        void Draw(const DrawList& list) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            for (const DrawCommand& c : list.Commands()) {
+                SDL_Texture* texture = Of(c.texture);
+                if (!texture) continue;
+                const Vector2 across = c.corners[1] - c.corners[0],
+                              up = c.corners[3] - c.corners[0];
+                const float w = across.Magnitude(), h = up.Magnitude();
+                const Vector2 centre = (c.corners[0] + c.corners[2]) * 0.5f;
+                const SDL_FRect dst{centre.x - w / 2, 1080 - centre.y - h / 2, w, h};
+                const float degrees = std::atan2(across.y, across.x) * 180.0f / 3.14159265f;
+                SDL_SetTextureColorMod(texture, static_cast<Uint8>(c.color.r * 255),
+                                       static_cast<Uint8>(c.color.g * 255),
+                                       static_cast<Uint8>(c.color.b * 255));
+                SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c.color.a * 255));
+                if (std::fabs(degrees) > 0.01f) {
+                    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -degrees, nullptr,
+                                      SDL_FLIP_NONE);
+                } else {
+                    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+                }
+            }
+            SDL_RenderPresent(renderer);
+        }
+    };
+
     void DrawFrame() {
         RenderDevice& device = backend.Render();
         device.BeginFrame(Color::Black());
@@ -170,6 +244,57 @@ void BM_SoftwareFrameEverySpriteScaling(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoftwareFrameEverySpriteScaling)->Unit(benchmark::kMillisecond);
+
+// The heavy frame through SDL2's own software renderer.
+void BM_SdlSoftwareRendererFrame(benchmark::State& state) {
+    Scene scene;
+    Scene::SdlReference sdl(scene);
+    if (!sdl.renderer) {
+        state.SkipWithError("SDL's software renderer did not start");
+        return;
+    }
+    sdl.Draw(scene.list);
+    for (auto _ : state) sdl.Draw(scene.list);
+}
+BENCHMARK(BM_SdlSoftwareRendererFrame)->Unit(benchmark::kMillisecond);
+
+// Every sprite changing size each frame, through SDL2's own software renderer.
+void BM_SdlSoftwareRendererFrameEverySpriteScaling(benchmark::State& state) {
+    Scene scene;
+    Scene::SdlReference sdl(scene);
+    if (!sdl.renderer) {
+        state.SkipWithError("SDL's software renderer did not start");
+        return;
+    }
+    float scale = 1.0f;
+    for (auto _ : state) {
+        scale = scale > 1.2f ? 0.8f : scale + 0.013f;
+        scene.list.Clear();
+        scene.BuildList(scale);
+        sdl.Draw(scene.list);
+    }
+}
+BENCHMARK(BM_SdlSoftwareRendererFrameEverySpriteScaling)->Unit(benchmark::kMillisecond);
+
+// The every-sprite-scaling frame with every blit on one thread.
+void BM_SoftwareFrameEverySpriteScalingOneThread(benchmark::State& state) {
+    Scene scene;
+    auto* device = dynamic_cast<SdlRenderDevice*>(&scene.backend.Render());
+    if (!device) {
+        state.SkipWithError("the headless backend has no software render device");
+        return;
+    }
+    device->SetDrawThreads(1);
+    scene.DrawFrame();
+    float scale = 1.0f;
+    for (auto _ : state) {
+        scale = scale > 1.2f ? 0.8f : scale + 0.013f;
+        scene.list.Clear();
+        scene.BuildList(scale);
+        scene.DrawFrame();
+    }
+}
+BENCHMARK(BM_SoftwareFrameEverySpriteScalingOneThread)->Unit(benchmark::kMillisecond);
 
 // A play screen as the game draws it: background, header bar, the board with its picture, 7
 // pieces, a tray of 20 pictures, 10 buttons and icons, 260 confetti bits (small, turned, fading)

@@ -1,12 +1,15 @@
 // Software blending for the headless surface.
 //
 // Implemented features:
-//  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation; SSE2 where the
-//      compiler has it (every x86-64), a portable scalar loop elsewhere and for row tails.
+//  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation; AVX2 where the
+//      CPU has it (asked at run time), SSE2 where the compiler has it (every x86-64), a portable
+//      scalar loop elsewhere and for row tails. All three give the same pixels.
 //  [x] Parallelograms (turned, scaled, sheared sprites) by an affine map, exact spans per row,
 //      bilinear (premultiplied, so no dark fringes) or nearest sampling.
+//  [x] Upright scaled blits are separable: each row mixes its two source rows once per column
+//      (SSE2), then the pixels two at a time; the same pixels as the per-pixel path.
 // Limitations:
-//  [ ] The affine path is scalar: about ten times slower per pixel than the upright one.
+//  [ ] Turned blits sample pixel by pixel (the bilinear mix itself is SSE2).
 //  [ ] Strong downscales are bilinear, not averaged, so they may alias.
 
 #include "engine/backend/sdl/argb_blit.h"
@@ -14,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "engine/backend/sdl/argb_blit_simd.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,7 +92,7 @@ void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i mod16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod)), zero);
     const bool modulate = mod != ArgbBlit::kWhite;
-    int x = 0;
+    int x = Simd::HasAvx2() ? Simd::BlendRowAvx2(src, dst, w, mod) : 0;
     for (; x + 4 <= w; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
         const __m128i alpha = _mm_and_si128(s, alphaMask);
@@ -222,6 +228,110 @@ inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* ro
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
 }
 
+// One row of a blit whose source rows do not change along the destination row (upright, scaled
+// or not): the two source rows are mixed once per source column, then each destination pixel
+// mixes two neighbouring columns. The same arithmetic as Bilinear, in the same order, so the
+// pixels are those of the per-pixel path. `col` gets four lanes per column of [c0, c1].
+inline void MixColumns(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                       int c0, int c1, std::uint16_t* col) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wy0 = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i wy1 = _mm_set1_epi16(static_cast<short>(fy));
+    int c = c0;
+    for (; c + 1 <= c1; c += 2) {
+        const __m128i top =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + c)), zero);
+        const __m128i bottom =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + c)), zero);
+        const __m128i mixed = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(col + 4 * (c - c0)), mixed);
+    }
+    for (; c <= c1; ++c) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const std::uint32_t top = Channel(row0[c], 8 * lane);
+            const std::uint32_t bottom = Channel(row1[c], 8 * lane);
+            col[4 * (c - c0) + lane] =
+                static_cast<std::uint16_t>((top * (256 - fy) + bottom * fy) >> 8);
+        }
+    }
+}
+
+// The pixel fx / 256 of the way from the mixed column at col[0..3] to the one at col[4..7].
+inline __m128i MixPair(const std::uint16_t* col, std::uint32_t fx) {
+    // Weights 256 - fx in the first four lanes, fx in the others: (~fx + 257) is 256 - fx.
+    const __m128i invertLow = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+    const __m128i addLow = _mm_set_epi16(0, 0, 0, 0, 257, 257, 257, 257);
+    const __m128i wx =
+        _mm_add_epi16(_mm_xor_si128(_mm_set1_epi16(static_cast<short>(fx)), invertLow), addLow);
+    const __m128i weighted =
+        _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), wx);
+    return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+}
+
+inline __m128i Div255Wide(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Premultiplied pixels in 16-bit lanes (b, g, r, a) times the modulation, as
+// ModulatePremultiplied computes it.
+inline __m128i ModulateWide(__m128i s, std::uint32_t mod) {
+    if (mod == ArgbBlit::kWhite) return s;
+    const __m128i ma = _mm_set1_epi16(static_cast<short>(mod >> 24));
+    if ((mod & 0x00FFFFFFu) == 0x00FFFFFFu) return Div255Wide(_mm_mullo_epi16(s, ma));
+    // Colour lanes: s * m / 255 * a / 255; the alpha lane is multiplied by 255 first, which
+    // Div255 undoes exactly, so it gets s * a / 255.
+    const __m128i m16 =
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod | 0xFF000000u)), _mm_setzero_si128());
+    const __m128i coloured = Div255Wide(_mm_mullo_epi16(s, m16));
+    return Div255Wide(_mm_mullo_epi16(coloured, ma));
+}
+
+// Premultiplied pixels over destination pixels, as OverPremultiplied computes them (its
+// shortcuts for alpha 0 and 255 give what this gives).
+inline __m128i OverWide(__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                          _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i k = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(s, Div255Wide(_mm_mullo_epi16(d, k)));
+}
+
+// Draws `count` pixels of an upright row: the source rows (row0, row1) mixed by fy, columns
+// stepped in 16.16 from u, every tap inside the region.
+void UprightSpan(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                 std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
+                 std::uint32_t modulate) {
+    thread_local std::vector<std::uint16_t> col;  // each drawing thread has its own
+    const std::int32_t last = u + (count - 1) * stepU;
+    const int c0 = std::min(u, last) >> 16, c1 = (std::max(u, last) >> 16) + 1;
+    col.resize(static_cast<std::size_t>(c1 - c0 + 1) * 4);
+    MixColumns(row0, row1, fy, c0, c1, col.data());
+    const __m128i zero = _mm_setzero_si128();
+    const std::uint16_t* base = col.data() - 4 * static_cast<std::ptrdiff_t>(c0);
+    int x = 0;
+    for (; x + 2 <= count; x += 2, u += 2 * stepU) {
+        const std::int32_t u1 = u + stepU;
+        __m128i s = _mm_unpacklo_epi64(MixPair(base + 4 * (u >> 16), (u >> 8) & 0xFF),
+                                       MixPair(base + 4 * (u1 >> 16), (u1 >> 8) & 0xFF));
+        // Clear pixels leave the destination as it is: skip a clear pair.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi64(s, 48), zero)) == 0xFFFF) continue;
+        s = ModulateWide(s, modulate);
+        const __m128i d =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_packus_epi16(OverWide(s, d), zero));
+    }
+    if (x < count) {
+        const __m128i p = MixPair(base + 4 * (u >> 16), (u >> 8) & 0xFF);
+        const auto packed =
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, zero)));
+        if (packed >> 24 != 0)
+            dst[x] = OverPremultiplied(ModulatePremultiplied(packed, modulate), dst[x]);
+    }
+}
+
+#define SP_HAS_UPRIGHT_SPAN 1
 #else
 
 inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1,
@@ -311,6 +421,17 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
         int x = start;
         for (; x < end; ++x, u += stepU, v += stepV) {
             if (x == inner) {
+#if defined(SP_HAS_UPRIGHT_SPAN)
+                if (stepV == 0 && innerEnd > inner) {
+                    // Upright: the row samples one pair of source rows all along.
+                    const std::uint32_t* r0 =
+                        base + static_cast<std::ptrdiff_t>(v >> 16) * src.pitch;
+                    UprightSpan(r0, r0 + src.pitch, (v >> 8) & 0xFF, u, stepU, innerEnd - inner,
+                                row + inner, modulate);
+                    u += stepU * (innerEnd - inner);
+                    x = innerEnd;
+                }
+#endif
                 for (; x < innerEnd; ++x, u += stepU, v += stepV) {
                     const std::uint32_t* r0 =
                         base + static_cast<std::ptrdiff_t>(v >> 16) * src.pitch + (u >> 16);
@@ -341,5 +462,21 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
         }
     }
 }
+
+namespace Simd {
+
+bool HasAvx2() {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+}  // namespace Simd
 
 }  // namespace Engine

@@ -1,35 +1,17 @@
 // Row sharing for the software blits (see the header).
 //
-// The helper spins for a short while after each job, because a frame's blits follow each other
-// within microseconds and waking a sleeping thread costs more than a small blit; between frames
-// it sleeps on m_posted. The render thread spins for the helper's half, which takes about as
-// long as its own.
+// Both threads sleep while they wait: the helper on m_posted until a job comes, the render
+// thread on m_done until the helper's half is drawn. The device hands over a whole batch of
+// blits at a time (usually one a frame), so waking costs little next to the drawing, and a
+// loaded machine loses no time to spinning threads.
 
 #include "engine/backend/sdl/row_splitter.h"
 
-#include <chrono>
 #include <system_error>
 
 #include "engine/core/log.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Engine {
-
-namespace {
-
-// How long the helper keeps spinning for the next job before it sleeps.
-constexpr auto kHelperSpin = std::chrono::microseconds(500);
-
-inline void CpuRelax() {
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-}
-
-}  // namespace
 
 RowSplitter::~RowSplitter() {
     SetHelper(false);
@@ -58,53 +40,37 @@ bool RowSplitter::SetHelper(bool on) {
     return true;
 }
 
-void RowSplitter::Run(RowsFn fn, const void* context, int y0, int y1, std::int64_t pixels) {
+void RowSplitter::Run(RowsFn fn, const void* context, int y0, int y1, std::int64_t pixels,
+                      int split) {
     if (!HasHelper() || y1 - y0 < 2 || pixels < kMinPixelsToSplit) {
         fn(context, y0, y1);
         return;
     }
-    const int middle = y0 + (y1 - y0) / 2;
+    const int middle = split > y0 && split < y1 ? split : y0 + (y1 - y0) / 2;
     m_fn = fn;
     m_context = context;
     m_y0 = middle;
     m_y1 = y1;
     const std::uint32_t job = m_posted.load(std::memory_order_relaxed) + 1;
-    m_posted.store(job);
-    // Pairs with the helper's store to m_sleeping before its wait: one of the two sees the other.
-    if (m_sleeping.load()) m_posted.notify_one();
+    m_posted.store(job, std::memory_order_release);
+    m_posted.notify_one();
     fn(context, y0, middle);
-    for (int spins = 0; m_done.load(std::memory_order_acquire) != job; ++spins) {
-        if (spins < 4096) {
-            CpuRelax();
-        } else {
-            std::this_thread::yield();
-        }
+    for (std::uint32_t done = m_done.load(std::memory_order_acquire); done != job;
+         done = m_done.load(std::memory_order_acquire)) {
+        m_done.wait(done, std::memory_order_acquire);
     }
 }
 
 void RowSplitter::HelperLoop(std::uint32_t seen) {
     for (;;) {
-        seen = WaitForJob(seen);
+        m_posted.wait(seen, std::memory_order_acquire);
+        const std::uint32_t posted = m_posted.load(std::memory_order_acquire);
+        if (posted == seen) continue;
+        seen = posted;
         if (m_stop.load()) return;
         m_fn(m_context, m_y0, m_y1);
         m_done.store(seen, std::memory_order_release);
-    }
-}
-
-std::uint32_t RowSplitter::WaitForJob(std::uint32_t seen) {
-    const auto until = std::chrono::steady_clock::now() + kHelperSpin;
-    for (int spins = 0;; ++spins) {
-        const std::uint32_t posted = m_posted.load(std::memory_order_acquire);
-        if (posted != seen) return posted;
-        if ((spins & 63) == 63 && std::chrono::steady_clock::now() >= until) break;
-        CpuRelax();
-    }
-    for (;;) {
-        m_sleeping.store(true);
-        m_posted.wait(seen);
-        m_sleeping.store(false);
-        const std::uint32_t posted = m_posted.load(std::memory_order_acquire);
-        if (posted != seen) return posted;
+        m_done.notify_one();
     }
 }
 

@@ -10,10 +10,13 @@
 //  [x] Rectangles, turned or not, go through SDL_RenderCopy(Ex); on the software renderer scaled
 //      ones are drawn from pre-scaled copies (SdlScaledCopies), which is several times faster.
 //  [x] Read-back of the frame as RGBA8 (screenshots, tests).
-//  [x] Headless: upright blended sprites and texts are drawn straight into the surface
-//      (ArgbBlit, SSE2), faster than SDL's software blitter; everything else goes through SDL.
-//  [x] Those blits share their rows with a helper thread where there are two cores; the rows
-//      are independent, so the picture is the same as with one thread.
+//  [x] Headless: upright sprites and texts, and turned or resized ones, are drawn straight into
+//      the surface (ArgbBlit, SSE2 or AVX2), faster than SDL's software blitter; solid quads and
+//      sheared ones go through SDL.
+//  [x] Those blits are queued and drawn in one batch when SDL needs the surface (usually once a
+//      frame), split in two bands of rows of equal work between the render thread and a helper
+//      thread where there are two cores; the rows are independent, so the picture is the same
+//      as with one thread.
 // Limitations:
 //  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
 //  [ ] The software renderer samples sheared or mirrored quads (the triangle path) without
@@ -97,42 +100,32 @@ bool IsUprightUv(const std::array<Vector2, 4>& uv) {
            uv[1].x > uv[0].x && uv[0].y > uv[3].y;
 }
 
-// One ArgbBlit::Over call, drawn in row slices.
-struct OverJob {
-    const std::uint32_t* src;
-    int srcPitch;
-    std::uint32_t* dst;
-    int dstPitch;
-    int width;
-    std::uint32_t modulate;
-    bool opaque;
-
-    static void Rows(const void* context, int y0, int y1) {
-        const auto& job = *static_cast<const OverJob*>(context);
-        ArgbBlit::Over(job.src + static_cast<std::ptrdiff_t>(y0) * job.srcPitch, job.srcPitch,
-                       job.dst + static_cast<std::ptrdiff_t>(y0) * job.dstPitch, job.dstPitch,
-                       job.width, y1 - y0, job.modulate, job.opaque);
-    }
-};
-
-// One ArgbBlit::Transformed call, drawn in row slices.
-struct TransformedJob {
-    const ArgbBlit::Region* region;
-    const ArgbBlit::Mapping* mapping;
-    std::uint32_t* dst;
-    int dstPitch;
-    int x0, x1;
-    std::uint32_t modulate;
-    bool bilinear;
-
-    static void Rows(const void* context, int y0, int y1) {
-        const auto& job = *static_cast<const TransformedJob*>(context);
-        ArgbBlit::Transformed(*job.region, *job.mapping, job.dst, job.dstPitch, job.x0, y0, job.x1,
-                              y1, job.modulate, job.bilinear);
-    }
-};
-
 }  // namespace
+
+// The queued blits and the surface, drawn over a band of rows by either thread.
+struct SdlRenderDevice::JobBatch {
+    const std::vector<SurfaceJob>* jobs;
+    std::uint32_t* pixels;
+    int pitch;
+
+    static void Rows(const void* context, int y0, int y1) {
+        const auto& batch = *static_cast<const JobBatch*>(context);
+        for (const SurfaceJob& job : *batch.jobs) {
+            const int from = std::max(y0, job.y0), to = std::min(y1, job.y1);
+            if (from >= to) continue;
+            if (job.transformed) {
+                ArgbBlit::Transformed(job.region, job.mapping, batch.pixels, batch.pitch, job.x0,
+                                      from, job.x1, to, job.modulate, job.bilinear);
+            } else {
+                ArgbBlit::Over(
+                    job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch,
+                    job.srcPitch,
+                    batch.pixels + static_cast<std::ptrdiff_t>(from) * batch.pitch + job.x0,
+                    batch.pitch, job.x1 - job.x0, to - from, job.modulate, job.opaque);
+            }
+        }
+    }
+};
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
     : m_renderer(renderer), m_window(window) {
@@ -151,15 +144,18 @@ void SdlRenderDevice::SetDrawThreads(int threads) {
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+    m_jobs.clear();
     ReleaseTextures();
 }
 
 void SdlRenderDevice::ReleaseTextures() {
+    FlushSurface();
     for (auto& [id, entry] : m_cache) SDL_DestroyTexture(entry.texture);
     m_cache.clear();
 }
 
 void SdlRenderDevice::BeginFrame(Color clearColor) {
+    FlushSurface();
     ++m_frame;
     m_drawCalls = 0;
     m_frameSize = ScreenSize();
@@ -176,12 +172,14 @@ void SdlRenderDevice::Submit(const DrawList& list) {
 }
 
 void SdlRenderDevice::EndFrame() {
+    FlushSurface();
     SDL_RenderPresent(m_renderer);
     m_scaled.EndFrame(m_frame);
     if (m_frame % 60 == 0) TrimTextureCache(kIdleFramesBeforeFree);
 }
 
 void SdlRenderDevice::TrimTextureCache(int frames) {
+    FlushSurface();
     const std::uint64_t keepAfter =
         m_frame > static_cast<std::uint64_t>(frames) ? m_frame - frames : 0;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
@@ -195,6 +193,7 @@ void SdlRenderDevice::TrimTextureCache(int frames) {
 }
 
 std::optional<Image> SdlRenderDevice::ReadPixels() {
+    FlushSurface();
     const PixelSize size = ScreenSize();
     if (size.width <= 0 || size.height <= 0) return std::nullopt;
     Image image;
@@ -270,6 +269,7 @@ void SdlRenderDevice::ApplyClip(const DrawCommand& command) {
 bool SdlRenderDevice::DrawSolidRect(const DrawCommand& command) {
     const auto& c = command.corners;
     if (!IsAxisAlignedRect(c)) return false;
+    FlushSurface();
     const SDL_FRect dst{c[0].x, m_frameSize.height - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
     const SDL_Color color = ToSdl(command.color);
     SDL_SetRenderDrawBlendMode(m_renderer, BlendFor(true, color));
@@ -292,12 +292,14 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
     bool opaque = cached.opaque;
     const std::uint32_t* pixels = cached.argb.empty() ? nullptr : cached.argb.data();
     int pitch = cached.width;
+    bool fromCopy = false;
     const int w = static_cast<int>(std::lround(placement->width));
     const int h = static_cast<int>(std::lround(placement->height));
     if (m_software && (w != src.w || h != src.h)) {
         const auto copy =
             m_scaled.Get(m_renderer, *command.texture, src.x, src.y, src.w, src.h, w, h, m_frame);
-        if (copy.texture) {
+        if (copy.texture || copy.pixels) {
+            fromCopy = true;
             texture = copy.texture;
             opaque = copy.opaque;
             pixels = copy.pixels;
@@ -309,14 +311,16 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
         }
     }
     const SDL_Color color = ToSdl(command.color);
-    SDL_SetTextureBlendMode(texture, BlendFor(opaque, color));
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, BlendFor(opaque, color));
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+    }
     // Screen y is up, SDL's is down: the centre flips and the angle turns the other way.
     const float cy = m_frameSize.height - placement->centre.y;
     SDL_FRect dst{placement->centre.x - placement->width / 2, cy - placement->height / 2,
                   placement->width, placement->height};
-    if (texture != cached.texture) {
+    if (fromCopy) {
         // Whole pixels, so the copy is blitted one to one.
         dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w),
                         static_cast<float>(h)};
@@ -325,13 +329,13 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
     const std::uint32_t modulate = static_cast<std::uint32_t>(color.a) << 24 |
                                    static_cast<std::uint32_t>(color.r) << 16 |
                                    static_cast<std::uint32_t>(color.g) << 8 | color.b;
-    // Opaque copies stay with SDL: its unblended blit is as fast as ours.
-    const bool blends = !opaque || modulate != ArgbBlit::kWhite;
-    if (m_surface && pixels && unscaled && blends && placement->degrees == 0.0f) {
+    if (m_surface && pixels && unscaled && placement->degrees == 0.0f) {
         BlitToSurface(pixels, pitch, src.x, src.y, w, h, static_cast<int>(std::lround(dst.x)),
                       static_cast<int>(std::lround(dst.y)), modulate, opaque);
         return true;
     }
+    if (!texture) return false;
+    FlushSurface();
     if (placement->degrees == 0.0f) {
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
     } else {
@@ -407,22 +411,22 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
     const std::uint32_t modulate = static_cast<std::uint32_t>(c.a) << 24 |
                                    static_cast<std::uint32_t>(c.r) << 16 |
                                    static_cast<std::uint32_t>(c.g) << 8 | c.b;
-    SDL_RenderFlush(m_renderer);
-    if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) return false;
-    const TransformedJob job{&region,
-                             &m,
-                             static_cast<std::uint32_t*>(m_surface->pixels),
-                             m_surface->pitch / 4,
-                             x0,
-                             x1,
-                             modulate,
-                             command.texture->Filter() == FilterMode::Bilinear};
-    m_rows.Run(&TransformedJob::Rows, &job, y0, y1, static_cast<std::int64_t>(x1 - x0) * (y1 - y0));
-    if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
+    SurfaceJob job;
+    job.transformed = true;
+    job.modulate = modulate;
+    job.x0 = x0;
+    job.y0 = y0;
+    job.x1 = x1;
+    job.y1 = y1;
+    job.region = region;
+    job.mapping = m;
+    job.bilinear = command.texture->Filter() == FilterMode::Bilinear;
+    m_jobs.push_back(job);
     return true;
 }
 
 void SdlRenderDevice::DrawGeometry(const DrawCommand& command, const CachedTexture* cached) {
+    FlushSurface();
     const SDL_Color color = ToSdl(command.color);
     SDL_Vertex vertices[5];
     Vector2 centre, centreUv;
@@ -460,6 +464,7 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::Upload(const Texture& source) {
     CachedTexture& entry = m_cache[source.Id()];
     entry.lastFrame = m_frame;
     if (entry.texture && entry.version == source.Version()) return &entry;
+    if (entry.texture) FlushSurface();  // queued blits may still read its old pixels
     if (entry.texture && (entry.width != source.Width() || entry.height != source.Height())) {
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
@@ -501,8 +506,6 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::Upload(const Texture& source) {
 
 void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w,
                                     int h, int dx, int dy, std::uint32_t modulate, bool opaque) {
-    // What SDL has queued so far must reach the surface first, to keep the draw order.
-    SDL_RenderFlush(m_renderer);
     int x0 = std::max(0, dx), y0 = std::max(0, dy);
     int x1 = std::min(m_surface->w, dx + w), y1 = std::min(m_surface->h, dy + h);
     if (m_clipOn) {
@@ -511,16 +514,47 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
         x1 = std::min(x1, m_clip[0] + m_clip[2]);
         y1 = std::min(y1, m_clip[1] + m_clip[3]);
     }
-    if (x1 <= x0 || y1 <= y0) return;
-    if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) return;
-    const int dstPitch = m_surface->pitch / 4;
-    auto* dst = static_cast<std::uint32_t*>(m_surface->pixels) +
-                static_cast<std::ptrdiff_t>(y0) * dstPitch + x0;
-    const std::uint32_t* src =
-        pixels + static_cast<std::ptrdiff_t>(sy + y0 - dy) * pitch + (sx + x0 - dx);
-    const OverJob job{src, pitch, dst, dstPitch, x1 - x0, modulate, opaque};
-    m_rows.Run(&OverJob::Rows, &job, 0, y1 - y0, static_cast<std::int64_t>(x1 - x0) * (y1 - y0));
+    if (x1 <= x0 || y1 <= y0 || (modulate >> 24) == 0) return;
+    SurfaceJob job;
+    job.modulate = modulate;
+    job.x0 = x0;
+    job.y0 = y0;
+    job.x1 = x1;
+    job.y1 = y1;
+    job.src = pixels + static_cast<std::ptrdiff_t>(sy + y0 - dy) * pitch + (sx + x0 - dx);
+    job.srcPitch = pitch;
+    job.opaque = opaque;
+    m_jobs.push_back(job);
+}
+
+void SdlRenderDevice::FlushSurface() {
+    if (m_jobs.empty()) return;
+    // What SDL has queued so far came before these blits: it reaches the surface first.
+    SDL_RenderFlush(m_renderer);
+    if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0) {
+        m_jobs.clear();
+        return;
+    }
+    // The helper takes the rows below the one where half of the work lies above.
+    const int height = m_surface->h;
+    m_rowWork.assign(static_cast<std::size_t>(height) + 1, 0);
+    std::int64_t total = 0;
+    for (const SurfaceJob& job : m_jobs) {
+        const std::int64_t width = job.x1 - job.x0;
+        m_rowWork[static_cast<std::size_t>(job.y0)] += width;
+        m_rowWork[static_cast<std::size_t>(job.y1)] -= width;
+        total += width * (job.y1 - job.y0);
+    }
+    int split = 0;
+    for (std::int64_t perRow = 0, above = 0; split < height && 2 * above < total; ++split) {
+        perRow += m_rowWork[static_cast<std::size_t>(split)];
+        above += perRow;
+    }
+    const JobBatch batch{&m_jobs, static_cast<std::uint32_t*>(m_surface->pixels),
+                         m_surface->pitch / 4};
+    m_rows.Run(&JobBatch::Rows, &batch, 0, height, total, split);
     if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
+    m_jobs.clear();
 }
 
 }  // namespace Engine

@@ -1,12 +1,14 @@
 #pragma once
 // RenderDevice over an SDL_Renderer: the window's renderer or the headless software renderer.
-// Thread safety: main thread only. With a surface, the blits drawn straight into it share their
-// rows with one private helper thread (RowSplitter); each blit ends before the call returns.
+// Thread safety: main thread only. With a surface, the blits drawn straight into it are queued
+// and drawn in a batch when SDL needs the surface next (its own drawing, read-back, the end of
+// the frame), their rows shared with one private helper thread (RowSplitter).
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/argb_blit.h"
 #include "engine/backend/sdl/row_splitter.h"
 #include "engine/backend/sdl/sdl_scaled_copies.h"
 #include "engine/media/render_device.h"
@@ -64,6 +66,22 @@ private:
         std::vector<std::uint32_t> premultiplied;  // made on first turned draw
     };
 
+    // A blit into the surface, waiting for the batch: upright (Over) or transformed.
+    struct SurfaceJob {
+        bool transformed = false;
+        std::uint32_t modulate = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // destination box, clipped
+        const std::uint32_t* src = nullptr;  // upright: the source pixel drawn at (x0, y0)
+        int srcPitch = 0;
+        bool opaque = false;
+        ArgbBlit::Region region;  // transformed: the premultiplied source and its mapping
+        ArgbBlit::Mapping mapping;
+        bool bilinear = false;
+    };
+    struct JobBatch;
+
+    /// Draws the queued surface blits (before SDL touches the surface again).
+    void FlushSurface();
     void Draw(const DrawCommand& command);
     void ApplyClip(const DrawCommand& command);
     bool DrawSolidRect(const DrawCommand& command);
@@ -85,8 +103,10 @@ private:
     std::vector<std::uint8_t> m_scratch;  // pixels converted for upload
     bool m_software = false;              // SDL's software renderer: scaled copies pay off
     SdlScaledCopies m_scaled;
-    SDL_Surface* m_surface = nullptr;  // drawn into directly when set
-    RowSplitter m_rows;                // shares the surface blits' rows with a helper thread
+    SDL_Surface* m_surface = nullptr;     // drawn into directly when set
+    RowSplitter m_rows;                   // shares the surface blits' rows with a helper thread
+    std::vector<SurfaceJob> m_jobs;       // queued blits, in draw order
+    std::vector<std::int64_t> m_rowWork;  // pixels per row of the queued blits (the split)
 };
 
 }  // namespace Engine

@@ -83,7 +83,9 @@ SdlScaledCopies::~SdlScaledCopies() {
 }
 
 void SdlScaledCopies::Clear() {
-    for (auto& [key, copy] : m_copies) SDL_DestroyTexture(copy.texture);
+    for (auto& [key, copy] : m_copies) {
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    }
     m_copies.clear();
     m_asked.clear();
     m_pixels = 0;
@@ -102,57 +104,66 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
         const Copy& copy = it->second;
         return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque};
     }
-    // A copy pays off only for a size that stays: make it the second frame in a row.
+    // A copy pays off only for a size that stays: make it kFramesBeforeCopy frames in a row.
+    // (Sprites of one texture that are being scaled often meet a size another one had the frame
+    // before.)
     auto asked = m_asked.find(key);
-    if (asked == m_asked.end() || asked->second + 1 < frame) {
-        m_asked[key] = frame;
+    if (asked == m_asked.end() || asked->second.frame + 1 < frame) {
+        m_asked[key] = Asked{frame, 1};
         return {};
     }
-    if (asked->second == frame) return {};
+    if (asked->second.frame == frame) return {};
+    asked->second.frame = frame;
+    if (++asked->second.frames < kFramesBeforeCopy) return {};
     m_asked.erase(asked);
-    Evict(pixels);
-    m_scratch.resize(static_cast<std::size_t>(pixels));
+    Evict(pixels, frame);
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(pixels));
     if (texture.Filter() == FilterMode::Point) {
-        ResamplePoint(texture, sx, sy, sw, sh, w, h, m_scratch.data());
+        ResamplePoint(texture, sx, sy, sw, sh, w, h, argb.data());
     } else {
-        ResampleBilinear(texture, sx, sy, sw, sh, w, h, m_scratch.data());
+        ResampleBilinear(texture, sx, sy, sw, sh, w, h, argb.data());
     }
-    SDL_Texture* copy =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!copy) return {};
-    SDL_UpdateTexture(copy, nullptr, m_scratch.data(), w * 4);
-    // Turned copies are resampled again by SDL: smooth them as the texture asks.
-    SDL_SetTextureScaleMode(
-        copy, texture.Filter() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    const bool opaque = std::all_of(m_scratch.begin(), m_scratch.end(),
-                                    [](std::uint32_t p) { return (p >> 24) == 255; });
+    const bool opaque =
+        std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
+    SDL_Texture* copy = nullptr;
+    if (!m_keepPixels) {
+        copy =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!copy) return {};
+        SDL_UpdateTexture(copy, nullptr, argb.data(), w * 4);
+        // Turned copies are resampled again by SDL: smooth them as the texture asks.
+        SDL_SetTextureScaleMode(copy, texture.Filter() == FilterMode::Point ? SDL_ScaleModeNearest
+                                                                            : SDL_ScaleModeLinear);
+        argb = {};
+    }
     Copy& entry = m_copies[key];
-    entry = Copy{copy, frame, pixels, opaque, {}};
-    if (m_keepPixels) entry.argb = m_scratch;
+    entry = Copy{copy, frame, pixels, opaque, std::move(argb)};
     m_pixels += pixels;
     return {copy, entry.argb.empty() ? nullptr : entry.argb.data(), opaque};
 }
 
 void SdlScaledCopies::EndFrame(std::uint64_t frame) {
-    std::erase_if(m_asked, [frame](const auto& entry) { return entry.second + 1 < frame; });
+    std::erase_if(m_asked, [frame](const auto& entry) { return entry.second.frame + 1 < frame; });
     for (auto it = m_copies.begin(); it != m_copies.end();) {
         if (it->second.lastFrame + 1 >= frame) {
             ++it;
             continue;
         }
         m_pixels -= it->second.pixels;
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = m_copies.erase(it);
     }
 }
 
-void SdlScaledCopies::Evict(std::int64_t room) {
+void SdlScaledCopies::Evict(std::int64_t room, std::uint64_t frame) {
     while (!m_copies.empty() && m_pixels + room > kMaxPixels) {
         auto oldest = std::min_element(m_copies.begin(), m_copies.end(), [](auto& a, auto& b) {
             return a.second.lastFrame < b.second.lastFrame;
         });
+        // Copies of this frame may still be drawn from: the budget waits for the next frame.
+        if (oldest->second.lastFrame >= frame) return;
         m_pixels -= oldest->second.pixels;
-        SDL_DestroyTexture(oldest->second.texture);
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         m_copies.erase(oldest);
     }
 }

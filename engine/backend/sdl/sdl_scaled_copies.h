@@ -2,7 +2,8 @@
 // Pre-scaled copies of texture regions for SDL's software renderer. Its scaled blits go through a
 // temporary surface per draw and are several times slower than plain blits, so a sprite drawn at
 // a size other than its texture's is resampled once into a copy of exactly that size, and the
-// copy is blitted unscaled for as long as the sprite keeps that size.
+// copy is blitted unscaled for as long as the sprite keeps that size. Each copy is kept once: as
+// an SDL texture for SDL to blit, or as pixels for the caller to blit itself (SetKeepPixels).
 // Thread safety: main thread only.
 
 #include <cstdint>
@@ -21,25 +22,27 @@ class SdlScaledCopies {
 public:
     /// Largest number of pixels kept in copies; older copies are freed first beyond it.
     static constexpr std::int64_t kMaxPixels = 16 * 1024 * 1024;
+    /// Frames in a row a size is drawn before it gets a copy.
+    static constexpr int kFramesBeforeCopy = 4;
 
     SdlScaledCopies() = default;
     ~SdlScaledCopies();
     SdlScaledCopies(const SdlScaledCopies&) = delete;
     SdlScaledCopies& operator=(const SdlScaledCopies&) = delete;
 
-    /// One resampled copy.
+    /// One resampled copy: a texture, or with SetKeepPixels(true) its pixels.
     struct Entry {
         SDL_Texture* texture = nullptr;
-        const std::uint32_t* pixels = nullptr;  // ARGB rows, kept only with SetKeepPixels(true)
+        const std::uint32_t* pixels = nullptr;  // ARGB rows of the copy's width
         bool opaque = false;                    // every pixel has alpha 255
     };
 
-    /// Also keeps each copy's pixels in memory (for drawing straight into a surface).
+    /// Keeps each copy as pixels instead of a texture (for drawing straight into a surface).
     void SetKeepPixels(bool keep) { m_keepPixels = keep; }
     /// A copy of the region (sx, sy, sw, sh) of the texture resampled to w x h; texture null
-    /// when it cannot be made, and the first time a size is asked for (a copy is made when the
-    /// same size is asked for again in the next frame, so a scale tween makes no copies).
-    /// Valid until the next Get or EndFrame.
+    /// when it cannot be made, and until the size was asked for in kFramesBeforeCopy frames in a
+    /// row (so a scale tween makes no copies).
+    /// Valid until EndFrame: copies used in a frame are never freed during it.
     Entry Get(SDL_Renderer* renderer, const Texture& texture, int sx, int sy, int sw, int sh, int w,
               int h, std::uint64_t frame);
     /// Frees the copies not used in this frame or the one before.
@@ -59,13 +62,16 @@ private:
         std::vector<std::uint32_t> argb;
     };
 
-    void Evict(std::int64_t room);
+    void Evict(std::int64_t room, std::uint64_t frame);
 
     std::map<Key, Copy> m_copies;
-    std::map<Key, std::uint64_t> m_asked;  // sizes asked for without a copy, by frame
+    struct Asked {
+        std::uint64_t frame = 0;  // the last frame it was asked for
+        int frames = 0;           // frames in a row it was asked for
+    };
+    std::map<Key, Asked> m_asked;  // sizes asked for without a copy
     std::int64_t m_pixels = 0;
     bool m_keepPixels = false;
-    std::vector<std::uint32_t> m_scratch;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -91,6 +92,84 @@ TEST(ArgbBlit, TransformedIdentityMappingReproducesTheSource) {
                 const std::uint32_t expected =
                     inside ? straight[(y - 1) * 4 + (x - 2)] : 0xFF000000u;
                 ExpectPixelNear(dst[y * 8 + x], expected, 1);
+            }
+        }
+    }
+}
+
+// Upright scaled blits (the separable path) sample like a plain bilinear filter of the
+// premultiplied texels: checked against one in floating point, pixel by pixel, for enlarging,
+// shrinking and mirrored mappings, with and without modulation, over a soft-edged source.
+TEST(ArgbBlit, ScaledUprightBlitsMixTheFourNearestTexels) {
+    constexpr int kSrc = 13;
+    std::vector<std::uint32_t> straight(kSrc * kSrc), premultiplied(kSrc * kSrc);
+    std::mt19937 rng(9);
+    for (auto& p : straight) {
+        const std::uint32_t alpha = rng() % 3 == 0 ? 0 : rng() & 0xFF;
+        p = (rng() & 0x00FFFFFFu) | alpha << 24;
+    }
+    ArgbBlit::Premultiply(straight.data(), premultiplied.data(), straight.size());
+    const ArgbBlit::Region region{premultiplied.data(), kSrc, 0, 0, kSrc, kSrc};
+    // The premultiplied texel (x, y), edges clamped, as doubles per channel.
+    auto texel = [&](int x, int y, int channel) {
+        x = std::clamp(x, 0, kSrc - 1);
+        y = std::clamp(y, 0, kSrc - 1);
+        return static_cast<double>((premultiplied[y * kSrc + x] >> (8 * channel)) & 0xFF);
+    };
+    const struct {
+        const char* name;
+        int width, height;  // destination size of the source
+        bool mirrored;
+        std::uint32_t modulate;
+    } cases[] = {
+        {"enlarged", 41, 29, false, ArgbBlit::kWhite},
+        {"shrunk", 7, 9, false, 0x99FFFFFFu},
+        {"mirrored", 30, 30, true, 0xC080FF40u},
+        {"one to one", 13, 13, false, 0xFF20A0E0u},
+    };
+    for (const auto& c : cases) {
+        constexpr int kDst = 48;
+        const std::uint32_t background = 0xFF336699u;
+        std::vector<std::uint32_t> dst(kDst * kDst, background);
+        ArgbBlit::Mapping m;  // the source spans (2, 3) .. (2 + width, 3 + height)
+        m.alphaX = 1.0f / c.width;
+        m.alpha0 = -2.0f / c.width;
+        m.betaY = 1.0f / c.height;
+        m.beta0 = -3.0f / c.height;
+        m.originU = c.mirrored ? kSrc : 0;
+        m.acrossU = c.mirrored ? -kSrc : kSrc;
+        m.downV = kSrc;
+        ArgbBlit::Transformed(region, m, dst.data(), kDst, 0, 0, kDst, kDst, c.modulate, true);
+        for (int y = 0; y < kDst; ++y) {
+            for (int x = 0; x < kDst; ++x) {
+                const bool inside = x >= 2 && x < 2 + c.width && y >= 3 && y < 3 + c.height;
+                if (!inside) {
+                    EXPECT_EQ(dst[y * kDst + x], background) << c.name << " " << x << "," << y;
+                    continue;
+                }
+                const double alpha = (x + 0.5 - 2) / c.width, beta = (y + 0.5 - 3) / c.height;
+                const double u = m.originU + alpha * m.acrossU - 0.5, v = beta * kSrc - 0.5;
+                const int tx = static_cast<int>(std::floor(u)),
+                          ty = static_cast<int>(std::floor(v));
+                const double fx = u - tx, fy = v - ty;
+                double mixed[4];
+                for (int ch = 0; ch < 4; ++ch) {
+                    mixed[ch] =
+                        (texel(tx, ty, ch) * (1 - fx) + texel(tx + 1, ty, ch) * fx) * (1 - fy) +
+                        (texel(tx, ty + 1, ch) * (1 - fx) + texel(tx + 1, ty + 1, ch) * fx) * fy;
+                }
+                const double ma = (c.modulate >> 24) / 255.0;
+                const double a = mixed[3] / 255.0 * ma;
+                std::uint32_t expected = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double mc = ((c.modulate >> (8 * ch)) & 0xFF) / 255.0;
+                    const double d = (background >> (8 * ch)) & 0xFF;
+                    const double out = mixed[ch] * mc * ma + d * (1 - a);
+                    expected |= static_cast<std::uint32_t>(std::lround(out)) << (8 * ch);
+                }
+                expected |= 0xFFu << 24;
+                // Fixed-point weights (1/256) and truncation: a few levels of 255 at most.
+                ExpectPixelNear(dst[y * kDst + x], expected, 4);
             }
         }
     }

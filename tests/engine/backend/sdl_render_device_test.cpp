@@ -209,9 +209,13 @@ TEST_F(SdlRenderDeviceTest, BilinearScalingBlendsNeighbourTexelsWithoutDarkEdges
     EXPECT_LT(middle, 0.7f);
 }
 
+// A sprite at a size new this frame samples its texture directly (the separable upright path);
+// once the size has stayed for a few frames (kFramesBeforeCopy) a pre-scaled copy is blitted. The
+// two are filtered differently (the copy in floating point from straight-alpha texels, the direct
+// path in 8-bit fixed point from premultiplied ones), which moves a pixel by at most 8 levels of
+// 255, on the soft edges; the picture is otherwise the same, and sizes that change every frame (a
+// scale tween) make no copies.
 TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles) {
-    // The first frame at a new size samples the texture directly; from the second frame on a
-    // pre-scaled copy is blitted. Both must give the same picture.
     auto texture = std::make_shared<Texture>(16, 16);
     auto pixels = texture->MutablePixels();
     for (int i = 0; i < 16 * 16; ++i) {
@@ -221,20 +225,47 @@ TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles
         pixels[i * 4 + 3] = static_cast<std::uint8_t>(128 + (i % 16) * 8);
     }
     texture->MarkChanged();
-    DrawList list;
-    list.AddTexturedRect(texture.get(), {10, 5, 40, 40}, Color(1, 1, 1, 0.8f));
     auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
     ASSERT_TRUE(device);
-    const Image first = RenderFrame(list, Color(0.2f, 0.2f, 0.2f));
-    EXPECT_EQ(device->ScaledCopyCount(), 0);
-    const Image second = RenderFrame(list, Color(0.2f, 0.2f, 0.2f));
-    EXPECT_EQ(device->ScaledCopyCount(), 1);
-    int worst = 0;
-    for (std::size_t i = 0; i < first.pixels.size(); ++i) {
-        worst = std::max(worst, std::abs(first.pixels[i] - second.pixels[i]));
+    auto listAt = [&](float side, bool clipped) {
+        DrawList list;
+        DrawCommand command;
+        command.texture = texture.get();
+        command.SetRect({10, 5, side, side});
+        command.color = Color(1, 0.9f, 1, 0.8f);
+        command.hasClip = clipped;
+        command.clip = {14, 9, 30, 25};
+        list.Add(command);
+        return list;
+    };
+    auto worstDifference = [](const Image& a, const Image& b) {
+        int worst = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+            worst = std::max(worst, std::abs(a.pixels[i] - b.pixels[i]));
+        }
+        return worst;
+    };
+    const Color background(0.2f, 0.2f, 0.2f);
+    // A scale tween: a new size every frame, drawn without copies.
+    std::vector<Image> tween;
+    for (int step = 0; step < 8; ++step) {
+        tween.push_back(RenderFrame(listAt(30.0f + 3 * step, step % 2 == 1), background));
+        EXPECT_EQ(device->ScaledCopyCount(), 0) << "step " << step;
     }
-    EXPECT_LE(worst, 8);
-    ExpectColour(At(second, 30, 25), At(first, 30, 25), "centre");
+    // The same sizes once settled: the copy gives the same picture.
+    for (int step = 0; step < 8; ++step) {
+        const DrawList list = listAt(30.0f + 3 * step, step % 2 == 1);
+        for (int frame = 1; frame < SdlScaledCopies::kFramesBeforeCopy; ++frame) {
+            RenderFrame(list, background);
+            // The copy of the size before stays for one frame after its last use.
+            const int kept = step > 0 && frame == 1 ? 1 : 0;
+            EXPECT_EQ(device->ScaledCopyCount(), kept) << "step " << step << " frame " << frame;
+        }
+        const Image settled = RenderFrame(list, background);
+        EXPECT_EQ(device->ScaledCopyCount(), 1) << "step " << step;
+        EXPECT_LE(worstDifference(tween[step], settled), 8) << "step " << step;
+        ExpectColour(At(settled, 25, 20), At(tween[step], 25, 20), "centre");
+    }
 }
 
 TEST_F(SdlRenderDeviceTest, ColourAndAlphaModulateTheTexture) {
