@@ -12,7 +12,7 @@
 #include "game/panel/mission_panel.h"
 #include "game/panel/panel_refs.h"
 #include "game/panel/reward_panel.h"
-#include "qor/admob/ads_manager.h"
+#include "game/panel/reward_video.h"
 
 using PanelRefs::SetShown;
 
@@ -85,17 +85,7 @@ void FrameItem::OnChooseFrame() {
 }
 
 void FrameItem::OnWatchAdsClick() {
-    auto& ads = QOR::Ads::AdsManager::Instance();
-    if (!ads.HasRewardVideo()) {
-        PanelRefs::OpenPanel(Const::ADS_INVALID_PANEL);
-        return;
-    }
-    // Granted only when the video was watched to the end; a closed or failed video calls nothing.
-    ads.ShowRewardVideo(
-        [self = Engine::ObjectRef<FrameItem>(this)] {
-            if (FrameItem* item = self.Get()) item->RewardFrame();
-        },
-        nullptr);
+    RewardVideo::Offer(this, &FrameItem::RewardFrame);
 }
 
 void FrameItem::RewardFrame() {
