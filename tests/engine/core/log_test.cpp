@@ -55,7 +55,8 @@ TEST(Log, RichTextTagsStrippedOrTurnedIntoTerminalColours) {
 }
 
 TEST(Log, FileSinkWritesPlainLines) {
-    auto path = std::filesystem::temp_directory_path() / "sp_log_file_test.txt";
+    auto path = std::filesystem::temp_directory_path() /
+                ("sp_log_file_test_" + std::to_string(::getpid()) + ".txt");
     std::filesystem::remove(path);
     LogCapture quiet;
     ASSERT_TRUE(Log::OpenFile(path));

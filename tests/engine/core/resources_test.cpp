@@ -1,6 +1,7 @@
 #include "engine/core/resources.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,7 @@ class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = std::filesystem::path(testing::TempDir()) /
-               ("resources_" +
+               ("resources_" + std::to_string(::getpid()) + "_" +
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "ads");

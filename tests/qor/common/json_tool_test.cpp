@@ -1,6 +1,7 @@
 #include "qor/common/json_tool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,7 +89,8 @@ TEST(JsonTool, DeserializeObjectReadsFormattedTextAndReportsGarbage) {
 }
 
 TEST(JsonTool, SaveJsonWritesTheFileNamedByTheFragment) {
-    auto dir = std::filesystem::temp_directory_path() / "sp_json_tool_test";
+    auto dir = std::filesystem::temp_directory_path() /
+               ("sp_json_tool_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     Engine::DataFolder::SetOverride(dir);
 
