@@ -49,7 +49,8 @@ std::string BackToList(bool reward) {
 
 // Up to the opened Hidden Shape picture.
 std::string ScriptUpToHouse() {
-    return "wait-real 0.5\nwait 1\n" + Tap("Canvas/homePanel/safeArea/playBtn") +
+    // The home screen comes after a check answered on a worker thread: wait on the real clock.
+    return "wait-until Canvas/homePanel 60\nwait 1.5\n" + Tap("Canvas/homePanel/safeArea/playBtn") +
            Tap("Canvas/mode/safeArea/leftMode") + Tap("Canvas/inBasicMode/safeArea/rightMode") +
            OpenPicture("0", 0) +
            Complete("Owl", {"branch", "body", "left_wing", "right_wing", "face"}) +

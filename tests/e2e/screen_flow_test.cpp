@@ -61,8 +61,9 @@ struct Step {
 };
 
 const Step kWalk[] = {
-    // Start-up waits for the analytics check, answered on a worker thread: real time first.
-    {"wait-real 0.5\nwait 1", "homePanel", ""},
+    // Start-up waits for the analytics check, answered on a worker thread that a loaded machine
+    // may run only after many headless frames: wait on the machine's clock for the home screen.
+    {"wait-until Canvas/homePanel 60\nwait 1.5", "homePanel", ""},
     {"tap Canvas/homePanel/safeArea/playBtn", "mode", "Play"},
     {"tap Canvas/mode/safeArea/leftMode", "inBasicMode", "Basic"},
     {"tap Canvas/inBasicMode/safeArea/rightMode", "topicMenu", "Shape by Shape"},
@@ -117,7 +118,7 @@ TEST_F(AppFolder, AChildWalksEveryMenuScreenAndBackWithTheHeaderOnEach) {
 
 TEST_F(AppFolder, DumpTreeListsEveryObjectWithItsScreenRectangle) {
     const auto scriptFile = folder / "dump.txt";
-    std::ofstream(scriptFile) << "wait-real 0.5\nwait 1\ndump-tree "
+    std::ofstream(scriptFile) << "wait-until Canvas/homePanel 60\nwait 1.5\ndump-tree "
                               << (folder / "tree.txt").string() << "\n";
     const Outcome outcome = RunApp("--headless --size 1280x720 --data-dir " +
                                    (folder / "data").string() + " --script " + scriptFile.string());
@@ -178,10 +179,10 @@ bool IsTapTarget(const std::string& path) {
 // neither another target nor the header bar, at 16:9, 4:3 and 20:9, with and without a notch.
 TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
     const Display d = GetParam();
-    const char* steps[] = {"wait-real 0.5\nwait 1", "tap Canvas/homePanel/safeArea/playBtn",
-                           "tap Canvas/mode/safeArea/leftMode",
-                           "tap Canvas/inBasicMode/safeArea/rightMode",
-                           "tap Canvas/topicMenu/safeArea/topics/content/topic0"};
+    const char* steps[] = {
+        "wait-until Canvas/homePanel 60\nwait 1.5", "tap Canvas/homePanel/safeArea/playBtn",
+        "tap Canvas/mode/safeArea/leftMode", "tap Canvas/inBasicMode/safeArea/rightMode",
+        "tap Canvas/topicMenu/safeArea/topics/content/topic0"};
     std::string script;
     int index = 0;
     for (const char* step : steps) {

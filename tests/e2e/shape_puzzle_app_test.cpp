@@ -141,8 +141,9 @@ TEST_F(ShapePuzzleApp, StartsUpIntoTheGameSceneAndKeepsTheRecordsAcrossRuns) {
     const auto run = [&](int index) {
         const auto prefs = folder / ("prefs" + std::to_string(index) + ".txt");
         // Start-up waits for the analytics check, which completes on a worker thread while
-        // headless frames run as fast as they can: 5 s of frames leave it ample wall time.
-        const auto script = Script("wait 5\ndump-prefs " + prefs.string() + "\nquit\n");
+        // headless frames run as fast as they can: the home screen is awaited on the real clock.
+        const auto script = Script("wait-until Canvas/homePanel 60\nwait 5\ndump-prefs " +
+                                   prefs.string() + "\nquit\n");
         const Outcome result = RunApp("--headless --size 640x360 --offline --data-dir " +
                                       (folder / "data").string() + " --script " + script.string());
         EXPECT_EQ(result.status, 0) << result.output;

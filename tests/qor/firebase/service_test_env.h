@@ -56,9 +56,10 @@ public:
 };
 
 /// Steps frames until done() holds, pausing a millisecond between frames so work on the
-/// services' worker threads can finish; false after `realSeconds` of real time.
+/// services' worker threads can finish; false after `realSeconds` of real time (generous: a
+/// loaded machine or a sanitizer build may keep a worker off the CPU for seconds).
 template <class Done>
-bool StepUntil(Engine::Harness& harness, Done done, double realSeconds = 5.0) {
+bool StepUntil(Engine::Harness& harness, Done done, double realSeconds = 30.0) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     while (!done()) {

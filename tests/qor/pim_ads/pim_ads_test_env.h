@@ -105,7 +105,7 @@ public:
 
     /// Steps frames (a millisecond of real time between them, for the loopback transfers)
     /// until done() holds; false after `realSeconds`.
-    bool Until(const std::function<bool()>& done, double realSeconds = 10.0) {
+    bool Until(const std::function<bool()>& done, double realSeconds = 30.0) {
         return QorTesting::StepUntil(harness, done, realSeconds);
     }
 
