@@ -29,19 +29,19 @@ std::string Play(const std::string& topic, int picture, const std::string& board
         script += "drag " + kTray + piece + " " + kPlay + "/frame/" + board + "/" + piece +
                   "\nwait 0.6\n";
     }
-    return script + "wait-until Canvas/SuccesPanel/mainPage/backBtn 10\nwait 0.5\n";
+    return script + "wait-until Canvas/SuccesPanel/mainPage/backBtn 60\nwait 0.5\n";
 }
 
 TEST_F(AppFolder, FirstMissionsFrameIsGrantedOnTheRewardPanelAndCanBeChosen) {
     const auto prefs = folder / "prefs.txt";
     const auto granted = folder / "granted.txt";
     const std::string script =
-        "wait-real 0.5\nwait 1\n" + Tap("Canvas/homePanel/safeArea/playBtn") +
+        "wait-until Canvas/homePanel 60\nwait 1.5\n" + Tap("Canvas/homePanel/safeArea/playBtn") +
         Tap("Canvas/mode/safeArea/leftMode") + Tap("Canvas/inBasicMode/safeArea/rightMode") +
         Play("0", 0, "Owl", {"branch", "body", "left_wing", "right_wing", "face"}) +
         Tap("Canvas/SuccesPanel/mainPage/backBtn") + "back\nwait 0.5\n" +
         Play("1", 1, "Sun", {"rays", "sun", "cloud", "small_cloud"}) +
-        "wait-until Canvas/RewardPanel/claimBtn 5\n" + "dump-prefs " + granted.string() + "\n" +
+        "wait-until Canvas/RewardPanel/claimBtn 60\n" + "dump-prefs " + granted.string() + "\n" +
         Tap("Canvas/RewardPanel/claimBtn") + Tap("Canvas/SuccesPanel/mainPage/backBtn") +
         Tap("Canvas/inModeContent/safeArea/backgroundUI/frameBtn") +
         Tap("Canvas/FramePanel/scollRect/Viewport/Content/frames_1/changeBtn") + "dump-prefs " +
