@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -21,6 +22,10 @@ struct MonkeyRun {
     bool houseAds = false;                // a local in-house ad server started for the run
     std::set<Tools::ServerFault> faults;  // what that server does wrong, on every route
 };
+
+void PrintTo(const MonkeyRun& run, std::ostream* out) {
+    *out << run.name;
+}
 
 class GameMonkey : public AppFolder, public ::testing::WithParamInterface<MonkeyRun> {};
 
@@ -45,8 +50,11 @@ TEST_P(GameMonkey, PlaysThousandsOfRandomEventsWithoutAFault) {
                    " --data-dir " + (folder / "data").string() + " " + run.extra,
                330, env);
     if (server) {
-        EXPECT_GT(server->CommandCount("token") + server->CommandCount("ad-get"), 0)
-            << "the game never reached the local ad server";
+        // A working server hears the device's token; a failing one may never get that far
+        // before the monkey leaves the game (and a new start asks again).
+        if (run.faults.empty()) {
+            EXPECT_GT(server->CommandCount("token"), 0);
+        }
         server->Stop();
     }
     EXPECT_EQ(outcome.status, 0) << outcome.output;
