@@ -193,11 +193,17 @@ int RunHeadless(const AppOptions& options) {
     if (options.monkey) {
         // A monkey prints its report only; its log stays in the log file.
         Log::SetConsoleEnabled(false);
-        const int status = RunGameMonkey(
-            {*options.monkey, options.seed.value_or(1)}, options.width, options.height,
-            [&](UiHarness& harness) { StartHeadless(harness, options); });
-        HeadlessAdOverlay().reset();
-        return status;
+        MonkeyOptions monkey{*options.monkey, options.seed.value_or(1)};
+        if (options.offline) monkey.replayOptions = "--offline";
+        if (options.safeArea) {
+            const auto& insets = *options.safeArea;
+            monkey.replayOptions += (monkey.replayOptions.empty() ? "" : " ") +
+                                    std::string("--safe-area ") + std::to_string(insets[0]) + "," +
+                                    std::to_string(insets[1]) + "," + std::to_string(insets[2]) +
+                                    "," + std::to_string(insets[3]);
+        }
+        return RunGameMonkey(monkey, options.width, options.height,
+                             [&](UiHarness& harness) { StartHeadless(harness, options); });
     }
     UiHarness harness(options.seed.value_or(1), options.width, options.height);
     Log::SetConsoleEnabled(true);

@@ -28,6 +28,7 @@
 #include "game/manager/gui_manager.h"
 #include "game/manager/item_storage.h"
 #include "game/manager/setting_storage.h"
+#include "game/screens/item_puzzle.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -174,6 +175,36 @@ std::optional<std::string> NoScreenShown() {
            (navigator->Current() ? PathOf(navigator->Current()) : std::string("none")) + ")";
 }
 
+// The puzzle pieces a press can reach, each aimed at its place on the board: random drags alone
+// would hardly ever complete a picture.
+std::vector<MonkeyDrag> PiecesToTheirPlaces() {
+    std::vector<MonkeyDrag> aims;
+    for (const Touchable& touchable : FindTouchables().drags) {
+        const ItemPuzzle* piece = touchable.object->GetComponent<ItemPuzzle>();
+        const Engine::UI::Image* target = piece ? piece->TargetImg() : nullptr;
+        if (!target) continue;
+        if (const auto place = Engine::UiHarness::ScreenPointOf(target->gameObject())) {
+            aims.push_back({touchable.at, *place, "piece " + touchable.object->Name()});
+        }
+    }
+    return aims;
+}
+
+// The navigator's screens and panels shown now (the children of its canvas), else what the
+// canvases show.
+std::vector<std::string> NavigatorScreens() {
+    const GUIManager* navigator = GUIManager::instance();
+    const Engine::GameObject* canvas = navigator ? navigator->Canvas() : nullptr;
+    if (!canvas) return ShownScreens();
+    std::vector<std::string> shown;
+    for (int i = 0; i < canvas->ChildCount(); ++i) {
+        const Engine::GameObject* child = canvas->GetChild(i);
+        if (child->ActiveInHierarchy() && !child->IsPendingDestroy())
+            shown.push_back(PathOf(child));
+    }
+    return shown;
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
     std::string text;
     for (const auto& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -202,6 +233,8 @@ MonkeyProbes GameMonkeyProbes(const Engine::LogCapture* earlier) {
              return "nothing on the screen can be tapped; shown: " + Joined(ShownScreens());
          }});
     probes.checks.push_back({"a screen shown", MonkeyCheck::Kind::Settled, &NoScreenShown});
+    probes.aims.push_back(&PiecesToTheirPlaces);
+    probes.shown = &NavigatorScreens;
     return probes;
 }
 

@@ -6,6 +6,7 @@
 //   "drag lock"      GameManager's drag lock false while no pointer is down;
 //   "way out"        once anything could be tapped, something can still be tapped;
 //   "a screen shown" once the navigator exists, it shows a screen (or the play screen is up).
+// Its aimed drags take each puzzle piece a press can reach to (near) its place on the board.
 // Outside failures are what the network, the ad network, the analytics and messaging services
 // and downloads may do on any run: their error lines are expected and not faults.
 // Thread safety: main thread only (the log sink may be called from any thread).

@@ -121,7 +121,8 @@ public:
 std::string Replay(const MonkeyOptions& options) {
     return "shape-puzzle --headless --size " + std::to_string(Engine::Screen::width()) + "x" +
            std::to_string(Engine::Screen::height()) + " --monkey " +
-           std::to_string(options.events) + " --seed " + std::to_string(options.seed);
+           std::to_string(options.events) + " --seed " + std::to_string(options.seed) +
+           (options.replayOptions.empty() ? "" : " " + options.replayOptions);
 }
 
 std::string PointText(Vector2 at) {
@@ -147,7 +148,9 @@ MonkeyReport Monkey::Run() {
         Event();
         m_report.eventsRun = i + 1;
         ReportProgress();
-        for (const std::string& shown : ShownScreens()) m_report.reached.insert(shown);
+        for (const std::string& shown : m_probes.shown ? m_probes.shown() : ShownScreens()) {
+            m_report.reached.insert(shown);
+        }
         std::optional<std::string> fault = Failing(MonkeyCheck::Kind::Now);
         if (!fault && Engine::Application::QuitRequested()) {
             fault = AfterQuit();

@@ -47,10 +47,12 @@ struct MonkeyDrag {
     std::string what;  // for the report
 };
 
-/// The game's side of the monkey: its checks and the aimed drags it offers now.
+/// The game's side of the monkey: its checks, the aimed drags it offers now and the screens it
+/// shows now (for the report; ShownScreens() when absent).
 struct MonkeyProbes {
     std::vector<MonkeyCheck> checks;
     std::vector<std::function<std::vector<MonkeyDrag>()>> aims;
+    std::function<std::vector<std::string>()> shown;
 };
 
 /// The game the monkey plays: the harness it runs in, and a restart on the same data.
@@ -70,6 +72,8 @@ struct MonkeyOptions {
     /// analytics check at start-up, the ad server's answers) runs on the real clock, however
     /// fast headless frames go.
     double settleRealSeconds = 10.0;
+    /// Options of the run that a replay needs too ("--offline"), for the report.
+    std::string replayOptions;
 };
 
 struct MonkeyReport {
@@ -78,7 +82,7 @@ struct MonkeyReport {
     int restarts = 0;                 // times the game quit and was started again
     std::string fault;                // "stuck: drag lock: ..." when not ok
     std::vector<std::string> recent;  // the last events before the fault, oldest first
-    std::set<std::string> reached;    // every screen and panel seen shown (ShownScreens)
+    std::set<std::string> reached;    // every screen and panel seen shown
 };
 
 class Monkey {

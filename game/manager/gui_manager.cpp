@@ -184,8 +184,11 @@ bool GUIManager::AnyPanelShown() const {
     return lock && lock->ActiveInHierarchy();
 }
 
-// The back key does what the current screen's header back button does; the home screen has no
-// way back, so there it ends the game, as the back key does on a phone's first screen.
+// The back key does what the back button of the screen in front does, and nothing while that
+// button is off (a picture being completed). The screen in front is the navigator's current one,
+// except while a puzzle is open: the play screen then sits over the (hidden) picture list, which
+// stays current. The home screen has no way back, so there the key ends the game, as the back
+// key does on a phone's first screen.
 void GUIManager::OnBackKey() {
     if (AnyPanelShown()) return;
     Engine::GameObject* home = ObjectOf(HomePanel());
@@ -194,13 +197,30 @@ void GUIManager::OnBackKey() {
         Engine::Application::Quit();
         return;
     }
-    Engine::GameObject* screen = current.Get();
-    BackgroundUI* header = screen ? screen->GetComponentInChildren<BackgroundUI>() : nullptr;
-    if (header) {
-        header->OnButtonBack();
-    } else {
+    BackgroundUI* header = FrontHeader();
+    if (!header) {
         GameManager::OnBack.Raise();
+        return;
     }
+    const Engine::UI::Button* back = header->backBtn();
+    if (back && !back->IsInteractable()) {
+        Engine::Log::Info("GUIManager: back ignored: the screen's back button is off");
+        return;
+    }
+    header->OnButtonBack();
+}
+
+// The header of the frontmost screen shown under the canvas, else the current screen's.
+BackgroundUI* GUIManager::FrontHeader() const {
+    if (const Engine::GameObject* canvas = Canvas()) {
+        for (int i = canvas->ChildCount() - 1; i >= 0; --i) {
+            const Engine::GameObject* child = canvas->GetChild(i);
+            if (!child->ActiveInHierarchy() || child->IsPendingDestroy()) continue;
+            if (BackgroundUI* header = child->GetComponentInChildren<BackgroundUI>()) return header;
+        }
+    }
+    Engine::GameObject* screen = current.Get();
+    return screen ? screen->GetComponentInChildren<BackgroundUI>() : nullptr;
 }
 
 void GUIManager::Awake() {

@@ -10,8 +10,9 @@
 // OnPlaygame, BackPanel, GetReturnHome, GetFramePanel and GetShopPanel to GameManager's OnPlaygame,
 // OnBack, OnReturnHome, OnOpenFrame and OnOpenShop, in this order (so BackPanel runs before any
 // OnBack handler added later); destruction removes the same five. The back key (Escape, the Android
-// back key) acts as the header's back button of the current screen; on the home screen it quits
-// the game, and while an overlay panel is shown it is left to the panel's own buttons.
+// back key) acts as the header's back button of the screen in front (the play screen over the
+// picture list during a puzzle) and does nothing while that button is off; on the home screen it
+// quits the game, and while an overlay panel is shown it is left to the panel's own buttons.
 // A panel id that has no panel yet does nothing, with a log line.
 // Thread safety: main thread only.
 
@@ -28,6 +29,7 @@ class Sprite;
 namespace Engine::UI {
 class Image;
 }  // namespace Engine::UI
+class BackgroundUI;
 class HomePanel;
 class ModeContent;
 
@@ -116,6 +118,7 @@ private:
     static constexpr int kLastPanelId = 16;
 
     void OnBackKey();
+    BackgroundUI* FrontHeader() const;
     bool AnyPanelShown() const;
     void SetSharedBackground(int index);
 

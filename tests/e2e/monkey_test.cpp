@@ -157,6 +157,9 @@ TEST_F(MonkeyTest, AnErrorLineStopsTheRunAndTheReportNamesTheSeedAndTheLastEvent
     EXPECT_NE(text.find("fault at event " + std::to_string(report.eventsRun) + " of 2000"),
               std::string::npos);
     EXPECT_TRUE(report.reached.contains("Canvas/Screen"));
+    // What else the run was started with is part of its replay.
+    EXPECT_NE(Monkey::Describe(report, {2000, 5, 10, "--offline"}).find("--seed 5 --offline\n"),
+              std::string::npos);
 }
 
 TEST_F(MonkeyTest, ErrorLinesOfOutsideFailuresAreNotFaults) {
