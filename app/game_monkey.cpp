@@ -19,6 +19,7 @@
 #include "engine/io/json_record.h"
 #include "engine/io/player_prefs.h"
 #include "engine/media/media_services.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_harness.h"
@@ -158,6 +159,12 @@ std::optional<std::string> DragLockHeld() {
     return "GameManager::DragIngame is false with no drag in progress";
 }
 
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const auto& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text.empty() ? "nothing" : text;
+}
+
 // Once the navigator exists, one of its screens (or the play screen) is shown: an active child
 // of its canvas other than the shared background.
 std::optional<std::string> NoScreenShown() {
@@ -171,8 +178,18 @@ std::optional<std::string> NoScreenShown() {
         if (background && child == background->gameObject()) continue;
         return std::nullopt;
     }
+    // A full-screen ad over the game stands in for a screen until the child closes it.
+    for (const Engine::Canvas* other : Engine::Canvas::AllInDrawOrder()) {
+        const Engine::GameObject* object = other->gameObject();
+        if (object == canvas || !object->ActiveInHierarchy()) continue;
+        for (int i = 0; i < object->ChildCount(); ++i) {
+            const Engine::GameObject* child = object->GetChild(i);
+            if (child->ActiveInHierarchy() && CoversTheScreen(child)) return std::nullopt;
+        }
+    }
     return "the navigator shows no screen (current: " +
-           (navigator->Current() ? PathOf(navigator->Current()) : std::string("none")) + ")";
+           (navigator->Current() ? PathOf(navigator->Current()) : std::string("none")) +
+           "; shown: " + Joined(ShownScreens()) + ")";
 }
 
 // The puzzle pieces a press can reach, each aimed at its place on the board: random drags alone
@@ -205,11 +222,6 @@ std::vector<std::string> NavigatorScreens() {
     return shown;
 }
 
-std::string Joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const auto& part : parts) text += (text.empty() ? "" : ", ") + part;
-    return text.empty() ? "nothing" : text;
-}
 }  // namespace
 
 bool IsOutsideFailure(std::string_view line) {

@@ -1,11 +1,14 @@
 #include "app/monkey_scene.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_harness.h"
 
 namespace ShapePuzzle {
@@ -73,6 +76,27 @@ std::vector<std::string> ShownScreens() {
         }
     }
     return shown;
+}
+
+bool CoversTheScreen(const GameObject* object) {
+    const auto* rect =
+        object ? dynamic_cast<const Engine::RectTransform*>(object->transform()) : nullptr;
+    const Engine::Canvas* canvas = rect ? object->GetComponentInParent<Engine::Canvas>() : nullptr;
+    if (!canvas) return false;
+    Engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const Engine::Affine2D toScreen = canvas->WorldToScreen();
+    Engine::Vector2 low = toScreen.Apply(corners[0].xy()), high = low;
+    for (const Engine::Vector3& corner : corners) {
+        const Engine::Vector2 at = toScreen.Apply(corner.xy());
+        low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+        high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+    }
+    const float width = static_cast<float>(Engine::Screen::width());
+    const float height = static_cast<float>(Engine::Screen::height());
+    const float w = std::clamp(high.x, 0.0f, width) - std::clamp(low.x, 0.0f, width);
+    const float h = std::clamp(high.y, 0.0f, height) - std::clamp(low.y, 0.0f, height);
+    return w * h >= 0.9f * width * height;
 }
 
 std::string PathOf(const GameObject* object) {

@@ -30,6 +30,8 @@ struct Touchables {
 Touchables FindTouchables();
 /// "Canvas/Home", ...: the path of every active child of an active canvas, in draw order.
 std::vector<std::string> ShownScreens();
+/// Whether a UI object's rectangle on screen covers at least nine tenths of the screen.
+bool CoversTheScreen(const Engine::GameObject* object);
 /// The object's path from its scene root ("Canvas/Home/PlayButton").
 std::string PathOf(const Engine::GameObject* object);
 

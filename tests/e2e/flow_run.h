@@ -44,7 +44,7 @@ inline Tree ParseTree(const std::string& dump) {
 }
 
 /// The screens and panels shown directly under the canvas, in path order (the shared background
-/// and a completed board lifted under the canvas aside: their names start with a capital).
+/// and a completed board lifted under the canvas aside).
 inline std::vector<std::string> ShownUnderCanvas(const Tree& tree) {
     std::vector<std::string> shown;
     const std::string prefix = "Canvas/";
@@ -52,9 +52,9 @@ inline std::vector<std::string> ShownUnderCanvas(const Tree& tree) {
         if (path.rfind(prefix, 0) != 0 || !node.active) continue;
         const std::string rest = path.substr(prefix.size());
         if (rest.find('/') != std::string::npos || rest == "backgroundImg") continue;
-        if (rest == "InGameContent1" || !std::isupper(static_cast<unsigned char>(rest[0]))) {
-            shown.push_back(rest);
-        }
+        const bool board = std::isupper(static_cast<unsigned char>(rest[0])) &&
+                           rest != "InGameContent1" && !rest.ends_with("Panel");
+        if (!board) shown.push_back(rest);
     }
     return shown;
 }

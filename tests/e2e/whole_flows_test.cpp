@@ -3,6 +3,7 @@
 // exactly what the flow did) and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,10 @@ TEST_F(AppFolder, BackDuringACompletionChangesNoScreenAndThePictureIsRecordedInI
     ASSERT_EQ(run.status, 0) << run.output;
 
     const std::vector<std::string> shown = ShownUnderCanvas(flow.TreeAt(after));
-    EXPECT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
-    EXPECT_TRUE(shown == std::vector<std::string>{"inModeContent"} ||
-                shown == std::vector<std::string>{"succesPanel"})
+    // The picture list, or the success panel (over it or alone) once the panels show it.
+    const std::vector<std::vector<std::string>> expected = {
+        {"inModeContent"}, {"SuccesPanel"}, {"SuccesPanel", "inModeContent"}};
+    EXPECT_NE(std::find(expected.begin(), expected.end(), shown), expected.end())
         << ::testing::PrintToString(shown);
     StoredRecords records = flow.Records();
     ASSERT_TRUE(records.pictureParses && records.settingParses);
