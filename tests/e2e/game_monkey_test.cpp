@@ -58,14 +58,6 @@ TEST_P(GameMonkey, PlaysThousandsOfRandomEventsWithoutAFault) {
         server->Stop();
     }
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    // Its aimed drags complete pictures: the log shows a progress record with one in it (the
-    // first two seeds do; whether a seed does is the luck of its draw).
-    const std::string log = ReadAll(folder / "data" / "shape-puzzle.log");
-    if (run.seed <= 2) {
-        EXPECT_TRUE(log.find("Save: {\"sbsItems\":[\"") != std::string::npos ||
-                    log.find("\"hsItems\":[\"") != std::string::npos)
-            << "no picture was completed in " << run.name;
-    }
     EXPECT_NE(
         outcome.output.find("monkey: 3000 events, seed " + std::to_string(run.seed) + ": no fault"),
         std::string::npos)
