@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/ui/sprite.h"
@@ -32,8 +33,9 @@ void OpenSpecialPanel::OnEnable() {
     image->SetColor(picture ? kPreviewColor : Engine::Color::Clear());
 }
 
-void OpenSpecialPanel::AssignItem(Engine::UI::Image* picture) {
+void OpenSpecialPanel::AssignItem(Engine::UI::Image* picture, std::string recordName) {
     m_picture = picture;
+    m_recordName = std::move(recordName);
 }
 
 void OpenSpecialPanel::OnWatchAds() {
@@ -51,9 +53,10 @@ void OpenSpecialPanel::OnWatchAds() {
 }
 
 void OpenSpecialPanel::RewardPicture() {
+    // The list may show a finished drawing in the entry; progress keeps the record's name, which
+    // is what the list checks to draw the picture unlocked.
     Engine::UI::Image* picture = m_picture.Get();
-    const std::string name =
-        picture && picture->sprite() ? picture->sprite()->name() : std::string();
+    const std::string& name = m_recordName;
     DataManager* data = DataManager::instance();
     if (name.empty() || !data) {
         Engine::Log::Error("OpenSpecialPanel: a reward with no picture to unlock");

@@ -6,6 +6,9 @@
 // GetSpecialPicture; a video closed early changes nothing. With no video available it opens the
 // ads-not-available notice over itself.
 // Thread safety: main thread only.
+#include <string>
+#include <utility>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
@@ -21,12 +24,17 @@ public:
     /// Shows the picture to unlock, dimmed, while the panel is shown (scene data, may be absent).
     Engine::ObjectRef<Engine::UI::Image> preview;
 
-    /// Sets the picture list entry's image of the picture to unlock.
-    void AssignItem(Engine::UI::Image* picture);
+    /// Sets the picture list entry's image of the picture to unlock and the name progress
+    /// records it under.
+    void AssignItem(Engine::UI::Image* picture, std::string recordName);
     /// The picture list's way in: the same as AssignItem.
-    void SetPicture(Engine::UI::Image* picture) override { AssignItem(picture); }
+    void SetPicture(Engine::UI::Image* picture, std::string recordName) override {
+        AssignItem(picture, std::move(recordName));
+    }
     /// The picture to unlock, or null.
     Engine::UI::Image* Picture() const { return m_picture.Get(); }
+    /// The name the picture to unlock is recorded under, or empty.
+    const std::string& RecordName() const { return m_recordName; }
     /// Asks for the rewarded video, or opens the ads-not-available notice.
     void OnWatchAds();
     /// Raises GameManager::OnBack.
@@ -39,4 +47,5 @@ private:
     void RewardPicture();
 
     Engine::ObjectRef<Engine::UI::Image> m_picture;
+    std::string m_recordName;
 };

@@ -123,6 +123,11 @@ bool InModeContent::HasPicture(std::size_t index) const {
     return m_topic && index < m_topic->puzzleItem.size() && m_topic->puzzleItem[index];
 }
 
+std::string InModeContent::RecordName(int id) const {
+    if (id < 0 || !HasPicture(static_cast<std::size_t>(id))) return {};
+    return m_topic->puzzleItem[static_cast<std::size_t>(id)]->sprite.name;
+}
+
 bool InModeContent::Exists(const std::string& name) const {
     return m_existItems && Contains(*m_existItems, name);
 }

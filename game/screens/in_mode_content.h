@@ -62,6 +62,9 @@ public:
     const std::shared_ptr<const FrameSt>& frame() const { return m_frame; }
     /// The entries, index = entry id.
     std::vector<ItemTopicBtn*> ItemTopics() const;
+    /// The name progress records picture id under (its board sprite's name); empty when the
+    /// topic has no such picture.
+    std::string RecordName(int id) const;
     /// Index of the picture last opened from this list.
     int IdCurItem() const { return idCurItem; }
     /// The play screen made from ingameContent, while it lives.

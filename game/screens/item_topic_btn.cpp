@@ -31,7 +31,8 @@ void ItemTopicBtn::OpenLockPanel() {
         Engine::Log::Warning("ItemTopicBtn: the special-picture unlock panel is not available");
         return;
     }
-    if (auto* offer = panel->GetComponent<SpecialPictureOffer>()) offer->SetPicture(Picture());
+    if (auto* offer = panel->GetComponent<SpecialPictureOffer>())
+        offer->SetPicture(Picture(), list->RecordName(id));
     navigator->ChangeModeScreen(list->gameObject(), panel);
 }
 

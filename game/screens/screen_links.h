@@ -7,6 +7,7 @@
 // Thread safety: main thread only.
 
 #include <memory>
+#include <string>
 
 namespace Engine::UI {
 class Image;
@@ -23,6 +24,7 @@ public:
 class SpecialPictureOffer {
 public:
     virtual ~SpecialPictureOffer() = default;
-    /// The picture list entry's image that the panel offers to unlock.
-    virtual void SetPicture(Engine::UI::Image* picture) = 0;
+    /// The picture list entry's image that the panel offers to unlock (shown), and the name
+    /// progress records the picture under (the entry's image may show another sprite).
+    virtual void SetPicture(Engine::UI::Image* picture, std::string recordName) = 0;
 };

@@ -46,8 +46,8 @@ protected:
 
 TEST_P(OpenSpecialPanelTest, VideoUnlocksThePictureOnlyWhenWatchedToTheEnd) {
     OpenOffer();
-    const std::string name =
-        PanelOf<OpenSpecialPanel>(Const::OPEN_SPECIAL_PANEL)->Picture()->sprite()->name();
+    // Progress names a picture by its board sprite, whatever drawing the entry shows.
+    const std::string name = InModeContent::instance()->topic()->puzzleItem[0]->sprite.name;
     ASSERT_FALSE(Unlocked(name));
     ASSERT_TRUE(VideoReady());
     Tap("Canvas/OpenSpecialPanel/watchAdsBtn");
@@ -59,6 +59,9 @@ TEST_P(OpenSpecialPanelTest, VideoUnlocksThePictureOnlyWhenWatchedToTheEnd) {
         EXPECT_FALSE(Unlocked(name));
         EXPECT_TRUE(Shown("Canvas/OpenSpecialPanel"));
         EXPECT_FALSE(Shown("Canvas/RewardPanel"));
+        Tap("Canvas/OpenSpecialPanel/backBtn");
+        harness.StepFrames(2);
+        EXPECT_TRUE(Shown(kEntry + "/lockBtn"));
         return;
     }
     ASSERT_TRUE(Presenter().Complete());
@@ -70,6 +73,7 @@ TEST_P(OpenSpecialPanelTest, VideoUnlocksThePictureOnlyWhenWatchedToTheEnd) {
     EXPECT_FALSE(Shown("Canvas/OpenSpecialPanel"));
     EXPECT_EQ(Navigator().Current(), InModeContent::instance()->gameObject());
     EXPECT_TRUE(Shown("Canvas/inModeContent"));
+    EXPECT_FALSE(Shown(kEntry + "/lockBtn"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Videos, OpenSpecialPanelTest,
