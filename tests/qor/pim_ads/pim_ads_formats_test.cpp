@@ -75,14 +75,16 @@ TEST_F(FormatsTest, Interstitial_CountsDownClosesOnceAndCountsAClick) {
     int finished = 0;
     bool result = false;
     ASSERT_TRUE(manager->ShowInterstitial([&](bool shown) { ++finished, result = shown; }));
+    // The countdown runs on the unscaled clock from the show. The server's posts are awaited
+    // after it: awaiting steps frames for as long as the loopback takes, which on a loaded
+    // machine would run the countdown out before the early close is tried.
+    const double shownAt = Engine::Time::unscaledTime();
     auto* format = manager->InterAds();
     ASSERT_NE(format, nullptr);
     EXPECT_TRUE(Shown(std::string(kInter) + "closeBtn"));
     EXPECT_EQ(Engine::Time::timeScale(), 0);
     EXPECT_EQ(TextAt(std::string(kInter) + "closeBtn/closeTimeText"), "5");
     EXPECT_TRUE(HasEvent("inter_show_pim_ads_"));
-    AwaitServer(ConstValue::AdImpression, 1);
-    AwaitServer(ConstValue::AdCount, 1);
     const std::string title = TextAt(std::string(kInter) + "InfoBar/nameText");
     EXPECT_EQ(title.rfind("Sample Game ", 0), 0u);
 
@@ -92,13 +94,11 @@ TEST_F(FormatsTest, Interstitial_CountsDownClosesOnceAndCountsAClick) {
     ASSERT_EQ(Engine::UrlOpener::Recorded().size(), 1u);
     EXPECT_EQ(Engine::UrlOpener::Recorded()[0], format->UrlGame());
     EXPECT_TRUE(HasEvent("inter_click"));
-    AwaitServer(ConstValue::AdClick, 1);
     // The banner is a link too.
     ASSERT_TRUE(Tap(std::string(kInter) + "MediaArea/bannerImage"));
     EXPECT_EQ(PlayerPrefs::GetInt(ConstValue::ClickPimAdCountKey), 2);
 
     // Close pressed before the countdown ran out: nothing.
-    const double shownAt = Engine::Time::unscaledTime();
     while (Engine::Time::unscaledTime() - shownAt < 4.8) H().StepFrame();
     ASSERT_TRUE(Tap(std::string(kInter) + "closeBtn"));
     EXPECT_TRUE(Shown(std::string(kInter) + "closeBtn"));
@@ -116,6 +116,10 @@ TEST_F(FormatsTest, Interstitial_CountsDownClosesOnceAndCountsAClick) {
     EXPECT_EQ(Engine::Time::timeScale(), 1);
     H().StepSeconds(1);
     EXPECT_EQ(finished, 1);
+    // The show and both clicks reached the server.
+    AwaitServer(ConstValue::AdImpression, 1);
+    AwaitServer(ConstValue::AdCount, 1);
+    AwaitServer(ConstValue::AdClick, 2);
 }
 
 TEST_F(FormatsTest, RewardedVideo_EarlyStopGivesNoRewardAndAFullWatchGivesItOnce) {
