@@ -10,6 +10,8 @@
 #include "engine/io/json_record.h"
 #include "engine/io/web_request.h"
 #include "engine/media/texture.h"
+#include "qor/pim_ads/ad_get_data.h"
+#include "qor/pim_ads/pim_ads_networking.h"
 #include "tools/house_ad_server/house_ad_server.h"
 
 namespace {
@@ -18,60 +20,11 @@ using Engine::WebRequest;
 using Engine::WebRequestResult;
 using Engine::WebRequests;
 
-// The records the game reads these answers into, with the types it declares for each key: a
-// key the server answers with another type makes the whole read fail.
-struct AdsInfor {
-    int id = 0;
-    int ad_game_store_id = 0;
-    std::string icon, title, short_, video_url, website, banner, install_url;
-    template <class V>
-    void Fields(V& v) {
-        v("id", id);
-        v("ad_game_store_id", ad_game_store_id);
-        v("icon", icon);
-        v("title", title);
-        v("short", short_);
-        v("video_url", video_url);
-        v("website", website);
-        v("banner", banner);
-        v("install_url", install_url);
-    }
-};
-
-struct AdGetData {
-    std::string code;
-    int ad_count = 0;
-    std::vector<AdsInfor> data;
-    template <class V>
-    void Fields(V& v) {
-        v("code", code);
-        v("ad_count", ad_count);
-        v("data", data);
-    }
-};
-
-struct IpUser {
-    std::string status, country, countryCode, region, regionName, city, zip;
-    float lat = -1, lon = -1;
-    std::string timezone, isp, org, as, query;
-    template <class V>
-    void Fields(V& v) {
-        v("status", status);
-        v("country", country);
-        v("countryCode", countryCode);
-        v("region", region);
-        v("regionName", regionName);
-        v("city", city);
-        v("zip", zip);
-        v("lat", lat);
-        v("lon", lon);
-        v("timezone", timezone);
-        v("isp", isp);
-        v("org", org);
-        v("as", as);
-        v("query", query);
-    }
-};
+// The game's own records, with the types it declares for each key: a key the server answers
+// with another type makes the whole read fail.
+using QOR::Ads::AdGetData;
+using QOR::Ads::AdsInfor;
+using IpUser = QOR::Ads::PimAdsNetworking::IpUser;
 
 constexpr const char* kRecord =
     R"({"device_id":"engine-dev","email":"","country_code":"Unknow","region_code":"Unknow",)"
@@ -157,8 +110,8 @@ TEST_F(HouseAdServerEngineClientTest, AnswersReadIntoTheGamesRecordsWithTheirDec
     auto adGet = Post("ad-get");
     ASSERT_EQ(adGet->Result(), WebRequestResult::Success);
     AdGetData info;
-    const Engine::JsonStatus read = Engine::FromJson(adGet->Text(), info);
-    ASSERT_TRUE(read) << read.Error();
+    std::string error;
+    ASSERT_TRUE(AdGetData::Read(std::string(adGet->Text()), info, &error)) << error;
     EXPECT_EQ(std::stoi(info.code), 200);
     EXPECT_EQ(info.ad_count, 10);
     ASSERT_EQ(info.data.size(), 3u);
