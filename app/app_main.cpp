@@ -161,7 +161,10 @@ private:
 };
 
 // The headless game's overlay, for as long as its harness runs (a monkey restart makes a new one).
+// The SDK is made first so that it is destroyed after the overlay, whose destructor still talks
+// to it, should the process exit with an overlay alive.
 std::unique_ptr<AdOverlay>& HeadlessAdOverlay() {
+    [[maybe_unused]] static auto& sdk = Services::Ads::AdNetworkSdk::Shared();
     static std::unique_ptr<AdOverlay> overlay;
     return overlay;
 }
@@ -202,8 +205,11 @@ int RunHeadless(const AppOptions& options) {
                                     std::to_string(insets[1]) + "," + std::to_string(insets[2]) +
                                     "," + std::to_string(insets[3]);
         }
-        return RunGameMonkey(monkey, options.width, options.height,
-                             [&](UiHarness& harness) { StartHeadless(harness, options); });
+        const int status =
+            RunGameMonkey(monkey, options.width, options.height,
+                          [&](UiHarness& harness) { StartHeadless(harness, options); });
+        HeadlessAdOverlay().reset();
+        return status;
     }
     UiHarness harness(options.seed.value_or(1), options.width, options.height);
     Log::SetConsoleEnabled(true);
