@@ -13,6 +13,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/player_prefs.h"
+#include "engine/media/media_services.h"
+#include "engine/media/silent_audio_device.h"
 #include "engine/ui/ui_harness.h"
 #include "engine/ui/ui_renderer.h"
 
@@ -28,10 +30,10 @@ struct CommandShape {
     int maxArgs;
 };
 constexpr CommandShape kCommands[] = {
-    {"tap", 1, 1},        {"press", 1, 1},    {"move", 1, 1},       {"release", 0, 0},
-    {"drag", 2, 2},       {"wait", 1, 1},     {"wait-real", 1, 1},  {"back", 0, 0},
-    {"screenshot", 1, 1}, {"dump-log", 1, 1}, {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
-    {"wait-until", 1, 2}, {"quit", 0, 0},
+    {"tap", 1, 1},        {"press", 1, 1},      {"move", 1, 1},       {"release", 0, 0},
+    {"drag", 2, 2},       {"wait", 1, 1},       {"wait-real", 1, 1},  {"back", 0, 0},
+    {"screenshot", 1, 1}, {"dump-log", 1, 1},   {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
+    {"wait-until", 1, 2}, {"dump-audio", 1, 1}, {"quit", 0, 0},
 };
 
 const CommandShape* FindShape(std::string_view name) {
@@ -387,6 +389,21 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
     }
     if (c.name == "dump-tree") {
         if (!WriteFile(c.args[0], DumpTree(), &why)) return Fail(c.line, why);
+        return {};
+    }
+    if (c.name == "dump-audio") {
+        // Only the silent device keeps a record; a window with sound plays through SDL_mixer.
+        const auto* device =
+            dynamic_cast<const Engine::SilentAudioDevice*>(Engine::MediaServices::Audio());
+        if (!device) {
+            return Fail(c.line, "dump-audio needs the silent audio device (--headless or --mute)");
+        }
+        std::string text;
+        for (const Engine::ClipSoundings& clip : device->Soundings()) {
+            text += clip.clip + "\t" + std::to_string(clip.starts) + "\t" +
+                    std::to_string(clip.audible) + "\n";
+        }
+        if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
         return {};
     }
     if (c.name == "dump-prefs") {

@@ -21,6 +21,9 @@
 //   dump-tree PATH       every object of the scene: path, active (1/0), for UI objects the screen
 //                        rectangle x,y,w,h (pixels, bottom-left origin) and a Text's text, tab
 //                        separated, a line each (see app/tree_dump.h)
+//   dump-audio PATH      what the silent audio device (headless, --mute) was asked to sound:
+//                        clip name, a tab, the times a voice of it began to sound (played, or
+//                        resumed from a pause), a tab, its voices sounding now, a line per clip
 //   quit                 ends the run
 // An unknown command, bad arguments or a path that finds no object stops the run with a message
 // "FILE:LINE: ..." (logged as an error), and the run fails. A host that asks to stop (a stop

@@ -6,7 +6,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
 namespace ShapePuzzle {
@@ -51,15 +53,25 @@ std::string ScreenRect(const Engine::GameObject& object) {
            Whole(high.y - low.y);
 }
 
+// "SPRITE TAB R,G,B,A" of a UI image, colour channels in whole 0..255 steps.
+std::string ImageLook(const Engine::UI::Image& image) {
+    const auto channel = [](float value) { return Whole(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    const Engine::Color c = image.color();
+    const std::string sprite = image.sprite() ? image.sprite()->name() : std::string();
+    return Escaped(sprite) + "\t" + channel(c.r) + "," + channel(c.g) + "," + channel(c.b) + "," +
+           channel(c.a);
+}
+
 void DumpObject(const Engine::GameObject& object, const std::string& parentPath, std::string& out) {
     const std::string path = parentPath.empty() ? object.Name() : parentPath + "/" + object.Name();
     out += path + "\t" + (object.ActiveInHierarchy() ? "1" : "0");
     const std::string screen = ScreenRect(object);
     if (!screen.empty()) {
         out += "\t" + screen;
-        if (const auto* text = object.GetComponent<Engine::UI::Text>()) {
-            out += "\t" + Escaped(text->text());
-        }
+        const auto* text = object.GetComponent<Engine::UI::Text>();
+        const auto* image = object.GetComponent<Engine::UI::Image>();
+        if (text || image) out += "\t" + (text ? Escaped(text->text()) : std::string());
+        if (image) out += "\t" + ImageLook(*image);
     }
     out += "\n";
     for (int i = 0; i < object.ChildCount(); ++i) DumpObject(*object.GetChild(i), path, out);

@@ -15,13 +15,33 @@ std::optional<AudioClipHandle> SilentAudioDevice::LoadClip(const std::filesystem
         Log::Error("Audio clip not loaded: " + error);
         return std::nullopt;
     }
-    return AddClip(*length);
+    return AddClip(*length, path.stem().string());
 }
 
-AudioClipHandle SilentAudioDevice::AddClip(double lengthSeconds) {
+AudioClipHandle SilentAudioDevice::AddClip(double lengthSeconds, std::string name) {
     const int id = m_nextClip++;
-    m_clips[id] = std::max(0.0, lengthSeconds);
-    return {id, m_clips[id]};
+    if (name.empty()) name = "clip " + std::to_string(id);
+    m_clips[id] = Clip{std::max(0.0, lengthSeconds), std::move(name)};
+    return {id, m_clips[id].length};
+}
+
+void SilentAudioDevice::CountStart(int clipId) {
+    if (const auto clip = m_clips.find(clipId); clip != m_clips.end())
+        ++m_starts[clip->second.name];
+}
+
+std::vector<ClipSoundings> SilentAudioDevice::Soundings() const {
+    std::map<std::string, ClipSoundings> byName;
+    for (const auto& [name, starts] : m_starts) byName[name] = {name, starts, 0};
+    for (const auto& [id, voice] : m_voices) {
+        if (!Audible(voice)) continue;
+        const std::string& name = m_clips.at(voice.clipId).name;
+        byName[name].clip = name;
+        ++byName[name].audible;
+    }
+    std::vector<ClipSoundings> soundings;
+    for (auto& [name, entry] : byName) soundings.push_back(std::move(entry));
+    return soundings;
 }
 
 void SilentAudioDevice::UnloadClip(int clipId) {
@@ -38,6 +58,7 @@ VoiceId SilentAudioDevice::Play(int clipId, bool loop, float volume) {
     voice.volume = std::clamp(volume, 0.0f, 1.0f);
     voice.allPaused = m_allPaused;
     m_voices[id] = voice;
+    if (Audible(voice)) CountStart(clipId);
     return id;
 }
 
@@ -46,7 +67,10 @@ void SilentAudioDevice::Pause(VoiceId voice) {
 }
 
 void SilentAudioDevice::Resume(VoiceId voice) {
-    if (Voice* v = Find(voice)) v->paused = false;
+    Voice* v = Find(voice);
+    if (!v || !v->paused) return;
+    v->paused = false;
+    if (Audible(*v)) CountStart(v->clipId);
 }
 
 void SilentAudioDevice::Stop(VoiceId voice) {
@@ -78,7 +102,11 @@ void SilentAudioDevice::PauseAll() {
 
 void SilentAudioDevice::ResumeAll() {
     m_allPaused = false;
-    for (auto& [id, voice] : m_voices) voice.allPaused = false;
+    for (auto& [id, voice] : m_voices) {
+        if (!voice.allPaused) continue;
+        voice.allPaused = false;
+        if (Audible(voice)) CountStart(voice.clipId);
+    }
 }
 
 void SilentAudioDevice::Update(double deltaSeconds) {
@@ -89,7 +117,7 @@ void SilentAudioDevice::Update(double deltaSeconds) {
             ++it;
             continue;
         }
-        const double length = m_clips[voice.clipId];
+        const double length = m_clips[voice.clipId].length;
         voice.position += deltaSeconds;
         if (voice.position < length) {
             ++it;

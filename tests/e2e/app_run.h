@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/app_process.h"
+
 namespace ShapePuzzle::Test {
 
 struct Outcome {
@@ -21,16 +23,11 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-inline std::filesystem::path AppPath() {
-    const char* dir = std::getenv("SP_TEST_BINARY_DIR");
-    return std::filesystem::path(dir ? dir : ".") / "app" / "shape-puzzle";
-}
-
 /// Runs the app with arguments (none may hold blanks), stopped after `seconds`; `env` holds
 /// NAME=VALUE settings for its environment.
 inline Outcome RunApp(const std::string& args, int seconds = 60, const std::string& env = "") {
     const std::string command = "env " + env + " timeout " + std::to_string(seconds) + " " +
-                                AppPath().string() + " " + args + " 2>&1";
+                                Testing::AppBinary().string() + " " + args + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
@@ -42,10 +39,7 @@ inline Outcome RunApp(const std::string& args, int seconds = 60, const std::stri
 }
 
 inline std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return Testing::ReadText(path);
 }
 
 /// A folder of this process and test: other build folders run the same tests at the same time.

@@ -1,7 +1,8 @@
 #pragma once
 // Whole flows through the real executable: a script put together from steps, run on a fresh
-// install (or the install of an earlier run), then read back: the dump-tree files, the stored
-// records (dump-prefs, parsed as the game parses them) and the log.
+// install (or the install of an earlier run), then read back: the dump-tree files, the sounds
+// (dump-audio), the stored records (dump-prefs during the run and the store itself after the
+// game quit, parsed as the game parses them) and the log.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/data_folder.h"
 #include "engine/io/json_record.h"
+#include "engine/io/player_prefs.h"
 #include "game/manager/item_storage.h"
 #include "game/manager/setting_storage.h"
 #include "tests/e2e/app_run.h"
@@ -22,8 +25,10 @@ namespace ShapePuzzle::Test {
 /// One dump-tree line.
 struct TreeNode {
     bool active = false;
-    std::string rect;  // "x,y,w,h", empty for objects outside canvases
-    std::string text;
+    std::string rect;    // "x,y,w,h", empty for objects outside canvases
+    std::string text;    // a Text's text
+    std::string sprite;  // an Image's sprite name
+    std::string colour;  // an Image's colour, "r,g,b,a" in 0..255
 };
 using Tree = std::map<std::string, TreeNode>;
 
@@ -37,8 +42,8 @@ inline Tree ParseTree(const std::string& dump) {
         std::string field;
         while (std::getline(parts, field, '\t')) fields.push_back(field);
         if (fields.size() < 2) continue;
-        tree[fields[0]] = TreeNode{fields[1] == "1", fields.size() > 2 ? fields[2] : "",
-                                   fields.size() > 3 ? fields[3] : ""};
+        fields.resize(6);
+        tree[fields[0]] = TreeNode{fields[1] == "1", fields[2], fields[3], fields[4], fields[5]};
     }
     return tree;
 }
@@ -65,18 +70,12 @@ struct StoredRecords {
     bool settingParses = false;
     ItemStorage picture;
     SettingStorage setting;
-    std::map<std::string, std::string> all;  // every key of dump-prefs
+    std::map<std::string, std::string> all;  // every stored key, integers in decimal
 };
 
-inline StoredRecords ParsePrefs(const std::string& dump) {
+inline StoredRecords ParseRecords(std::map<std::string, std::string> all) {
     StoredRecords records;
-    std::istringstream lines(dump);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        records.all[line.substr(0, tab)] = line.substr(tab + 1);
-    }
+    records.all = std::move(all);
     if (const auto found = records.all.find("STORAGE PICTURE"); found != records.all.end()) {
         records.pictureParses = static_cast<bool>(Engine::FromJson(found->second, records.picture));
     }
@@ -86,13 +85,88 @@ inline StoredRecords ParsePrefs(const std::string& dump) {
     return records;
 }
 
-/// A scripted run: steps added one by one, each may dump the tree into a numbered file.
+/// The records of a dump-prefs file.
+inline StoredRecords ParsePrefs(const std::string& dump) {
+    std::map<std::string, std::string> all;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos) all[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return ParseRecords(std::move(all));
+}
+
+/// The records in the preferences store of a data folder, read through the engine's own store
+/// once the game has quit (what the next start reads).
+inline StoredRecords StoredIn(const std::filesystem::path& dataFolder) {
+    Engine::DataFolder::SetOverride(dataFolder);
+    std::map<std::string, std::string> all;
+    for (const Engine::PrefEntry& entry : Engine::PlayerPrefs::Entries()) {
+        all[entry.key] = entry.value;
+    }
+    Engine::PlayerPrefs::Discard();
+    Engine::DataFolder::ClearOverride();
+    return ParseRecords(std::move(all));
+}
+
+/// The picture lists and frame flags of a progress record, for exact comparisons.
+struct Progress {
+    std::vector<std::string> sbs, hs, special;
+    std::vector<bool> frames;
+    bool operator==(const Progress&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Progress& p) {
+        return out << "sbs " << ::testing::PrintToString(p.sbs) << " hs "
+                   << ::testing::PrintToString(p.hs) << " special "
+                   << ::testing::PrintToString(p.special) << " frames "
+                   << ::testing::PrintToString(p.frames);
+    }
+};
+
+inline Progress ProgressOf(ItemStorage record) {
+    return {record.SbsItems(), record.HsItems(), record.SpecialItems(), record.Frames()};
+}
+
+/// One clip of a dump-audio file.
+struct Sounding {
+    int starts = 0;   // times it began to sound
+    int audible = 0;  // voices sounding at the dump
+};
+using Soundings = std::map<std::string, Sounding>;
+
+inline Soundings ParseAudio(const std::string& dump) {
+    Soundings soundings;
+    std::istringstream lines(dump);
+    std::string clip;
+    Sounding sounding;
+    while (std::getline(lines, clip, '\t') && lines >> sounding.starts >> sounding.audible) {
+        soundings[clip] = sounding;
+        lines.ignore(1, '\n');
+    }
+    return soundings;
+}
+
+/// The paths of the screens a flow goes through.
+namespace Paths {
+inline const std::string kPlay = "Canvas/InGameContent1/safeArea";
+inline const std::string kTray = kPlay + "/scrollView/viewport/puzzleScrollZonePb/";
+inline const std::string kTopic = "Canvas/topicMenu/safeArea/topics/content/topic";
+inline const std::string kList =
+    "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item";
+inline const std::string kSuccess = "Canvas/SuccesPanel/mainPage/";
+inline std::string Header(const std::string& screen) {
+    return "Canvas/" + screen + "/safeArea/backgroundUI/";
+}
+}  // namespace Paths
+
+/// A scripted run: steps added one by one, each may dump the tree or the sounds into a numbered
+/// file.
 class Flow {
 public:
     Flow(std::filesystem::path folder, std::string name)
         : m_folder(std::move(folder)), m_name(std::move(name)) {
         // Start-up waits for the analytics check, answered on a worker thread.
-        m_script = "wait-until Canvas/homePanel\nwait 0.5\n";
+        m_script = "wait-until Canvas/homePanel 60\nwait 0.5\n";
     }
     /// Adds script lines.
     Flow& Do(const std::string& lines) {
@@ -104,38 +178,78 @@ public:
     Flow& Tap(const std::string& path, double wait = 0.5) {
         return Do("tap " + path + "\nwait " + std::to_string(wait));
     }
-    /// Dumps the tree now; Tree(index) reads it after the run.
+    /// Taps the header's back button of each screen in turn.
+    Flow& BackThrough(const std::vector<std::string>& screens) {
+        for (const std::string& screen : screens) Tap(Paths::Header(screen) + "backBtn");
+        return *this;
+    }
+    /// Waits (on the machine's clock, up to a minute) until an object is shown.
+    Flow& WaitFor(const std::string& path) { return Do("wait-until " + path + " 60\nwait 0.2"); }
+    /// Drags each piece from the tray onto its place on the board, then waits for the success
+    /// panel.
+    Flow& Complete(const std::string& board, const std::vector<std::string>& pieces) {
+        for (const std::string& piece : pieces) {
+            // A drop is resolved within 0.45 s; a drag started before that does not move.
+            Do("drag " + Paths::kTray + piece + " " + Paths::kPlay + "/frame/" + board + "/" +
+               piece + "\nwait 0.6");
+        }
+        return WaitFor(Paths::kSuccess + "backBtn");
+    }
+    /// Dumps the tree now; TreeAt(index) reads it after the run.
     int DumpTree() {
         const int index = m_trees++;
         Do("dump-tree " + TreePath(index).string());
         return index;
     }
+    /// Dumps the sounds now; AudioAt(index) reads them after the run.
+    int DumpAudio() {
+        const int index = m_audio++;
+        Do("dump-audio " + AudioPath(index).string());
+        return index;
+    }
+    /// Dumps the stored records now; PrefsAt(index) reads them after the run.
+    int DumpPrefs() {
+        const int index = m_prefs++;
+        Do("dump-prefs " + PrefsPath(index).string());
+        return index;
+    }
     /// Runs the script (ending with the stored records and the log dumped, and a quit) on the
     /// data folder `data` (kept, so a later flow can run on the same install).
-    Outcome Run(const std::string& data, const std::string& args = "--size 960x540 --seed 7",
-                const std::string& env = "") {
+    Outcome Run(const std::string& data, const std::string& env = "",
+                const std::string& args = "--size 480x270 --seed 7") {
         const auto script = m_folder / (m_name + ".txt");
-        std::ofstream(script) << m_script << "dump-prefs " << PrefsPath().string() << "\n"
+        std::ofstream(script) << m_script << "dump-prefs " << PrefsPath(-1).string() << "\n"
                               << "dump-log " << LogPath().string() << "\nquit\n";
         return RunApp("--headless " + args + " --data-dir " + (m_folder / data).string() +
                           " --script " + script.string(),
                       240, env);
     }
     Tree TreeAt(int index) const { return ParseTree(ReadAll(TreePath(index))); }
-    StoredRecords Records() const { return ParsePrefs(ReadAll(PrefsPath())); }
+    Soundings AudioAt(int index) const { return ParseAudio(ReadAll(AudioPath(index))); }
+    /// The records dumped at the end of the script, before the quit.
+    StoredRecords Records() const { return PrefsAt(-1); }
+    StoredRecords PrefsAt(int index) const { return ParsePrefs(ReadAll(PrefsPath(index))); }
     std::string Log() const { return ReadAll(LogPath()); }
 
 private:
     std::filesystem::path TreePath(int index) const {
         return m_folder / (m_name + "-tree" + std::to_string(index) + ".txt");
     }
-    std::filesystem::path PrefsPath() const { return m_folder / (m_name + "-prefs.txt"); }
+    std::filesystem::path AudioPath(int index) const {
+        return m_folder / (m_name + "-audio" + std::to_string(index) + ".txt");
+    }
+    // -1: the dump at the end of the script.
+    std::filesystem::path PrefsPath(int index) const {
+        return m_folder / (m_name + "-prefs" + (index < 0 ? "" : std::to_string(index)) + ".txt");
+    }
     std::filesystem::path LogPath() const { return m_folder / (m_name + "-log.txt"); }
 
     std::filesystem::path m_folder;
     std::string m_name;
     std::string m_script;
     int m_trees = 0;
+    int m_audio = 0;
+    int m_prefs = 0;
 };
 
 }  // namespace ShapePuzzle::Test

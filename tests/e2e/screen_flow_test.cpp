@@ -6,41 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/app_run.h"
+#include "tests/e2e/flow_run.h"
 
 namespace ShapePuzzle {
 namespace {
 using namespace Test;
-
-// One dump-tree line.
-struct Node {
-    bool active = false;
-    std::string rect;  // "x,y,w,h", empty for objects outside canvases
-    std::string text;
-};
-using Tree = std::map<std::string, Node>;
-
-Tree ParseTree(const std::string& dump) {
-    Tree tree;
-    std::istringstream lines(dump);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '\t')) fields.push_back(field);
-        if (fields.size() < 2) continue;
-        Node node{fields[1] == "1", fields.size() > 2 ? fields[2] : "",
-                  fields.size() > 3 ? fields[3] : ""};
-        tree[fields[0]] = node;
-    }
-    return tree;
-}
 
 // The screens shown directly under the canvas (the shared background aside).
 std::vector<std::string> ShownScreens(const Tree& tree) {
@@ -125,10 +98,14 @@ TEST_F(AppFolder, DumpTreeListsEveryObjectWithItsScreenRectangle) {
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const Tree tree = ParseTree(ReadAll(folder / "tree.txt"));
     // The 1400x200 title at 2/3 scale, its centre 200 reference pixels above the middle.
-    const Node& title = tree.at("Canvas/homePanel/safeArea/gameTitle");
+    const TreeNode& title = tree.at("Canvas/homePanel/safeArea/gameTitle");
     EXPECT_TRUE(title.active);
     EXPECT_EQ(title.text, "Shape Puzzle");
     EXPECT_EQ(title.rect, "173,427,933,133");
+    // An image adds its sprite and colour after the (empty) text.
+    const TreeNode& play = tree.at("Canvas/homePanel/safeArea/playBtn");
+    EXPECT_EQ(play.sprite, "play_button");
+    EXPECT_EQ(play.colour, "255,255,255,255");
     EXPECT_FALSE(tree.at("Canvas/mode").active);
     EXPECT_FALSE(tree.at("Templates").active);
     EXPECT_TRUE(tree.at("GUIManager").rect.empty()) << "not a UI object";

@@ -20,6 +20,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/media/image.h"
 #include "engine/media/media_services.h"
+#include "engine/media/silent_audio_device.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input.h"
@@ -205,6 +206,23 @@ TEST_F(ScriptRunnerTest, DumpLogWritesTheLinesWithoutTags) {
     const std::string text = ReadAll(path);
     EXPECT_NE(text.find("Warning: Ads log [x]: failed\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Info: Sample: play button tapped\n"), std::string::npos) << text;
+}
+
+TEST_F(ScriptRunnerTest, DumpAudioWritesWhatTheSilentDeviceSoundedAndRefusesOtherDevices) {
+    const auto path = folder / "audio.txt";
+    MediaServices::SetAudio(nullptr);
+    EXPECT_FALSE(Run("dump-audio " + path.string() + "\n").ok);
+    SilentAudioDevice device;
+    MediaServices::SetAudio(&device);
+    const auto music = device.AddClip(10.0, "menu_music");
+    const auto touch = device.AddClip(0.1, "touch");
+    device.Play(music.id, true, 1.0f);
+    device.Play(touch.id, false, 1.0f);
+    device.Update(0.5);
+    const bool ok = Run("dump-audio " + path.string() + "\n").ok;
+    MediaServices::SetAudio(nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadAll(path), "menu_music\t1\t1\ntouch\t1\t0\n");
 }
 
 TEST_F(ScriptRunnerTest, ScreenshotWritesAPngOfTheFrame) {

@@ -15,46 +15,18 @@
 #include <string>
 
 #include "app/app_options.h"
-#include "app_process.h"
 #include "engine/media/image.h"
+#include "tests/e2e/app_process.h"
+#include "tests/e2e/app_run.h"
 
 namespace ShapePuzzle {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Test::Outcome;
+using Test::RunApp;
 
-std::filesystem::path AppPath() {
-    const char* dir = std::getenv("SP_TEST_BINARY_DIR");
-    return std::filesystem::path(dir ? dir : ".") / "app" / "shape-puzzle";
-}
-
-// Runs the app with arguments (no shell quoting needed: our arguments have no blanks).
-Outcome RunApp(const std::string& args) {
-    const std::string command = "timeout 60 " + AppPath().string() + " " + args + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
-}
-
-class ShapePuzzleApp : public ::testing::Test {
+class ShapePuzzleApp : public Test::AppFolder {
 protected:
-    // A folder of this process: other build folders run the same tests at the same time.
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("sp_app_" + std::to_string(getpid()) + "_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     std::filesystem::path Script(const std::string& text) {
         const auto path = folder / "script.txt";
         std::ofstream(path) << text;
@@ -66,7 +38,6 @@ protected:
         for (int i = 0; i < 200; ++i) text += "wait 600\n";
         return Script(text);
     }
-    std::filesystem::path folder;
 };
 
 TEST_F(ShapePuzzleApp, HelpAndVersion) {

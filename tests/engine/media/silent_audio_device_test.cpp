@@ -57,6 +57,41 @@ TEST(SilentAudioDevice, PauseAllKeepsSinglyPausedVoicesPausedOnResume) {
     EXPECT_TRUE(device.IsPaused(b));
 }
 
+// The record of soundings counts each time a voice begins to sound, not each call: a resume of a
+// voice that was not paused, or one still held by PauseAll, starts nothing.
+TEST(SilentAudioDevice, SoundingsCountEachVoiceThatBeginsToSoundByClipName) {
+    SilentAudioDevice device;
+    const auto music = device.AddClip(10.0, "menu_music");
+    const auto touch = device.AddClip(0.1, "touch");
+    const VoiceId tune = device.Play(music.id, true, 1.0f);
+    device.Play(touch.id, false, 1.0f);
+    device.Play(touch.id, false, 1.0f);
+    device.Update(0.2);   // the touches end, the music goes on
+    device.Resume(tune);  // not paused: no new start
+    device.Pause(tune);
+    device.PauseAll();
+    device.Resume(tune);  // still held by PauseAll
+    device.ResumeAll();   // now it sounds again
+    device.PauseAll();
+    device.Play(touch.id, false, 1.0f);  // started while everything is paused: silent
+    const std::vector<ClipSoundings> held = device.Soundings();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].clip, "menu_music");
+    EXPECT_EQ(held[0].starts, 2);
+    EXPECT_EQ(held[0].audible, 0);
+    EXPECT_EQ(held[1].clip, "touch");
+    EXPECT_EQ(held[1].starts, 2);
+    device.ResumeAll();
+    const std::vector<ClipSoundings> after = device.Soundings();
+    EXPECT_EQ(after[0].starts, 3);
+    EXPECT_EQ(after[0].audible, 1);
+    EXPECT_EQ(after[1].starts, 3);
+    EXPECT_EQ(after[1].audible, 1);
+    device.UnloadClip(touch.id);  // its starts stay on record
+    EXPECT_EQ(device.Soundings()[1].starts, 3);
+    EXPECT_EQ(device.Soundings()[1].audible, 0);
+}
+
 TEST(SilentAudioDevice, LoopingVoicePlaysUntilStopped) {
     SilentAudioDevice device;
     const auto clip = device.AddClip(0.2);

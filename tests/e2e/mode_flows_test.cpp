@@ -1,0 +1,243 @@
+// The player's flows through Hidden Shape and Special Mode, each a script run by the real
+// executable from a fresh install and checked on the screens shown (dump-tree), the stored
+// records (which must parse and hold exactly what the flow did) and the log.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/flow_run.h"
+
+namespace ShapePuzzle {
+namespace {
+using namespace Test;
+using namespace Test::Paths;
+using Screens = std::vector<std::string>;
+
+const std::vector<bool> kTwoFrames = {true, true, false, false, false, false, false};
+const std::vector<bool> kThreeFrames = {true, true, true, false, false, false, false};
+
+std::vector<std::string> Shown(const Flow& flow, int tree) {
+    return ShownUnderCanvas(flow.TreeAt(tree));
+}
+
+std::string Title(const Flow& flow, int tree, const std::string& screen) {
+    return flow.TreeAt(tree).at(Header(screen) + "title").text;
+}
+
+// The Hidden Shape draws of a log: board -> its three hidden pieces, in draw order.
+using Draws = std::map<std::string, std::vector<std::string>>;
+
+Draws HiddenDraws(const std::string& log) {
+    const std::string marker = "InGameContent1: hidden pieces of ";
+    Draws draws;
+    for (auto at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+        const auto colon = log.find(": ", at + marker.size());
+        const std::string board = log.substr(at + marker.size(), colon - at - marker.size());
+        std::istringstream names(log.substr(colon + 2, log.find('\n', colon) - colon - 2));
+        std::vector<std::string>& pieces = draws[board];
+        pieces.clear();
+        for (std::string name; std::getline(names, name, ',');) {
+            pieces.push_back(name.substr(name.find_first_not_of(' ')));
+        }
+    }
+    return draws;
+}
+
+// A Hidden Shape flow: which three pieces each board hides is drawn at random, so a script can
+// drag them only once a run has shown the draw in its log. The run is seeded, so the same
+// script draws the same pieces again: each run plays up to the first board whose draw it does
+// not know yet and learns it, and the run that knows every draw plays the whole flow.
+class HiddenShapeFlow {
+public:
+    explicit HiddenShapeFlow(const Draws& draws) : m_draws(draws) {}
+    /// Opens nothing more once a board's draw is unknown.
+    bool Playing() const { return m_playing; }
+    /// Completes a board the flow has just opened, when its draw is known.
+    void Complete(Flow& flow, const std::string& board) {
+        if (!m_playing) return;
+        const auto draw = m_draws.find(board);
+        if (draw == m_draws.end()) {
+            m_playing = false;
+            return;
+        }
+        flow.Complete(board, draw->second);
+    }
+
+private:
+    const Draws& m_draws;
+    bool m_playing = true;
+};
+
+TEST_F(AppFolder, HiddenShapeFromAFreshInstallTwoPicturesThroughNextThenTheListAndHome) {
+    Draws draws;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Flow flow(folder, "hidden-shape-" + std::to_string(attempt));
+        HiddenShapeFlow hidden(draws);
+        flow.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
+        flow.Tap("Canvas/inBasicMode/safeArea/leftMode");
+        const int topics = flow.DumpTree();
+        flow.Tap(kTopic + "0");
+        const int list = flow.DumpTree();
+        flow.Tap(kList + "0", 1);
+        const int house = flow.DumpTree();
+        hidden.Complete(flow, "House");
+        const int houseDone = flow.DumpTree();
+        if (hidden.Playing()) flow.Tap(kSuccess + "nextBtn", 1);
+        const int garden = flow.DumpTree();
+        hidden.Complete(flow, "Garden");
+        const int gardenDone = flow.DumpTree();
+        if (hidden.Playing()) {
+            flow.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+        }
+        const int listAgain = flow.DumpTree();
+        if (hidden.Playing()) {
+            flow.BackThrough({"inModeContent", "topicMenu", "inBasicMode", "mode"});
+        }
+        const int home = flow.DumpTree();
+        const Outcome run =
+            flow.Run("data" + std::to_string(attempt), "SP_ADS_HEADLESS_AUTO=complete");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Draws drawn = HiddenDraws(flow.Log());
+        if (!hidden.Playing() || drawn != draws) {
+            draws = drawn;  // learnt one more draw (or a loaded machine drew otherwise: again)
+            continue;
+        }
+
+        EXPECT_EQ(Title(flow, topics, "topicMenu"), "Hidden Shape");
+        EXPECT_EQ(Shown(flow, list), Screens{"inModeContent"});
+        // Pictures not completed show their hidden-shape previews.
+        const Tree before = flow.TreeAt(list);
+        EXPECT_EQ(before.at(kList + "0/picture").sprite, "house_preview");
+        EXPECT_EQ(before.at(kList + "1/picture").sprite, "garden_preview");
+        EXPECT_EQ(Shown(flow, house), Screens{"InGameContent1"});
+        EXPECT_EQ(Title(flow, house, "InGameContent1"), "House");
+        // The three drawn places show the question mark; the tray offers only their pieces.
+        for (const std::string& piece : draws.at("House")) {
+            EXPECT_EQ(flow.TreeAt(house).at(kPlay + "/frame/House/" + piece).sprite,
+                      "question_mark")
+                << piece;
+            EXPECT_TRUE(flow.TreeAt(house).at(kTray + piece).active) << piece;
+        }
+        EXPECT_EQ(Shown(flow, houseDone), Screens{"SuccesPanel"});
+        EXPECT_EQ(Title(flow, garden, "InGameContent1"), "Garden");
+        EXPECT_EQ(Shown(flow, gardenDone), (Screens{"RewardPanel", "SuccesPanel"}));
+        EXPECT_EQ(Shown(flow, listAgain), Screens{"inModeContent"});
+        const Tree after = flow.TreeAt(listAgain);
+        EXPECT_EQ(after.at(kList + "0/picture").sprite, "house_full");
+        EXPECT_EQ(after.at(kList + "1/picture").sprite, "garden_full");
+        EXPECT_EQ(after.at(kList + "2/picture").sprite, "farm_preview");
+        EXPECT_EQ(Shown(flow, home), Screens{"homePanel"});
+
+        StoredRecords stored = StoredIn(folder / ("data" + std::to_string(attempt)));
+        ASSERT_TRUE(stored.pictureParses && stored.settingParses);
+        EXPECT_EQ(ProgressOf(stored.picture), (Progress{{}, {"house", "garden"}, {}, kTwoFrames}));
+        EXPECT_EQ(stored.setting.IdxFrameChoosed(), 0);
+        return;
+    }
+    FAIL() << "the Hidden Shape draws never repeated: " << ::testing::PrintToString(draws);
+}
+
+// Shape by Shape's "owl" and "sun" open the special picture "park" in the list; "picnic" stays
+// locked until a rewarded video is watched to the end: a skipped one unlocks nothing.
+TEST_F(AppFolder, SpecialPicturesOpenThroughTheirShapeByShapePicturesOrAWatchedVideo) {
+    const std::string lock = kList + "1/lockBtn";
+    const std::string offer = "Canvas/OpenSpecialPanel/";
+    Flow skipped(folder, "special-skipped");
+    skipped.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
+    skipped.Tap("Canvas/inBasicMode/safeArea/rightMode").Tap(kTopic + "0").Tap(kList + "0", 1);
+    skipped.Complete("Owl", {"branch", "body", "left_wing", "right_wing", "face"});
+    skipped.Tap(kSuccess + "backBtn").Tap(Header("inModeContent") + "backBtn");
+    skipped.Tap(kTopic + "1").Tap(kList + "1", 1);
+    skipped.Complete("Sun", {"rays", "sun", "cloud", "small_cloud"});
+    skipped.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+    skipped.BackThrough({"inModeContent", "topicMenu", "inBasicMode"});
+    skipped.Tap("Canvas/mode/safeArea/rightMode");
+    const int specialTopics = skipped.DumpTree();
+    skipped.Tap(kTopic + "0");
+    const int opened = skipped.DumpTree();
+    skipped.Tap(kList + "0", 1);
+    const int park = skipped.DumpTree();
+    skipped.Complete("Park", {"tree", "bench", "kite", "dog"});
+    // Next: the following picture is still locked, so the list comes back.
+    skipped.Tap(kSuccess + "nextBtn", 1);
+    const int locked = skipped.DumpTree();
+    const int beforeVideo = skipped.DumpPrefs();
+    skipped.Tap(lock).Tap(offer + "watchAdsBtn", 1);
+    const int afterSkip = skipped.DumpTree();
+    const int afterSkipPrefs = skipped.DumpPrefs();
+    skipped.Tap(offer + "backBtn");
+    const int backOnList = skipped.DumpTree();
+    Outcome run = skipped.Run("data", "SP_ADS_HEADLESS_AUTO=skip");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    EXPECT_EQ(Title(skipped, specialTopics, "topicMenu"), "Special Mode");
+    EXPECT_EQ(Shown(skipped, opened), Screens{"inModeContent"});
+    EXPECT_EQ(Title(skipped, opened, "inModeContent"), "Outdoors");
+    const auto lockShown = [&](int tree, int item) {
+        return skipped.TreeAt(tree).at(kList + std::to_string(item) + "/lockBtn").active;
+    };
+    EXPECT_FALSE(lockShown(opened, 0)) << "park: owl and sun are complete";
+    EXPECT_TRUE(lockShown(opened, 1)) << "picnic: chicken and rainbow are not";
+    EXPECT_TRUE(lockShown(opened, 2));
+    EXPECT_EQ(Title(skipped, park, "InGameContent1"), "Park");
+    EXPECT_EQ(Shown(skipped, locked), Screens{"inModeContent"});
+    EXPECT_EQ(Shown(skipped, afterSkip), Screens{"OpenSpecialPanel"});
+    EXPECT_EQ(Shown(skipped, backOnList), Screens{"inModeContent"});
+    EXPECT_TRUE(lockShown(backOnList, 1));
+    // The opened park is recorded in memory and reaches the store with the next save of the
+    // progress (here the quit); completing it adds nothing. The skipped video changed nothing.
+    StoredRecords atVideo = skipped.PrefsAt(beforeVideo);
+    ASSERT_TRUE(atVideo.pictureParses);
+    EXPECT_EQ(ProgressOf(atVideo.picture), (Progress{{"owl", "sun"}, {}, {}, kTwoFrames}));
+    // The skipped video was shown (and counted), and nothing else changed.
+    StoredRecords atSkip = skipped.PrefsAt(afterSkipPrefs);
+    EXPECT_EQ(atSkip.all["STORAGE PICTURE"], atVideo.all["STORAGE PICTURE"]);
+    EXPECT_EQ(atSkip.all["STORAGE SETTING"], atVideo.all["STORAGE SETTING"]);
+    EXPECT_EQ(std::stoi(atSkip.all["show_ads_count"]),
+              std::stoi(atVideo.all["show_ads_count"]) + 1);
+    EXPECT_EQ(atSkip.all.size(), atVideo.all.size());
+    StoredRecords afterFirst = StoredIn(folder / "data");
+    ASSERT_TRUE(afterFirst.pictureParses && afterFirst.settingParses);
+    EXPECT_EQ(ProgressOf(afterFirst.picture), (Progress{{"owl", "sun"}, {}, {"park"}, kTwoFrames}));
+
+    // The same install again, with the video watched to the end.
+    Flow watched(folder, "special-watched");
+    watched.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/rightMode");
+    watched.Tap(kTopic + "0").Tap(lock).Tap(offer + "watchAdsBtn", 1);
+    const int rewarded = watched.DumpTree();
+    const int rewardedPrefs = watched.DumpPrefs();
+    watched.Tap("Canvas/RewardPanel/claimBtn").Tap(kList + "1", 1);
+    const int picnic = watched.DumpTree();
+    watched.Complete("Picnic", {"basket", "watermelon", "cupcake", "lemonade"});
+    // The fourth picture meets the mission of frame 2.
+    watched.WaitFor("Canvas/RewardPanel/claimBtn");
+    const int picnicDone = watched.DumpTree();
+    watched.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+    watched.BackThrough({"inModeContent", "topicMenu", "mode"});
+    const int home = watched.DumpTree();
+    run = watched.Run("data", "SP_ADS_HEADLESS_AUTO=complete");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The reward panel shows the picture over the list, which is current again and open.
+    EXPECT_EQ(Shown(watched, rewarded), (Screens{"RewardPanel", "inModeContent"}));
+    EXPECT_FALSE(watched.TreeAt(rewarded).at(lock).active);
+    StoredRecords atReward = watched.PrefsAt(rewardedPrefs);
+    ASSERT_TRUE(atReward.pictureParses);
+    EXPECT_EQ(ProgressOf(atReward.picture),
+              (Progress{{"owl", "sun"}, {}, {"park", "picnic"}, kTwoFrames}));
+    EXPECT_EQ(Title(watched, picnic, "InGameContent1"), "Picnic");
+    EXPECT_EQ(Shown(watched, picnicDone), (Screens{"RewardPanel", "SuccesPanel"}));
+    EXPECT_EQ(watched.TreeAt(picnicDone).at("Canvas/RewardPanel/picture").sprite, "khung day leo");
+    EXPECT_EQ(Shown(watched, home), Screens{"homePanel"});
+    StoredRecords last = StoredIn(folder / "data");
+    ASSERT_TRUE(last.pictureParses && last.settingParses);
+    EXPECT_EQ(ProgressOf(last.picture),
+              (Progress{{"owl", "sun"}, {}, {"park", "picnic"}, kThreeFrames}));
+    EXPECT_EQ(last.setting.IdxFrameChoosed(), 0);
+}
+
+}  // namespace
+}  // namespace ShapePuzzle
