@@ -178,6 +178,18 @@ public:
     Flow& Tap(const std::string& path, double wait = 0.5) {
         return Do("tap " + path + "\nwait " + std::to_string(wait));
     }
+    /// Taps an object, then waits for another to be shown: for what comes after an ad, whose
+    /// events reach the game from the ad network's worker thread.
+    Flow& TapThen(const std::string& path, const std::string& shown) {
+        return Do("tap " + path).WaitFor(shown);
+    }
+    /// The success panel's next: the next picture's play screen (or the list) after the
+    /// interstitial, if one is shown.
+    Flow& Next(const std::string& shown = "Canvas/InGameContent1") {
+        return TapThen(Paths::kSuccess + "nextBtn", shown);
+    }
+    /// The success panel's back: the list after the interstitial, if one is shown.
+    Flow& BackToList() { return TapThen(Paths::kSuccess + "backBtn", "Canvas/inModeContent"); }
     /// Taps the header's back button of each screen in turn.
     Flow& BackThrough(const std::vector<std::string>& screens) {
         for (const std::string& screen : screens) Tap(Paths::Header(screen) + "backBtn");

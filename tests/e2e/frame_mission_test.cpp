@@ -67,12 +67,12 @@ TEST_F(AppFolder, FirstMissionsFrameIsGrantedChosenAndTheNextBoardsAreDrawnInIt)
     flow.Tap("Canvas/inBasicMode/safeArea/rightMode").Tap(kTopic + "0").Tap(kList + "0", 1);
     const int first = flow.DumpTree();
     flow.Complete("Owl", {"branch", "body", "left_wing", "right_wing", "face"});
-    flow.Tap(kSuccess + "backBtn").Tap(Header("inModeContent") + "backBtn");
+    flow.BackToList().Tap(Header("inModeContent") + "backBtn");
     flow.Tap(kTopic + "1").Tap(kList + "1", 1);
     flow.Complete("Sun", {"rays", "sun", "cloud", "small_cloud"});
     flow.WaitFor("Canvas/RewardPanel/claimBtn");
     const int granted = flow.DumpPrefs();
-    flow.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+    flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
     flow.Tap(Header("inModeContent") + "frameBtn");
     flow.Tap("Canvas/FramePanel/scollRect/Viewport/Content/frames_1/changeBtn");
     const int chosen = flow.DumpPrefs();

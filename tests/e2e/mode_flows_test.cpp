@@ -85,12 +85,12 @@ TEST_F(AppFolder, HiddenShapeFromAFreshInstallTwoPicturesThroughNextThenTheListA
         const int house = flow.DumpTree();
         hidden.Complete(flow, "House");
         const int houseDone = flow.DumpTree();
-        if (hidden.Playing()) flow.Tap(kSuccess + "nextBtn", 1);
+        if (hidden.Playing()) flow.Next();
         const int garden = flow.DumpTree();
         hidden.Complete(flow, "Garden");
         const int gardenDone = flow.DumpTree();
         if (hidden.Playing()) {
-            flow.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+            flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
         }
         const int listAgain = flow.DumpTree();
         if (hidden.Playing()) {
@@ -149,10 +149,10 @@ TEST_F(AppFolder, SpecialPicturesOpenThroughTheirShapeByShapePicturesOrAWatchedV
     skipped.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
     skipped.Tap("Canvas/inBasicMode/safeArea/rightMode").Tap(kTopic + "0").Tap(kList + "0", 1);
     skipped.Complete("Owl", {"branch", "body", "left_wing", "right_wing", "face"});
-    skipped.Tap(kSuccess + "backBtn").Tap(Header("inModeContent") + "backBtn");
+    skipped.BackToList().Tap(Header("inModeContent") + "backBtn");
     skipped.Tap(kTopic + "1").Tap(kList + "1", 1);
     skipped.Complete("Sun", {"rays", "sun", "cloud", "small_cloud"});
-    skipped.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+    skipped.Tap("Canvas/RewardPanel/claimBtn").BackToList();
     skipped.BackThrough({"inModeContent", "topicMenu", "inBasicMode"});
     skipped.Tap("Canvas/mode/safeArea/rightMode");
     const int specialTopics = skipped.DumpTree();
@@ -162,7 +162,7 @@ TEST_F(AppFolder, SpecialPicturesOpenThroughTheirShapeByShapePicturesOrAWatchedV
     const int park = skipped.DumpTree();
     skipped.Complete("Park", {"tree", "bench", "kite", "dog"});
     // Next: the following picture is still locked, so the list comes back.
-    skipped.Tap(kSuccess + "nextBtn", 1);
+    skipped.Next("Canvas/inModeContent");
     const int locked = skipped.DumpTree();
     const int beforeVideo = skipped.DumpPrefs();
     skipped.Tap(lock).Tap(offer + "watchAdsBtn", 1);
@@ -206,7 +206,9 @@ TEST_F(AppFolder, SpecialPicturesOpenThroughTheirShapeByShapePicturesOrAWatchedV
     // The same install again, with the video watched to the end.
     Flow watched(folder, "special-watched");
     watched.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/rightMode");
-    watched.Tap(kTopic + "0").Tap(lock).Tap(offer + "watchAdsBtn", 1);
+    watched.Tap(kTopic + "0")
+        .Tap(lock)
+        .TapThen(offer + "watchAdsBtn", "Canvas/RewardPanel/claimBtn");
     const int rewarded = watched.DumpTree();
     const int rewardedPrefs = watched.DumpPrefs();
     watched.Tap("Canvas/RewardPanel/claimBtn").Tap(kList + "1", 1);
@@ -215,7 +217,7 @@ TEST_F(AppFolder, SpecialPicturesOpenThroughTheirShapeByShapePicturesOrAWatchedV
     // The fourth picture meets the mission of frame 2.
     watched.WaitFor("Canvas/RewardPanel/claimBtn");
     const int picnicDone = watched.DumpTree();
-    watched.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+    watched.Tap("Canvas/RewardPanel/claimBtn").BackToList();
     watched.BackThrough({"inModeContent", "topicMenu", "mode"});
     const int home = watched.DumpTree();
     run = watched.Run("data", "SP_ADS_HEADLESS_AUTO=complete");

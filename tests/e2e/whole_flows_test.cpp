@@ -67,11 +67,11 @@ TEST_F(AppFolder, ShapeByShapeFromAFreshInstallTwoPicturesThroughNextThenTheList
     flow.Complete("Owl", kOwl);
     const int owlDone = flow.DumpTree();
     // Next: an interstitial first (the stand-in finishes it at once), then the next picture.
-    flow.Tap(kSuccess + "nextBtn", 1);
+    flow.Next();
     const int chicken = flow.DumpTree();
     flow.Complete("Chicken", kChicken).WaitFor("Canvas/RewardPanel/claimBtn");
     const int chickenDone = flow.DumpTree();
-    flow.Tap("Canvas/RewardPanel/claimBtn").Tap(kSuccess + "backBtn");
+    flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
     const int listAgain = flow.DumpTree();
     flow.BackThrough({"inModeContent", "topicMenu", "inBasicMode", "mode"});
     const int homeAgain = flow.DumpTree();
@@ -156,9 +156,9 @@ TEST_F(AppFolder, SoundOffSilencesEverySoundAcrossARestartAndHomeFromSettingsWai
     muting.Tap(settings + "exitBtn");
     ToShapeByShape(muting);
     muting.Tap(kTopic + "0").Tap(kList + "0", 1).Complete("Owl", kOwl);
-    muting.Tap(kSuccess + "nextBtn", 1).Complete("Chicken", kChicken);
+    muting.Next().Complete("Chicken", kChicken);
     muting.WaitFor("Canvas/RewardPanel/claimBtn").Tap("Canvas/RewardPanel/claimBtn");
-    muting.Tap(kSuccess + "backBtn");
+    muting.BackToList();
     const int played = muting.DumpAudio();
     Outcome run = muting.Run("data", "SP_ADS_HEADLESS_AUTO=complete");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -185,10 +185,10 @@ TEST_F(AppFolder, SoundOffSilencesEverySoundAcrossARestartAndHomeFromSettingsWai
     restarted.Tap(Header("InGameContent1") + "backBtn");
     restarted.Tap(Header("inModeContent") + "settingBtn");
     const int stillOff = restarted.DumpTree();
-    restarted.Tap(settings + "homeBtn", 1);
+    restarted.TapThen(settings + "homeBtn", "AdOverlay/FullScreen/CloseButton");
     const int ad = restarted.DumpTree();
     const int quiet = restarted.DumpAudio();
-    restarted.Tap("AdOverlay/FullScreen/CloseButton");
+    restarted.TapThen("AdOverlay/FullScreen/CloseButton", "Canvas/homePanel");
     const int home = restarted.DumpTree();
     restarted.Tap(Header("homePanel") + "settingBtn").Tap(settings + "soundBtn");
     const int soundOn = restarted.DumpAudio();
@@ -236,6 +236,10 @@ TEST_F(AppFolder, BackDuringACompletionChangesNoScreenAndThePictureIsRecordedInI
     EXPECT_EQ(ProgressOf(records.picture), (Progress{{"owl"}, {}, {}, kFirstFrames}));
     EXPECT_NE(flow.Log().find("GUIManager: back ignored: the screen's back button is off"),
               std::string::npos);
+    StoredRecords stored = StoredIn(folder / "data");
+    ASSERT_TRUE(stored.pictureParses && stored.settingParses);
+    EXPECT_EQ(ProgressOf(stored.picture), (Progress{{"owl"}, {}, {}, kFirstFrames}));
+    EXPECT_EQ(stored.setting.IdxFrameChoosed(), 0);
 }
 
 }  // namespace
