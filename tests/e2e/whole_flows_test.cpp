@@ -175,6 +175,10 @@ TEST_F(AppFolder, SoundOffSilencesEverySoundAcrossARestartAndHomeFromSettingsWai
     StoredRecords switched = muting.PrefsAt(mutedPrefs);
     ASSERT_TRUE(switched.settingParses);
     EXPECT_TRUE(switched.setting.MuteSound());
+    StoredRecords quit = StoredIn(folder / "data");
+    ASSERT_TRUE(quit.pictureParses && quit.settingParses);
+    EXPECT_EQ(ProgressOf(quit.picture), (Progress{{"owl", "chicken"}, {}, {}, kTwoFrames}));
+    EXPECT_TRUE(quit.setting.MuteSound());
 
     // The same install again: the ads are drawn and wait for their close button.
     Flow restarted(folder, "sound-off-restarted");
