@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/argb_blit.h"
 #include "engine/backend/sdl/sdl_render_device.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/texture.h"
@@ -187,12 +188,38 @@ struct Scene {
         device.Submit(list);
         device.EndFrame();
     }
+
+    // Uploads every texture and draws until the sizes that stay have their pre-scaled copies,
+    // so the timed frames are the steady ones.
+    void Settle() {
+        for (int i = 0; i <= SdlScaledCopies::kFramesBeforeCopy; ++i) DrawFrame();
+    }
+};
+
+// The one-thread frames run once per instruction set of the blits (0 scalar, 1 SSE2, 2 AVX2),
+// the widest first, so the kernels are compared in one run.
+void EveryIsa(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("isa");
+    for (int isa = static_cast<int>(ArgbBlit::BestIsa()); isa >= 0; --isa) bench->Arg(isa);
+}
+
+// Draws with the instruction set of the benchmark's argument while it lives.
+class IsaScope {
+public:
+    explicit IsaScope(const benchmark::State& state) : m_before(ArgbBlit::ActiveIsa()) {
+        ArgbBlit::UseIsa(static_cast<ArgbBlit::Isa>(state.range(0)));
+    }
+    ~IsaScope() { ArgbBlit::UseIsa(m_before); }
+    IsaScope(const IsaScope&) = delete;
+    IsaScope& operator=(const IsaScope&) = delete;
+
+private:
+    ArgbBlit::Isa m_before;
 };
 
 void BM_SoftwareFrame(benchmark::State& state) {
     Scene scene;
-    scene.DrawFrame();  // uploads every texture once
-    scene.DrawFrame();  // sizes that stay get their pre-scaled copies
+    scene.Settle();
     for (auto _ : state) scene.DrawFrame();
     state.counters["commands"] = static_cast<double>(scene.list.Size());
 }
@@ -207,16 +234,15 @@ void BM_SoftwareFrameOneThread(benchmark::State& state) {
         return;
     }
     device->SetDrawThreads(1);
-    scene.DrawFrame();
-    scene.DrawFrame();
+    const IsaScope isa(state);
+    scene.Settle();
     for (auto _ : state) scene.DrawFrame();
 }
-BENCHMARK(BM_SoftwareFrameOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrameOneThread)->Unit(benchmark::kMillisecond)->Apply(EveryIsa);
 
 void BM_SoftwareFrameRasterisingTexts(benchmark::State& state) {
     Scene scene;
-    scene.DrawFrame();
-    scene.DrawFrame();
+    scene.Settle();
     TextStyle style;
     style.pixelSize = 40;
     int frame = 0;
@@ -234,7 +260,7 @@ BENCHMARK(BM_SoftwareFrameRasterisingTexts)->Unit(benchmark::kMillisecond);
 // The same frame while every sprite's size changes each frame (all of them scale-tweened).
 void BM_SoftwareFrameEverySpriteScaling(benchmark::State& state) {
     Scene scene;
-    scene.DrawFrame();
+    scene.Settle();
     float scale = 1.0f;
     for (auto _ : state) {
         scale = scale > 1.2f ? 0.8f : scale + 0.013f;
@@ -285,7 +311,8 @@ void BM_SoftwareFrameEverySpriteScalingOneThread(benchmark::State& state) {
         return;
     }
     device->SetDrawThreads(1);
-    scene.DrawFrame();
+    const IsaScope isa(state);
+    scene.Settle();
     float scale = 1.0f;
     for (auto _ : state) {
         scale = scale > 1.2f ? 0.8f : scale + 0.013f;
@@ -294,7 +321,9 @@ void BM_SoftwareFrameEverySpriteScalingOneThread(benchmark::State& state) {
         scene.DrawFrame();
     }
 }
-BENCHMARK(BM_SoftwareFrameEverySpriteScalingOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrameEverySpriteScalingOneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(EveryIsa);
 
 // A play screen as the game draws it: background, header bar, the board with its picture, 7
 // pieces, a tray of 20 pictures, 10 buttons and icons, 260 confetti bits (small, turned, fading)
@@ -348,8 +377,7 @@ void BM_SoftwareFramePlayScreen(benchmark::State& state) {
         device.Submit(list);
         device.EndFrame();
     };
-    frame();
-    frame();
+    for (int i = 0; i <= SdlScaledCopies::kFramesBeforeCopy; ++i) frame();
     for (auto _ : state) frame();
     state.counters["commands"] = static_cast<double>(list.Size());
 }

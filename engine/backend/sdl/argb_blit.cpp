@@ -1,35 +1,55 @@
 // Software blending for the headless surface.
 //
 // Implemented features:
-//  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation; AVX2 where the
-//      CPU has it (asked at run time), SSE2 where the compiler has it (every x86-64), a portable
-//      scalar loop elsewhere and for row tails. All three give the same pixels.
+//  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation.
+//  [x] Filled rectangles, copied when opaque, else blended with SDL's own arithmetic.
 //  [x] Parallelograms (turned, scaled, sheared sprites) by an affine map, exact spans per row,
 //      bilinear (premultiplied, so no dark fringes) or nearest sampling.
-//  [x] Upright scaled blits are separable: each row mixes its two source rows once per column
-//      (SSE2), then the pixels two at a time; the same pixels as the per-pixel path.
+//  [x] Row kernels for AVX2 where the CPU has it (asked at run time) and SSE2 (every x86-64),
+//      and a portable scalar loop for the rest of each row and other CPUs; all give the same
+//      pixels. Bilinear rows run eight pixels at a time on AVX2 (gathered texels), two on SSE2;
+//      upright scaled rows on SSE2 mix their two source rows once per column first.
 // Limitations:
-//  [ ] Turned blits sample pixel by pixel (the bilinear mix itself is SSE2).
+//  [ ] Nearest-texel sampling and the clamped texels at a picture's edge are scalar.
 //  [ ] Strong downscales are bilinear, not averaged, so they may alias.
 
 #include "engine/backend/sdl/argb_blit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "engine/backend/sdl/argb_blit_simd.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace Engine {
 
 namespace {
 
-// x / 255 rounded, for x <= 255 * 255; the vector path computes the same.
+using Isa = ArgbBlit::Isa;
+
+ArgbBlit::Isa Widest() {
+#if defined(__SSE2__)
+    return Simd::HasAvx2() ? Isa::Avx2 : Isa::Sse2;
+#else
+    return Isa::Scalar;
+#endif
+}
+
+std::atomic<Isa>& Active() {
+    static std::atomic<Isa> active{Widest()};
+    return active;
+}
+
+inline Isa Current() {
+    return Active().load(std::memory_order_relaxed);
+}
+
+// x / 255 rounded, for x <= 255 * 255; the vector kernels compute the same.
 inline std::uint32_t Div255(std::uint32_t x) {
     x += 128;
     return (x + (x >> 8)) >> 8;
@@ -59,65 +79,49 @@ inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
     return out | (a + Div255(Channel(d, 24) * (255 - a))) << 24;
 }
 
-void BlendRowScalar(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
-    for (int x = 0; x < w; ++x) dst[x] = BlendPixel(Modulate(src[x], mod), dst[x]);
-}
-
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
+    int x = 0;
 #if defined(__SSE2__)
-
-inline __m128i Div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-inline __m128i BroadcastAlpha(__m128i wide) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)),
-                               _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// Two pixels in 16-bit lanes (b, g, r, a, b, g, r, a): modulated source over destination.
-// The source's alpha lane takes the value 255 in the sum, so the result's alpha is
-// a + d.a * (1 - a), as for the colour lanes.
-inline __m128i BlendWide(__m128i s, __m128i d, __m128i mod, bool modulate) {
-    if (modulate) s = Div255(_mm_mullo_epi16(s, mod));
-    const __m128i a = BroadcastAlpha(s);
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    s = _mm_or_si128(s, alphaLanes);
-    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
-}
-
-void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i mod16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod)), zero);
-    const bool modulate = mod != ArgbBlit::kWhite;
-    int x = Simd::HasAvx2() ? Simd::BlendRowAvx2(src, dst, w, mod) : 0;
-    for (; x + 4 <= w; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        const __m128i alpha = _mm_and_si128(s, alphaMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
-        if (!modulate && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-        const __m128i lo =
-            BlendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod16, modulate);
-        const __m128i hi =
-            BlendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod16, modulate);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    switch (Current()) {
+        case Isa::Avx2:
+            x = Simd::BlendRowAvx2(src, dst, w, mod);
+            [[fallthrough]];
+        case Isa::Sse2:
+            x += Simd::BlendRowSse2(src + x, dst + x, w - x, mod);
+            break;
+        case Isa::Scalar:
+            break;
     }
-    BlendRowScalar(src + x, dst + x, w - x, mod);
-}
-
-#else
-
-void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
-    BlendRowScalar(src, dst, w, mod);
-}
-
 #endif
+    for (; x < w; ++x) dst[x] = BlendPixel(Modulate(src[x], mod), dst[x]);
+}
+
+// SDL's blended fill: every product divided by 255 and truncated.
+inline std::uint32_t FillPixel(std::uint32_t colour, std::uint32_t d) {
+    const std::uint32_t a = colour >> 24, keep = 255 - a;
+    std::uint32_t out = (Channel(d, 24) * keep / 255 + a) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= (Channel(d, shift) * keep / 255 + Channel(colour, shift) * a / 255) << shift;
+    }
+    return out;
+}
+
+void FillRow(std::uint32_t* dst, int w, std::uint32_t argb) {
+    int x = 0;
+#if defined(__SSE2__)
+    switch (Current()) {
+        case Isa::Avx2:
+            x = Simd::FillRowAvx2(dst, w, argb);
+            [[fallthrough]];
+        case Isa::Sse2:
+            x += Simd::FillRowSse2(dst + x, w - x, argb);
+            break;
+        case Isa::Scalar:
+            break;
+    }
+#endif
+    for (; x < w; ++x) dst[x] = FillPixel(argb, dst[x]);
+}
 
 // Destination rows this far ahead are asked into the cache while the current one blends: a
 // sprite's rows are a frame's width apart, too far for the hardware prefetcher to follow.
@@ -136,6 +140,20 @@ inline void PrefetchRow(const std::uint32_t* row, int w) {
 
 }  // namespace
 
+ArgbBlit::Isa ArgbBlit::BestIsa() {
+    return Widest();
+}
+
+ArgbBlit::Isa ArgbBlit::UseIsa(Isa isa) {
+    const Isa used = std::min(isa, Widest());
+    Active().store(used);
+    return used;
+}
+
+ArgbBlit::Isa ArgbBlit::ActiveIsa() {
+    return Current();
+}
+
 void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
                     int h, std::uint32_t modulate, bool opaqueSource) {
     if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
@@ -147,6 +165,18 @@ void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
             std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
         } else {
             BlendRow(s, d, w, modulate);
+        }
+    }
+}
+
+void ArgbBlit::Fill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint32_t argb) {
+    if (w <= 0 || h <= 0) return;
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (argb >> 24 == 255) {
+            std::fill(d, d + w, argb);
+        } else {
+            FillRow(d, w, argb);
         }
     }
 }
@@ -165,13 +195,20 @@ void LimitSpan(float c0, float cx, float lo, float hi, float& from, float& to) {
     to = std::min(to, b);
 }
 
-// a + (b - a) * t / 256 in both 8-bit channel pairs of a packed pixel.
+// a + (b - a) * t / 256 in both 8-bit channel pairs of a packed pixel, truncated.
 inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
     const std::uint32_t it = 256 - t;
     const std::uint32_t rb = (((a & 0x00FF00FFu) * it + (b & 0x00FF00FFu) * t) >> 8) & 0x00FF00FFu;
     const std::uint32_t ag =
         (((a >> 8) & 0x00FF00FFu) * it + ((b >> 8) & 0x00FF00FFu) * t) & 0xFF00FF00u;
     return rb | ag;
+}
+
+// The texel pairs at row0[0..1] and row1[0..1] mixed by fy, then the two columns by fx (the
+// order the vector kernels mix in).
+inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1,
+                              std::uint32_t fx, std::uint32_t fy) {
+    return Lerp(Lerp(row0[0], row1[0], fy), Lerp(row0[1], row1[1], fy), fx);
 }
 
 // x / 255 rounded in both 16-bit lanes, for lanes <= 255 * 255.
@@ -207,139 +244,40 @@ inline std::uint32_t ModulatePremultiplied(std::uint32_t s, std::uint32_t mod) {
     return out;
 }
 
-#if defined(__SSE2__)
-
-// Bilinear mix of the texel pairs at row0[0..1] and row1[0..1], weights out of 256.
-inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1,
-                              std::uint32_t fx, std::uint32_t fy) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
-    const __m128i bottom =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
-    const __m128i wy0 = _mm_set1_epi16(static_cast<short>(256 - fy));
-    const __m128i wy1 = _mm_set1_epi16(static_cast<short>(fy));
-    const __m128i column =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), 8);
-    const short left = static_cast<short>(256 - fx), right = static_cast<short>(fx);
-    const __m128i wx = _mm_set_epi16(right, right, right, right, left, left, left, left);
-    const __m128i weighted = _mm_mullo_epi16(column, wx);
-    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
-}
-
-// One row of a blit whose source rows do not change along the destination row (upright, scaled
-// or not): the two source rows are mixed once per source column, then each destination pixel
-// mixes two neighbouring columns. The same arithmetic as Bilinear, in the same order, so the
-// pixels are those of the per-pixel path. `col` gets four lanes per column of [c0, c1].
-inline void MixColumns(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
-                       int c0, int c1, std::uint16_t* col) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wy0 = _mm_set1_epi16(static_cast<short>(256 - fy));
-    const __m128i wy1 = _mm_set1_epi16(static_cast<short>(fy));
-    int c = c0;
-    for (; c + 1 <= c1; c += 2) {
-        const __m128i top =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + c)), zero);
-        const __m128i bottom =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + c)), zero);
-        const __m128i mixed = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(col + 4 * (c - c0)), mixed);
-    }
-    for (; c <= c1; ++c) {
-        for (int lane = 0; lane < 4; ++lane) {
-            const std::uint32_t top = Channel(row0[c], 8 * lane);
-            const std::uint32_t bottom = Channel(row1[c], 8 * lane);
-            col[4 * (c - c0) + lane] =
-                static_cast<std::uint16_t>((top * (256 - fy) + bottom * fy) >> 8);
-        }
-    }
-}
-
-// The pixel fx / 256 of the way from the mixed column at col[0..3] to the one at col[4..7].
-inline __m128i MixPair(const std::uint16_t* col, std::uint32_t fx) {
-    // Weights 256 - fx in the first four lanes, fx in the others: (~fx + 257) is 256 - fx.
-    const __m128i invertLow = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
-    const __m128i addLow = _mm_set_epi16(0, 0, 0, 0, 257, 257, 257, 257);
-    const __m128i wx =
-        _mm_add_epi16(_mm_xor_si128(_mm_set1_epi16(static_cast<short>(fx)), invertLow), addLow);
-    const __m128i weighted =
-        _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)), wx);
-    return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-}
-
-inline __m128i Div255Wide(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-// Premultiplied pixels in 16-bit lanes (b, g, r, a) times the modulation, as
-// ModulatePremultiplied computes it.
-inline __m128i ModulateWide(__m128i s, std::uint32_t mod) {
-    if (mod == ArgbBlit::kWhite) return s;
-    const __m128i ma = _mm_set1_epi16(static_cast<short>(mod >> 24));
-    if ((mod & 0x00FFFFFFu) == 0x00FFFFFFu) return Div255Wide(_mm_mullo_epi16(s, ma));
-    // Colour lanes: s * m / 255 * a / 255; the alpha lane is multiplied by 255 first, which
-    // Div255 undoes exactly, so it gets s * a / 255.
-    const __m128i m16 =
-        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod | 0xFF000000u)), _mm_setzero_si128());
-    const __m128i coloured = Div255Wide(_mm_mullo_epi16(s, m16));
-    return Div255Wide(_mm_mullo_epi16(coloured, ma));
-}
-
-// Premultiplied pixels over destination pixels, as OverPremultiplied computes them (its
-// shortcuts for alpha 0 and 255 give what this gives).
-inline __m128i OverWide(__m128i s, __m128i d) {
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
-                                          _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i k = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return _mm_add_epi16(s, Div255Wide(_mm_mullo_epi16(d, k)));
-}
-
-// Draws `count` pixels of an upright row: the source rows (row0, row1) mixed by fy, columns
-// stepped in 16.16 from u, every tap inside the region.
-void UprightSpan(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
-                 std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
-                 std::uint32_t modulate) {
-    thread_local std::vector<std::uint16_t> col;  // each drawing thread has its own
-    const std::int32_t last = u + (count - 1) * stepU;
-    const int c0 = std::min(u, last) >> 16, c1 = (std::max(u, last) >> 16) + 1;
-    col.resize(static_cast<std::size_t>(c1 - c0 + 1) * 4);
-    MixColumns(row0, row1, fy, c0, c1, col.data());
-    const __m128i zero = _mm_setzero_si128();
-    const std::uint16_t* base = col.data() - 4 * static_cast<std::ptrdiff_t>(c0);
+// The first pixels of an interior span (every tap inside the picture) drawn by the widest
+// kernel; returns how many.
+int InteriorKernel(const std::uint32_t* base, int pitch, std::int32_t u, std::int32_t v,
+                   std::int32_t stepU, std::int32_t stepV, int count, std::uint32_t* dst,
+                   std::uint32_t mod) {
     int x = 0;
-    for (; x + 2 <= count; x += 2, u += 2 * stepU) {
-        const std::int32_t u1 = u + stepU;
-        __m128i s = _mm_unpacklo_epi64(MixPair(base + 4 * (u >> 16), (u >> 8) & 0xFF),
-                                       MixPair(base + 4 * (u1 >> 16), (u1 >> 8) & 0xFF));
-        // Clear pixels leave the destination as it is: skip a clear pair.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi64(s, 48), zero)) == 0xFFFF) continue;
-        s = ModulateWide(s, modulate);
-        const __m128i d =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x)), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x),
-                         _mm_packus_epi16(OverWide(s, d), zero));
+#if defined(__SSE2__)
+    switch (Current()) {
+        case Isa::Avx2:
+            // Upright rows mix their source rows once per column (below), cheaper than gathering.
+            if (stepV != 0)
+                x = Simd::BilinearSpanAvx2(base, pitch, u, v, stepU, stepV, count, dst, mod);
+            [[fallthrough]];
+        case Isa::Sse2:
+            u += x * stepU;
+            v += x * stepV;
+            if (stepV == 0) {
+                const std::uint32_t* r0 = base + static_cast<std::ptrdiff_t>(v >> 16) * pitch;
+                x += Simd::UprightSpanSse2(r0, r0 + pitch, (v >> 8) & 0xFF, u, stepU, count - x,
+                                           dst + x, mod);
+            } else {
+                x += Simd::BilinearSpanSse2(base, pitch, u, v, stepU, stepV, count - x, dst + x,
+                                            mod);
+            }
+            break;
+        case Isa::Scalar:
+            break;
     }
-    if (x < count) {
-        const __m128i p = MixPair(base + 4 * (u >> 16), (u >> 8) & 0xFF);
-        const auto packed =
-            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, zero)));
-        if (packed >> 24 != 0)
-            dst[x] = OverPremultiplied(ModulatePremultiplied(packed, modulate), dst[x]);
-    }
-}
-
-#define SP_HAS_UPRIGHT_SPAN 1
 #else
-
-inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1,
-                              std::uint32_t fx, std::uint32_t fy) {
-    return Lerp(Lerp(row0[0], row0[1], fx), Lerp(row1[0], row1[1], fx), fy);
-}
-
+    (void)base, (void)pitch, (void)u, (void)v, (void)stepU, (void)stepV, (void)count, (void)dst,
+        (void)mod;
 #endif
+    return x;
+}
 
 }  // namespace
 
@@ -421,17 +359,11 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
         int x = start;
         for (; x < end; ++x, u += stepU, v += stepV) {
             if (x == inner) {
-#if defined(SP_HAS_UPRIGHT_SPAN)
-                if (stepV == 0 && innerEnd > inner) {
-                    // Upright: the row samples one pair of source rows all along.
-                    const std::uint32_t* r0 =
-                        base + static_cast<std::ptrdiff_t>(v >> 16) * src.pitch;
-                    UprightSpan(r0, r0 + src.pitch, (v >> 8) & 0xFF, u, stepU, innerEnd - inner,
-                                row + inner, modulate);
-                    u += stepU * (innerEnd - inner);
-                    x = innerEnd;
-                }
-#endif
+                const int drawn = InteriorKernel(base, src.pitch, u, v, stepU, stepV,
+                                                 innerEnd - inner, row + inner, modulate);
+                x += drawn;
+                u += drawn * stepU;
+                v += drawn * stepV;
                 for (; x < innerEnd; ++x, u += stepU, v += stepV) {
                     const std::uint32_t* r0 =
                         base + static_cast<std::ptrdiff_t>(v >> 16) * src.pitch + (u >> 16);
@@ -452,8 +384,7 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                 const std::uint32_t* r1 =
                     base + static_cast<std::ptrdiff_t>(std::min(ty + 1, lastY)) * src.pitch;
                 if ((r0[xa] | r0[xb] | r1[xa] | r1[xb]) >> 24 == 0) continue;  // clear texels
-                p = xb == xa + 1 ? Bilinear(r0 + xa, r1 + xa, fx, fy)
-                                 : Lerp(Lerp(r0[xa], r0[xb], fx), Lerp(r1[xa], r1[xb], fx), fy);
+                p = Lerp(Lerp(r0[xa], r1[xa], fy), Lerp(r0[xb], r1[xb], fy), fx);
             } else {
                 const int tx = std::clamp(u, 0, maxU) >> 16, ty = std::clamp(v, 0, maxV) >> 16;
                 p = base[static_cast<std::ptrdiff_t>(ty) * src.pitch + tx];

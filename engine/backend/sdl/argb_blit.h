@@ -2,7 +2,7 @@
 // Straight-alpha "over" blending of 32-bit ARGB pixel rows with a colour multiplier, for drawing
 // directly into the headless surface. Gives SDL's BLEND result with colour and alpha modulation:
 // s' = src * modulate, rgb = s'.rgb * s'.a + dst * (1 - s'.a), alpha = s'.a + dst.a * (1 - s'.a).
-// Thread safety: pure functions; any thread.
+// Thread safety: pure functions, any thread; UseIsa only while nothing draws.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +14,27 @@ public:
     /// No modulation: opaque white.
     static constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
+    /// Instruction sets the blits run on, narrowest first. Every one gives the same pixels.
+    enum class Isa { Scalar, Sse2, Avx2 };
+    /// The widest instruction set this build and CPU run (the default).
+    static Isa BestIsa();
+    /// Makes every blit use `isa`, or the widest one below it that runs here; returns the one
+    /// now used. For tests and benchmarks comparing the paths.
+    static Isa UseIsa(Isa isa);
+    /// The instruction set the blits use now.
+    static Isa ActiveIsa();
+
     /// Blends a w x h block of src over dst, every source pixel first multiplied by `modulate`
     /// (ARGB). Pitches are in pixels. An opaque source (every alpha 255) under opaque white is
     /// copied.
     static void Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
                      int w, int h, std::uint32_t modulate, bool opaqueSource);
+
+    /// Fills a w x h block with the straight-alpha colour `argb`: copied when its alpha is 255,
+    /// else blended as SDL's software renderer blends a filled rectangle (each product divided
+    /// by 255 and truncated: rgb = c * a / 255 + dst * (255 - a) / 255, and the same with 255
+    /// for c in the alpha channel), so the pixels are SDL's own.
+    static void Fill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint32_t argb);
 
     /// A region of a source picture, in pixels.
     struct Region {

@@ -1,7 +1,11 @@
-// The straight-alpha row blend of ArgbBlit::Over eight pixels at a time, for CPUs with AVX2.
-// Built with -mavx2 on its own, and called only after the CPU said it has AVX2, so the rest of
-// the program still runs on any x86-64. Same arithmetic as the SSE2 and scalar loops, lane by
-// lane, so the pixels do not depend on which one ran.
+// ArgbBlit's row kernels eight pixels at a time, for CPUs with AVX2. Built with -mavx2 on its
+// own, and called only after the CPU said it has AVX2, so the rest of the program still runs on
+// any x86-64. Same arithmetic as the SSE2 and scalar code, lane by lane, so the pixels do not
+// depend on which one ran.
+//
+// The 256-bit unpacks work inside each 128-bit half: unpacking eight pixels to 16-bit lanes
+// gives pixels 0, 1, 4, 5 in the "lo" vector and 2, 3, 6, 7 in the "hi" one, and packing the
+// two back puts them in order again. Per-pixel weights are unpacked the same way.
 
 #include "engine/backend/sdl/argb_blit_simd.h"
 
@@ -13,8 +17,17 @@ namespace Engine::Simd {
 
 namespace {
 
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+// x / 255 rounded, for lanes <= 255 * 255.
 inline __m256i Div255(__m256i x) {
     x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// x / 255 truncated, for lanes <= 255 * 255.
+inline __m256i Div255Down(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(1));
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
@@ -23,7 +36,8 @@ inline __m256i BroadcastAlpha(__m256i wide) {
                                   _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-// Four pixels in 16-bit lanes: modulated source over destination (see BlendWide).
+// Four pixels in 16-bit lanes: modulated straight-alpha source over destination (see the SSE2
+// BlendWide).
 inline __m256i BlendWide(__m256i s, __m256i d, __m256i mod, bool modulate) {
     if (modulate) s = Div255(_mm256_mullo_epi16(s, mod));
     const __m256i a = BroadcastAlpha(s);
@@ -34,13 +48,43 @@ inline __m256i BlendWide(__m256i s, __m256i d, __m256i mod, bool modulate) {
     return Div255(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
 }
 
+// Premultiplied pixels times the modulation (see the SSE2 ModulateWide).
+struct Modulation {
+    explicit Modulation(std::uint32_t mod)
+        : white(mod == kWhite),
+          alphaOnly((mod & 0x00FFFFFFu) == 0x00FFFFFFu),
+          alpha(_mm256_set1_epi16(static_cast<short>(mod >> 24))),
+          colour(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(mod | 0xFF000000u)),
+                                      _mm256_setzero_si256())) {}
+    __m256i Apply(__m256i s) const {
+        if (white) return s;
+        if (alphaOnly) return Div255(_mm256_mullo_epi16(s, alpha));
+        return Div255(_mm256_mullo_epi16(Div255(_mm256_mullo_epi16(s, colour)), alpha));
+    }
+    bool white, alphaOnly;
+    __m256i alpha, colour;
+};
+
+// Premultiplied pixels over destination pixels: s + d * (255 - s.a) / 255.
+inline __m256i OverWide(__m256i s, __m256i d) {
+    const __m256i k = _mm256_sub_epi16(_mm256_set1_epi16(255), BroadcastAlpha(s));
+    return _mm256_add_epi16(s, Div255(_mm256_mullo_epi16(d, k)));
+}
+
+// a + (b - a) * t / 256 per 16-bit lane, truncated: (a * (256 - t) + b * t) >> 8.
+inline __m256i Lerp(__m256i a, __m256i b, __m256i t) {
+    const __m256i it = _mm256_sub_epi16(_mm256_set1_epi16(256), t);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, it), _mm256_mullo_epi16(b, t)),
+                             8);
+}
+
 }  // namespace
 
 int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i mod16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(mod)), zero);
-    const bool modulate = mod != 0xFFFFFFFFu;
+    const bool modulate = mod != kWhite;
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
@@ -51,11 +95,86 @@ int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint3
             continue;
         }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-        // unpack works inside each 128-bit half; packus puts the pixels back in order.
         const __m256i lo = BlendWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
                                      mod16, modulate);
         const __m256i hi = BlendWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
                                      mod16, modulate);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+int FillRowAvx2(std::uint32_t* dst, int w, std::uint32_t argb) {
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint32_t a = argb >> 24;
+    const __m256i colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(argb)), zero);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i scaled =
+        Div255Down(_mm256_mullo_epi16(colour, _mm256_set1_epi16(static_cast<short>(a))));
+    const __m256i add = _mm256_blendv_epi8(scaled, colour, alphaLanes);
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - a));
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i lo = _mm256_add_epi16(
+            Div255Down(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep)), add);
+        const __m256i hi = _mm256_add_epi16(
+            Div255Down(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep)), add);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::int32_t v,
+                     std::int32_t stepU, std::int32_t stepV, int count, std::uint32_t* dst,
+                     std::uint32_t mod) {
+    if (count < 8) return 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i fraction = _mm256_set1_epi32(0xFF);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i pitches = _mm256_set1_epi32(pitch);
+    const __m256i stepU8 = _mm256_set1_epi32(8 * stepU), stepV8 = _mm256_set1_epi32(8 * stepV);
+    const Modulation modulation(mod);
+    const int* top = reinterpret_cast<const int*>(base);
+    const int* bottom = reinterpret_cast<const int*>(base + pitch);
+    __m256i us =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepU)));
+    __m256i vs =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepV)));
+    int x = 0;
+    for (; x + 8 <= count;
+         x += 8, us = _mm256_add_epi32(us, stepU8), vs = _mm256_add_epi32(vs, stepV8)) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
+                                            _mm256_srai_epi32(us, 16));
+        const __m256i tl = _mm256_i32gather_epi32(top, at, 4);
+        const __m256i tr = _mm256_i32gather_epi32(top + 1, at, 4);
+        const __m256i bl = _mm256_i32gather_epi32(bottom, at, 4);
+        const __m256i br = _mm256_i32gather_epi32(bottom + 1, at, 4);
+        // Clear texels leave the destination as it is: skip eight clear pixels.
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(any, alphaMask), zero)) ==
+            -1) {
+            continue;
+        }
+        // Each pixel's weight in both 16-bit halves of its 32-bit lane, then in all four lanes
+        // of its pixel.
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 8), fraction);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vs, 8), fraction);
+        const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        auto half = [&](auto unpack8, auto unpack32) {
+            const __m256i wx = unpack32(fx2, fx2), wy = unpack32(fy2, fy2);
+            const __m256i left = Lerp(unpack8(tl, zero), unpack8(bl, zero), wy);
+            const __m256i right = Lerp(unpack8(tr, zero), unpack8(br, zero), wy);
+            const __m256i s = modulation.Apply(Lerp(left, right, wx));
+            return OverWide(s, unpack8(d, zero));
+        };
+        const __m256i lo = half([](__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); },
+                                [](__m256i a, __m256i b) { return _mm256_unpacklo_epi32(a, b); });
+        const __m256i hi = half([](__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); },
+                                [](__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); });
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
     }
     return x;

@@ -1,6 +1,8 @@
 #pragma once
-// Inside ArgbBlit: the row kernels built for wider vector units than the baseline, each in a
-// file of its own compiled for that unit, and whether this CPU can run them.
+// Inside ArgbBlit: the row kernels for SSE2 (every x86-64) and AVX2 (asked at run time), each
+// instruction set in a file of its own compiled for it, and whether this CPU can run AVX2.
+// Every kernel draws the first pixels of a row and returns how many it drew; ArgbBlit's scalar
+// code draws the rest with the same arithmetic, so the pixels never depend on the kernel.
 // Thread safety: pure functions; any thread.
 
 #include <cstdint>
@@ -10,8 +12,28 @@ namespace Engine::Simd {
 /// Whether the CPU runs AVX2 code (asked once).
 bool HasAvx2();
 
-/// The first pixels of ArgbBlit's straight-alpha row blend, eight at a time; returns how many
-/// it drew (a multiple of 8; the caller draws the rest). AVX2 only: call when HasAvx2().
+/// Straight-alpha row blend of ArgbBlit::Over, four (SSE2) or eight (AVX2) pixels at a time.
+int BlendRowSse2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod);
 int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod);
+
+/// A row of ArgbBlit::Fill's blended fill (alpha below 255).
+int FillRowSse2(std::uint32_t* dst, int w, std::uint32_t argb);
+int FillRowAvx2(std::uint32_t* dst, int w, std::uint32_t argb);
+
+/// The bilinear samples of premultiplied texels over a straight-alpha row: pixel k mixes the
+/// texels around (u + k * stepU, v + k * stepV), 16.16 fixed point, in the picture `base` with
+/// `pitch` pixels per row; every tap of every pixel lies inside the picture.
+int BilinearSpanSse2(const std::uint32_t* base, int pitch, std::int32_t u, std::int32_t v,
+                     std::int32_t stepU, std::int32_t stepV, int count, std::uint32_t* dst,
+                     std::uint32_t mod);
+int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::int32_t v,
+                     std::int32_t stepU, std::int32_t stepV, int count, std::uint32_t* dst,
+                     std::uint32_t mod);
+
+/// The same for an upright row (stepV 0: one pair of source rows, row0 over row1 mixed by fy),
+/// separably: the two rows are mixed once per source column, then the columns per pixel.
+int UprightSpanSse2(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                    std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
+                    std::uint32_t mod);
 
 }  // namespace Engine::Simd

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -182,6 +183,127 @@ TEST(ArgbBlit, PremultiplyScalesColourByAlpha) {
     ExpectPixelNear(out[0], 0x80804020u, 1);
     EXPECT_EQ(out[1], 0u);
     EXPECT_EQ(out[2], 0xFF102030u);
+}
+
+// Makes the blits use one instruction set for the life of the guard.
+class IsaGuard {
+public:
+    explicit IsaGuard(ArgbBlit::Isa isa) : m_before(ArgbBlit::ActiveIsa()) {
+        m_used = ArgbBlit::UseIsa(isa);
+    }
+    ~IsaGuard() { ArgbBlit::UseIsa(m_before); }
+    IsaGuard(const IsaGuard&) = delete;
+    IsaGuard& operator=(const IsaGuard&) = delete;
+    ArgbBlit::Isa Used() const { return m_used; }
+
+private:
+    ArgbBlit::Isa m_before, m_used;
+};
+
+// The mapping of a source of srcW x srcH texels onto the parallelogram with corner p0 and edges
+// `across` (the source's top edge) and `down` (its left edge), in destination pixels.
+ArgbBlit::Mapping ParallelogramMapping(float p0x, float p0y, float acrossX, float acrossY,
+                                       float downX, float downY, float srcW, float srcH,
+                                       bool mirrored) {
+    const float det = acrossX * downY - acrossY * downX;
+    ArgbBlit::Mapping m;
+    m.alphaX = downY / det;
+    m.alphaY = -downX / det;
+    m.alpha0 = -(downY * p0x - downX * p0y) / det;
+    m.betaX = -acrossY / det;
+    m.betaY = acrossX / det;
+    m.beta0 = -(acrossX * p0y - acrossY * p0x) / det;
+    m.originU = mirrored ? srcW : 0;
+    m.acrossU = mirrored ? -srcW : srcW;
+    m.downV = srcH;
+    return m;
+}
+
+// Each vector kernel (SSE2, AVX2) against the scalar code on random pixels: the straight-alpha
+// blend, the filled rectangle and the sampled parallelograms (upright scaled, mirrored, turned
+// by several angles, sheared, nearest and bilinear, with every kind of modulation) give the
+// same bytes, rows of every length included (vector bodies and scalar tails).
+TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
+    constexpr int kSrcW = 37, kSrcH = 29, kDst = 96;
+    std::mt19937 rng(21);
+    std::vector<std::uint32_t> straight(kSrcW * kSrcH), premultiplied(straight.size());
+    for (auto& p : straight) {
+        const std::uint32_t pick = rng() % 4;
+        const std::uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng() & 0xFF;
+        p = (rng() & 0x00FFFFFFu) | alpha << 24;
+    }
+    ArgbBlit::Premultiply(straight.data(), premultiplied.data(), straight.size());
+    std::vector<std::uint32_t> background(kDst * kDst);
+    for (auto& p : background) p = rng();
+    const ArgbBlit::Region region{premultiplied.data(), kSrcW, 0, 0, kSrcW, kSrcH};
+    const std::uint32_t mods[] = {ArgbBlit::kWhite, 0x9CFFFFFFu, 0xFF40C0E0u, 0x7722FF88u};
+
+    const struct {
+        const char* name;
+        float p0x, p0y, acrossX, acrossY, downX, downY;
+        bool mirrored;
+    } shapes[] = {
+        {"enlarged", 3.3f, 2.7f, 81.0f, 0, 0, 70.5f, false},
+        {"shrunk", 10.0f, 11.5f, 23.4f, 0, 0, 17.0f, false},
+        {"mirrored", 2.0f, 5.0f, 60.0f, 0, 0, 44.0f, true},
+        {"turned 17", 20.0f, 1.0f, 60.0f, 18.3f, -13.1f, 43.0f, false},
+        {"turned 130", 70.0f, 60.0f, -38.6f, 46.0f, -37.5f, -31.4f, false},
+        {"turned mirrored", 30.0f, 8.0f, 45.0f, 30.0f, -22.0f, 33.0f, true},
+        {"sheared", 5.0f, 6.0f, 70.0f, 4.0f, 20.0f, 60.0f, false},
+    };
+    // Everything drawn with one instruction set, in order, onto one destination per call.
+    auto drawAll = [&](ArgbBlit::Isa isa) {
+        IsaGuard guard(isa);
+        std::vector<std::vector<std::uint32_t>> pictures;
+        for (std::uint32_t mod : mods) {
+            for (int w : {1, 3, 4, 7, 8, 15, 16, 37}) {
+                auto dst = background;
+                ArgbBlit::Over(straight.data(), kSrcW, dst.data() + 1, kDst, w, kSrcH, mod, false);
+                pictures.push_back(std::move(dst));
+            }
+            for (const auto& shape : shapes) {
+                for (bool bilinear : {true, false}) {
+                    auto dst = background;
+                    const auto m = ParallelogramMapping(shape.p0x, shape.p0y, shape.acrossX,
+                                                        shape.acrossY, shape.downX, shape.downY,
+                                                        kSrcW, kSrcH, shape.mirrored);
+                    ArgbBlit::Transformed(region, m, dst.data(), kDst, 0, 0, kDst, kDst, mod,
+                                          bilinear);
+                    pictures.push_back(std::move(dst));
+                }
+            }
+        }
+        for (std::uint32_t colour : {0xFF123456u, 0x80FFFFFFu, 0x01000000u, 0xFE9933CCu}) {
+            auto dst = background;
+            ArgbBlit::Fill(dst.data() + 2, kDst, 45, 30, colour);
+            pictures.push_back(std::move(dst));
+        }
+        return pictures;
+    };
+    const auto scalar = drawAll(ArgbBlit::Isa::Scalar);
+    for (std::size_t i = 0; i < scalar.size(); ++i) {
+        std::size_t drawn = 0;
+        for (std::size_t p = 0; p < background.size(); ++p) drawn += scalar[i][p] != background[p];
+        EXPECT_GT(drawn, 20u) << "picture " << i << " drew almost nothing";
+    }
+    for (ArgbBlit::Isa isa : {ArgbBlit::Isa::Sse2, ArgbBlit::Isa::Avx2}) {
+        if (ArgbBlit::UseIsa(isa) != isa) {
+            ArgbBlit::UseIsa(ArgbBlit::BestIsa());
+            std::printf("This CPU or build has no instruction set %d: not compared\n",
+                        static_cast<int>(isa));
+            continue;
+        }
+        ArgbBlit::UseIsa(ArgbBlit::BestIsa());
+        const auto vector = drawAll(isa);
+        ASSERT_EQ(vector.size(), scalar.size());
+        for (std::size_t i = 0; i < scalar.size(); ++i) {
+            std::size_t differing = 0;
+            for (std::size_t p = 0; p < scalar[i].size(); ++p)
+                differing += scalar[i][p] != vector[i][p];
+            EXPECT_EQ(differing, 0u)
+                << "instruction set " << static_cast<int>(isa) << ", picture " << i;
+        }
+    }
 }
 
 }  // namespace
