@@ -169,11 +169,12 @@ void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
     }
 }
 
-void ArgbBlit::Fill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint32_t argb) {
+void ArgbBlit::Fill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint32_t argb,
+                    bool blend) {
     if (w <= 0 || h <= 0) return;
     for (int y = 0; y < h; ++y) {
         std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        if (argb >> 24 == 255) {
+        if (!blend || argb >> 24 == 255) {
             std::fill(d, d + w, argb);
         } else {
             FillRow(d, w, argb);
@@ -251,27 +252,22 @@ int InteriorKernel(const std::uint32_t* base, int pitch, std::int32_t u, std::in
                    std::uint32_t mod) {
     int x = 0;
 #if defined(__SSE2__)
-    switch (Current()) {
-        case Isa::Avx2:
-            // Upright rows mix their source rows once per column (below), cheaper than gathering.
-            if (stepV != 0)
-                x = Simd::BilinearSpanAvx2(base, pitch, u, v, stepU, stepV, count, dst, mod);
-            [[fallthrough]];
-        case Isa::Sse2:
-            u += x * stepU;
-            v += x * stepV;
-            if (stepV == 0) {
-                const std::uint32_t* r0 = base + static_cast<std::ptrdiff_t>(v >> 16) * pitch;
-                x += Simd::UprightSpanSse2(r0, r0 + pitch, (v >> 8) & 0xFF, u, stepU, count - x,
-                                           dst + x, mod);
-            } else {
-                x += Simd::BilinearSpanSse2(base, pitch, u, v, stepU, stepV, count - x, dst + x,
-                                            mod);
-            }
-            break;
-        case Isa::Scalar:
-            break;
+    const Isa isa = Current();
+    if (isa == Isa::Scalar) return 0;
+    if (stepV == 0) {
+        // Upright: the row samples one pair of source rows all along.
+        const std::uint32_t* r0 = base + static_cast<std::ptrdiff_t>(v >> 16) * pitch;
+        const std::uint32_t fy = (v >> 8) & 0xFF;
+        if (isa == Isa::Avx2)
+            x = Simd::UprightSpanAvx2(r0, r0 + pitch, fy, u, stepU, count, dst, mod);
+        x += Simd::UprightSpanSse2(r0, r0 + pitch, fy, u + x * stepU, stepU, count - x, dst + x,
+                                   mod);
+        return x;
     }
+    if (isa == Isa::Avx2)
+        x = Simd::BilinearSpanAvx2(base, pitch, u, v, stepU, stepV, count, dst, mod);
+    x += Simd::BilinearSpanSse2(base, pitch, u + x * stepU, v + x * stepV, stepU, stepV, count - x,
+                                dst + x, mod);
 #else
     (void)base, (void)pitch, (void)u, (void)v, (void)stepU, (void)stepV, (void)count, (void)dst,
         (void)mod;

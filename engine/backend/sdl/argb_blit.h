@@ -30,11 +30,12 @@ public:
     static void Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
                      int w, int h, std::uint32_t modulate, bool opaqueSource);
 
-    /// Fills a w x h block with the straight-alpha colour `argb`: copied when its alpha is 255,
-    /// else blended as SDL's software renderer blends a filled rectangle (each product divided
-    /// by 255 and truncated: rgb = c * a / 255 + dst * (255 - a) / 255, and the same with 255
-    /// for c in the alpha channel), so the pixels are SDL's own.
-    static void Fill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint32_t argb);
+    /// Fills a w x h block with the straight-alpha colour `argb`: set as it is, or with `blend`
+    /// and an alpha below 255 blended as SDL's software renderer blends a filled rectangle (each
+    /// product divided by 255 and truncated: rgb = c * a / 255 + dst * (255 - a) / 255, and the
+    /// same with 255 for c in the alpha channel), so the pixels are SDL's own.
+    static void Fill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint32_t argb,
+                     bool blend);
 
     /// A region of a source picture, in pixels.
     struct Region {

@@ -13,6 +13,10 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace Engine::Simd {
 
 namespace {
@@ -176,6 +180,82 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
         const __m256i hi = half([](__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); },
                                 [](__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); });
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+int UprightSpanAvx2(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                    std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
+                    std::uint32_t mod) {
+    if (count < 4) return 0;
+    // The two source rows mixed once per source column of [c0, c1], four 16-bit lanes each.
+    thread_local std::vector<std::uint16_t> col;  // each drawing thread has its own
+    const std::int32_t last = u + (count - 1) * stepU;
+    const int c0 = std::min(u, last) >> 16, c1 = (std::max(u, last) >> 16) + 1;
+    const int columns = c1 - c0 + 1;
+    col.resize(static_cast<std::size_t>(columns + 3) * 4);  // whole groups of four
+    const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy));
+    for (int c = 0; c < columns; c += 4) {
+        // The last group may read up to three texels past c1: they are mixed but never used.
+        const int n = std::min(4, columns - c);
+        __m128i top, bottom;
+        if (n == 4) {
+            top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + c0 + c));
+            bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + c0 + c));
+        } else {
+            alignas(16) std::uint32_t t[4] = {}, b[4] = {};
+            std::copy(row0 + c0 + c, row0 + c0 + c + n, t);
+            std::copy(row1 + c0 + c, row1 + c0 + c + n, b);
+            top = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+            bottom = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+        }
+        const __m256i mixed = Lerp(_mm256_cvtepu8_epi16(top), _mm256_cvtepu8_epi16(bottom), wy);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(col.data() + 4 * c), mixed);
+    }
+    // Per pixel: the columns at its left and right tap, interleaved channel by channel, times
+    // (256 - fx, fx) summed in 32 bits by madd, which is exactly the scalar sum.
+    const std::uint16_t* base = col.data() - 4 * static_cast<std::ptrdiff_t>(c0);
+    const __m256i interleave =
+        _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                         11, 4, 5, 12, 13, 6, 7, 14, 15);
+    auto pair = [&](std::int32_t a, std::int32_t b) {
+        const __m128i first =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * (a >> 16)));
+        const __m128i second =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * (b >> 16)));
+        return _mm256_shuffle_epi8(_mm256_set_m128i(second, first), interleave);
+    };
+    const __m256i zero = _mm256_setzero_si256();
+    const __m128i fraction = _mm_set1_epi32(0xFF);
+    const __m128i stepU4 = _mm_set1_epi32(4 * stepU);
+    // Weights of pixels 0 and 1 (first pair), 2 and 3 (second pair), each in its 128-bit half.
+    const __m256i firstPair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i secondPair = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    // Pixels come out as 0, 2 | 1, 3 (packus over the two pairs): d is loaded in that order and
+    // the result put back in order.
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const Modulation modulation(mod);
+    __m128i us = _mm_add_epi32(_mm_set1_epi32(u),
+                               _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(stepU)));
+    int x = 0;
+    for (; x + 4 <= count; x += 4, u += 4 * stepU, us = _mm_add_epi32(us, stepU4)) {
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(us, 8), fraction);
+        const __m256i weights = _mm256_castsi128_si256(
+            _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16)));
+        const __m256i a =
+            _mm256_madd_epi16(pair(u, u + stepU), _mm256_permutevar8x32_epi32(weights, firstPair));
+        const __m256i b = _mm256_madd_epi16(pair(u + 2 * stepU, u + 3 * stepU),
+                                            _mm256_permutevar8x32_epi32(weights, secondPair));
+        const __m256i s = _mm256_srli_epi16(_mm256_packus_epi32(a, b), 8);
+        // Clear pixels leave the destination as it is: skip four clear ones.
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi64(_mm256_srli_epi64(s, 48), zero)) == -1) {
+            continue;
+        }
+        const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m256i d = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(d4, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256i out = _mm256_packus_epi16(OverWide(modulation.Apply(s), d), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(out, inOrder)));
     }
     return x;
 }

@@ -35,5 +35,8 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
 int UprightSpanSse2(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
                     std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
                     std::uint32_t mod);
+int UprightSpanAvx2(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                    std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
+                    std::uint32_t mod);
 
 }  // namespace Engine::Simd

@@ -10,13 +10,14 @@
 //  [x] Rectangles, turned or not, go through SDL_RenderCopy(Ex); on the software renderer scaled
 //      ones are drawn from pre-scaled copies (SdlScaledCopies), which is several times faster.
 //  [x] Read-back of the frame as RGBA8 (screenshots, tests).
-//  [x] Headless: upright sprites and texts, and turned or resized ones, are drawn straight into
-//      the surface (ArgbBlit, SSE2 or AVX2), faster than SDL's software blitter; solid quads and
-//      sheared ones go through SDL.
-//  [x] Those blits are queued and drawn in one batch when SDL needs the surface (usually once a
-//      frame), split in two bands of rows of equal work between the render thread and a helper
-//      thread where there are two cores; the rows are independent, so the picture is the same
-//      as with one thread.
+//  [x] Headless: upright sprites and texts, turned or resized ones, solid rectangles and the
+//      frame's clear are drawn straight into the surface (ArgbBlit, SSE2 or AVX2), faster than
+//      SDL's software blitter; fills give SDL's own pixels. Sheared quads go through SDL.
+//  [x] Those drawings are queued and drawn in one batch when SDL needs the surface (usually
+//      once a frame), split in two parts of rows of equal work between the render thread and a
+//      helper thread where there are two cores, each part drawn band by band so the band stays
+//      in the cache; the rows are independent, so the picture is the same as with one thread.
+//      What an opaque full-frame blit covers (the clear under a background) is not drawn.
 // Limitations:
 //  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
 //  [ ] The software renderer samples sheared or mirrored quads (the triangle path) without
@@ -51,6 +52,11 @@ Uint8 ToByte(float v) {
 
 SDL_Color ToSdl(Color c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+std::uint32_t ToArgb(SDL_Color c) {
+    return static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
+           static_cast<std::uint32_t>(c.g) << 8 | c.b;
 }
 
 // Opaque pixels under an opaque colour are copied: the same result as blending, much faster.
@@ -102,27 +108,44 @@ bool IsUprightUv(const std::array<Vector2, 4>& uv) {
 
 }  // namespace
 
-// The queued blits and the surface, drawn over a band of rows by either thread.
+// The queued jobs, drawn over the rows of one thread's part of the surface band by band: every
+// job over one band before the next, so the band stays in the cache while the sprites over it
+// are drawn (32 rows of 1920 pixels are 240 KB).
+constexpr int kBandRows = 32;
+
 struct SdlRenderDevice::JobBatch {
     const std::vector<SurfaceJob>* jobs;
+    std::size_t first;  // the jobs before it are hidden under it
     std::uint32_t* pixels;
     int pitch;
 
     static void Rows(const void* context, int y0, int y1) {
         const auto& batch = *static_cast<const JobBatch*>(context);
-        for (const SurfaceJob& job : *batch.jobs) {
-            const int from = std::max(y0, job.y0), to = std::min(y1, job.y1);
-            if (from >= to) continue;
-            if (job.transformed) {
-                ArgbBlit::Transformed(job.region, job.mapping, batch.pixels, batch.pitch, job.x0,
-                                      from, job.x1, to, job.modulate, job.bilinear);
-            } else {
-                ArgbBlit::Over(
-                    job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch,
-                    job.srcPitch,
-                    batch.pixels + static_cast<std::ptrdiff_t>(from) * batch.pitch + job.x0,
-                    batch.pitch, job.x1 - job.x0, to - from, job.modulate, job.opaque);
+        for (int band = y0; band < y1; band += kBandRows) {
+            const int bandEnd = std::min(y1, band + kBandRows);
+            for (std::size_t i = batch.first; i < batch.jobs->size(); ++i) {
+                batch.Draw((*batch.jobs)[i], band, bandEnd);
             }
+        }
+    }
+
+    void Draw(const SurfaceJob& job, int y0, int y1) const {
+        const int from = std::max(y0, job.y0), to = std::min(y1, job.y1);
+        if (from >= to) return;
+        std::uint32_t* topLeft = pixels + static_cast<std::ptrdiff_t>(from) * pitch + job.x0;
+        switch (job.kind) {
+            case SurfaceJob::Kind::Transformed:
+                ArgbBlit::Transformed(job.region, job.mapping, pixels, pitch, job.x0, from, job.x1,
+                                      to, job.modulate, job.bilinear);
+                break;
+            case SurfaceJob::Kind::Blit:
+                ArgbBlit::Over(job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch,
+                               job.srcPitch, topLeft, pitch, job.x1 - job.x0, to - from,
+                               job.modulate, job.opaque);
+                break;
+            case SurfaceJob::Kind::Fill:
+                ArgbBlit::Fill(topLeft, pitch, job.x1 - job.x0, to - from, job.modulate, job.blend);
+                break;
         }
     }
 };
@@ -162,6 +185,11 @@ void SdlRenderDevice::BeginFrame(Color clearColor) {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clipOn = false;
     const SDL_Color c = ToSdl(clearColor);
+    if (m_surface) {
+        // Queued with the blits: skipped when an opaque blit covers the frame.
+        FillSurface(0, 0, m_surface->w, m_surface->h, ToArgb(c), false, false);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(m_renderer);
@@ -269,9 +297,17 @@ void SdlRenderDevice::ApplyClip(const DrawCommand& command) {
 bool SdlRenderDevice::DrawSolidRect(const DrawCommand& command) {
     const auto& c = command.corners;
     if (!IsAxisAlignedRect(c)) return false;
-    FlushSurface();
     const SDL_FRect dst{c[0].x, m_frameSize.height - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
     const SDL_Color color = ToSdl(command.color);
+    if (m_surface) {
+        // The box SDL's software renderer fills for this rectangle: corner and size truncated,
+        // at least one pixel wide and high.
+        const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+        const int w = std::max(static_cast<int>(dst.w), 1),
+                  h = std::max(static_cast<int>(dst.h), 1);
+        FillSurface(x, y, x + w, y + h, ToArgb(color), color.a != 255, true);
+        return true;
+    }
     SDL_SetRenderDrawBlendMode(m_renderer, BlendFor(true, color));
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(m_renderer, &dst);
@@ -326,9 +362,7 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
                         static_cast<float>(h)};
     }
     const bool unscaled = src.w == w && src.h == h;
-    const std::uint32_t modulate = static_cast<std::uint32_t>(color.a) << 24 |
-                                   static_cast<std::uint32_t>(color.r) << 16 |
-                                   static_cast<std::uint32_t>(color.g) << 8 | color.b;
+    const std::uint32_t modulate = ToArgb(color);
     if (m_surface && pixels && unscaled && placement->degrees == 0.0f) {
         BlitToSurface(pixels, pitch, src.x, src.y, w, h, static_cast<int>(std::lround(dst.x)),
                       static_cast<int>(std::lround(dst.y)), modulate, opaque);
@@ -408,11 +442,9 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
     }
     if (x1 <= x0 || y1 <= y0) return true;
     const SDL_Color c = ToSdl(command.color);
-    const std::uint32_t modulate = static_cast<std::uint32_t>(c.a) << 24 |
-                                   static_cast<std::uint32_t>(c.r) << 16 |
-                                   static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    const std::uint32_t modulate = ToArgb(c);
     SurfaceJob job;
-    job.transformed = true;
+    job.kind = SurfaceJob::Kind::Transformed;
     job.modulate = modulate;
     job.x0 = x0;
     job.y0 = y0;
@@ -527,6 +559,41 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
     m_jobs.push_back(job);
 }
 
+void SdlRenderDevice::FillSurface(int x0, int y0, int x1, int y1, std::uint32_t argb, bool blend,
+                                  bool clip) {
+    x0 = std::max(0, x0), y0 = std::max(0, y0);
+    x1 = std::min(m_surface->w, x1), y1 = std::min(m_surface->h, y1);
+    if (clip && m_clipOn) {
+        x0 = std::max(x0, m_clip[0]);
+        y0 = std::max(y0, m_clip[1]);
+        x1 = std::min(x1, m_clip[0] + m_clip[2]);
+        y1 = std::min(y1, m_clip[1] + m_clip[3]);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    SurfaceJob job;
+    job.kind = SurfaceJob::Kind::Fill;
+    job.modulate = argb;
+    job.blend = blend;
+    job.x0 = x0;
+    job.y0 = y0;
+    job.x1 = x1;
+    job.y1 = y1;
+    m_jobs.push_back(job);
+}
+
+bool SdlRenderDevice::CoversSurface(const SurfaceJob& job) const {
+    if (job.x0 > 0 || job.y0 > 0 || job.x1 < m_surface->w || job.y1 < m_surface->h) return false;
+    switch (job.kind) {
+        case SurfaceJob::Kind::Blit:
+            return job.opaque && job.modulate == ArgbBlit::kWhite;
+        case SurfaceJob::Kind::Fill:
+            return !job.blend || job.modulate >> 24 == 255;
+        case SurfaceJob::Kind::Transformed:
+            return false;
+    }
+    return false;
+}
+
 void SdlRenderDevice::FlushSurface() {
     if (m_jobs.empty()) return;
     // What SDL has queued so far came before these blits: it reaches the surface first.
@@ -535,11 +602,16 @@ void SdlRenderDevice::FlushSurface() {
         m_jobs.clear();
         return;
     }
+    // Jobs under the last one that covers the surface (the clear under a full-screen
+    // background) would be drawn over at once: they are skipped.
+    std::size_t first = m_jobs.size() - 1;
+    while (first > 0 && !CoversSurface(m_jobs[first])) --first;
     // The helper takes the rows below the one where half of the work lies above.
     const int height = m_surface->h;
     m_rowWork.assign(static_cast<std::size_t>(height) + 1, 0);
     std::int64_t total = 0;
-    for (const SurfaceJob& job : m_jobs) {
+    for (std::size_t i = first; i < m_jobs.size(); ++i) {
+        const SurfaceJob& job = m_jobs[i];
         const std::int64_t width = job.x1 - job.x0;
         m_rowWork[static_cast<std::size_t>(job.y0)] += width;
         m_rowWork[static_cast<std::size_t>(job.y1)] -= width;
@@ -550,7 +622,7 @@ void SdlRenderDevice::FlushSurface() {
         perRow += m_rowWork[static_cast<std::size_t>(split)];
         above += perRow;
     }
-    const JobBatch batch{&m_jobs, static_cast<std::uint32_t*>(m_surface->pixels),
+    const JobBatch batch{&m_jobs, first, static_cast<std::uint32_t*>(m_surface->pixels),
                          m_surface->pitch / 4};
     m_rows.Run(&JobBatch::Rows, &batch, 0, height, total, split);
     if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);

@@ -66,10 +66,13 @@ private:
         std::vector<std::uint32_t> premultiplied;  // made on first turned draw
     };
 
-    // A blit into the surface, waiting for the batch: upright (Over) or transformed.
+    // A drawing into the surface, waiting for the batch: an upright blit (Over), a transformed
+    // one, or a filled box (the frame's clear and solid rectangles).
     struct SurfaceJob {
-        bool transformed = false;
-        std::uint32_t modulate = 0;
+        enum class Kind { Blit, Transformed, Fill };
+        Kind kind = Kind::Blit;
+        std::uint32_t modulate = 0;          // fills: the colour
+        bool blend = false;                  // fills: blended (else the colour is set)
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // destination box, clipped
         const std::uint32_t* src = nullptr;  // upright: the source pixel drawn at (x0, y0)
         int srcPitch = 0;
@@ -82,6 +85,10 @@ private:
 
     /// Draws the queued surface blits (before SDL touches the surface again).
     void FlushSurface();
+    /// Queues a box filled with a colour (clipped to the surface and the clip rect when `clip`).
+    void FillSurface(int x0, int y0, int x1, int y1, std::uint32_t argb, bool blend, bool clip);
+    /// Whether the job draws every pixel of the surface opaquely (what lies under it is hidden).
+    bool CoversSurface(const SurfaceJob& job) const;
     void Draw(const DrawCommand& command);
     void ApplyClip(const DrawCommand& command);
     bool DrawSolidRect(const DrawCommand& command);

@@ -275,7 +275,7 @@ TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
         }
         for (std::uint32_t colour : {0xFF123456u, 0x80FFFFFFu, 0x01000000u, 0xFE9933CCu}) {
             auto dst = background;
-            ArgbBlit::Fill(dst.data() + 2, kDst, 45, 30, colour);
+            ArgbBlit::Fill(dst.data() + 2, kDst, 45, 30, colour, true);
             pictures.push_back(std::move(dst));
         }
         return pictures;

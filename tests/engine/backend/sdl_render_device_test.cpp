@@ -1,11 +1,13 @@
 // Draws through the headless backend (SDL software renderer on a surface) and checks pixels.
 #include "engine/backend/sdl/sdl_render_device.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/backend/headless/headless_backend.h"
@@ -102,6 +104,58 @@ TEST_F(SdlRenderDeviceTest, SolidQuadFillsItsRectWithYUp) {
     ExpectColour(At(frame, 15, 16), Color::Black(), "above");
     ExpectColour(At(frame, 15, 3), Color::Black(), "below");
     ExpectColour(At(frame, 31, 10), Color::Black(), "right");
+}
+
+// The headless device fills the frame's clear and solid rectangles itself; they must be the
+// pixels SDL's software renderer fills for the same rectangles: fractional corners, any alpha
+// (blended below 255), clip boxes, boxes partly off the frame, drawn over each other.
+TEST_F(SdlRenderDeviceTest, ClearAndSolidRectsGiveSdlsOwnPixels) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(sdl);
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
+    const Color clear(0.2f, 0.4f, 0.6f, 0.5f);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
+    SDL_RenderClear(sdl);
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> at(-8, 60), side(0.3f, 40), unit(0, 1);
+    DrawList list;
+    for (int i = 0; i < 40; ++i) {
+        DrawCommand command;
+        command.SetRect({at(rng), at(rng), side(rng), side(rng)});
+        command.color = Color(unit(rng), unit(rng), unit(rng), i % 5 == 0 ? 1.0f : unit(rng));
+        command.hasClip = i % 4 == 1;
+        command.clip = {at(rng), at(rng), side(rng), side(rng)};
+        list.Add(command);
+        // The same rectangle through SDL: y down, the clip box widened to whole pixels.
+        const Rect& r = command.clip;
+        const int x0 = static_cast<int>(std::floor(r.x)),
+                  x1 = static_cast<int>(std::ceil(r.xMax()));
+        const int top = static_cast<int>(std::floor(kH - r.yMax()));
+        const int bottom = static_cast<int>(std::ceil(kH - r.y));
+        const SDL_Rect clip{x0, top, x1 - x0, bottom - top};
+        SDL_RenderSetClipRect(sdl, command.hasClip ? &clip : nullptr);
+        const auto& c = command.corners;
+        const SDL_FRect box{c[0].x, kH - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
+        const Color k = command.color;
+        SDL_SetRenderDrawBlendMode(sdl,
+                                   byte(k.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, byte(k.r), byte(k.g), byte(k.b), byte(k.a));
+        SDL_RenderFillRectF(sdl, &box);
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(kW) * kH * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, expected.data(), kW * 4),
+              0);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    const Image frame = RenderFrame(list, clear);
+    ASSERT_EQ(frame.pixels.size(), expected.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) differing += frame.pixels[i] != expected[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(SdlRenderDeviceTest, TexturedQuadKeepsTheTexturesTopUp) {
