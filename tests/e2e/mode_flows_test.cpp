@@ -3,12 +3,10 @@
 // records (which must parse and hold exactly what the flow did) and the log.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/flow_run.h"
+#include "tests/e2e/hidden_shape_flow.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -27,117 +25,64 @@ std::string Title(const Flow& flow, int tree, const std::string& screen) {
     return flow.TreeAt(tree).at(Header(screen) + "title").text;
 }
 
-// The Hidden Shape draws of a log: board -> its three hidden pieces, in draw order.
-using Draws = std::map<std::string, std::vector<std::string>>;
-
-Draws HiddenDraws(const std::string& log) {
-    const std::string marker = "InGameContent1: hidden pieces of ";
-    Draws draws;
-    for (auto at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
-        const auto colon = log.find(": ", at + marker.size());
-        const std::string board = log.substr(at + marker.size(), colon - at - marker.size());
-        std::istringstream names(log.substr(colon + 2, log.find('\n', colon) - colon - 2));
-        std::vector<std::string>& pieces = draws[board];
-        pieces.clear();
-        for (std::string name; std::getline(names, name, ',');) {
-            pieces.push_back(name.substr(name.find_first_not_of(' ')));
-        }
-    }
-    return draws;
-}
-
-// A Hidden Shape flow: which three pieces each board hides is drawn at random, so a script can
-// drag them only once a run has shown the draw in its log. The run is seeded, so the same
-// script draws the same pieces again: each run plays up to the first board whose draw it does
-// not know yet and learns it, and the run that knows every draw plays the whole flow.
-class HiddenShapeFlow {
-public:
-    explicit HiddenShapeFlow(const Draws& draws) : m_draws(draws) {}
-    /// Opens nothing more once a board's draw is unknown.
-    bool Playing() const { return m_playing; }
-    /// Completes a board the flow has just opened, when its draw is known.
-    void Complete(Flow& flow, const std::string& board) {
-        if (!m_playing) return;
-        const auto draw = m_draws.find(board);
-        if (draw == m_draws.end()) {
-            m_playing = false;
-            return;
-        }
-        flow.Complete(board, draw->second);
-    }
-
-private:
-    const Draws& m_draws;
-    bool m_playing = true;
-};
-
 TEST_F(AppFolder, HiddenShapeFromAFreshInstallTwoPicturesThroughNextThenTheListAndHome) {
-    Draws draws;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        Flow flow(folder, "hidden-shape-" + std::to_string(attempt));
-        HiddenShapeFlow hidden(draws);
-        flow.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
-        flow.Tap("Canvas/inBasicMode/safeArea/leftMode");
-        const int topics = flow.DumpTree();
-        flow.Tap(kTopic + "0");
-        const int list = flow.DumpTree();
-        flow.Tap(kList + "0", 1);
-        const int house = flow.DumpTree();
-        hidden.Complete(flow, "House");
-        const int houseDone = flow.DumpTree();
-        if (hidden.Playing()) flow.Next();
-        const int garden = flow.DumpTree();
-        hidden.Complete(flow, "Garden");
-        const int gardenDone = flow.DumpTree();
-        if (hidden.Playing()) {
+    int topics = 0, list = 0, house = 0, houseDone = 0, garden = 0, gardenDone = 0;
+    int listAgain = 0, home = 0;
+    const auto learnt = RunLearningDraws(
+        folder, "hidden-shape", "SP_ADS_HEADLESS_AUTO=complete",
+        [&](Flow& flow, HiddenShapeFlow& hidden) {
+            flow.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
+            flow.Tap("Canvas/inBasicMode/safeArea/leftMode");
+            topics = flow.DumpTree();
+            flow.Tap(kTopic + "0");
+            list = flow.DumpTree();
+            flow.Tap(kList + "0", 1);
+            house = flow.DumpTree();
+            hidden.Complete(flow, "House");
+            if (!hidden.Playing()) return;
+            houseDone = flow.DumpTree();
+            flow.Next();
+            garden = flow.DumpTree();
+            hidden.Complete(flow, "Garden");
+            if (!hidden.Playing()) return;
+            gardenDone = flow.DumpTree();
             flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
-        }
-        const int listAgain = flow.DumpTree();
-        if (hidden.Playing()) {
+            listAgain = flow.DumpTree();
             flow.BackThrough({"inModeContent", "topicMenu", "inBasicMode", "mode"});
-        }
-        const int home = flow.DumpTree();
-        const Outcome run =
-            flow.Run("data" + std::to_string(attempt), "SP_ADS_HEADLESS_AUTO=complete");
-        ASSERT_EQ(run.status, 0) << run.output;
-        const Draws drawn = HiddenDraws(flow.Log());
-        if (!hidden.Playing() || drawn != draws) {
-            draws = drawn;  // learnt one more draw (or a loaded machine drew otherwise: again)
-            continue;
-        }
+            home = flow.DumpTree();
+        });
+    ASSERT_TRUE(learnt) << "the Hidden Shape draws never repeated";
+    ASSERT_EQ(learnt->outcome.status, 0) << learnt->outcome.output;
+    const Flow& flow = learnt->flow;
 
-        EXPECT_EQ(Title(flow, topics, "topicMenu"), "Hidden Shape");
-        EXPECT_EQ(Shown(flow, list), Screens{"inModeContent"});
-        // Pictures not completed show their hidden-shape previews.
-        const Tree before = flow.TreeAt(list);
-        EXPECT_EQ(before.at(kList + "0/picture").sprite, "house_preview");
-        EXPECT_EQ(before.at(kList + "1/picture").sprite, "garden_preview");
-        EXPECT_EQ(Shown(flow, house), Screens{"InGameContent1"});
-        EXPECT_EQ(Title(flow, house, "InGameContent1"), "House");
-        // The three drawn places show the question mark; the tray offers only their pieces.
-        for (const std::string& piece : draws.at("House")) {
-            EXPECT_EQ(flow.TreeAt(house).at(kPlay + "/frame/House/" + piece).sprite,
-                      "question_mark")
-                << piece;
-            EXPECT_TRUE(flow.TreeAt(house).at(kTray + piece).active) << piece;
-        }
-        EXPECT_EQ(Shown(flow, houseDone), Screens{"SuccesPanel"});
-        EXPECT_EQ(Title(flow, garden, "InGameContent1"), "Garden");
-        EXPECT_EQ(Shown(flow, gardenDone), (Screens{"RewardPanel", "SuccesPanel"}));
-        EXPECT_EQ(Shown(flow, listAgain), Screens{"inModeContent"});
-        const Tree after = flow.TreeAt(listAgain);
-        EXPECT_EQ(after.at(kList + "0/picture").sprite, "house_full");
-        EXPECT_EQ(after.at(kList + "1/picture").sprite, "garden_full");
-        EXPECT_EQ(after.at(kList + "2/picture").sprite, "farm_preview");
-        EXPECT_EQ(Shown(flow, home), Screens{"homePanel"});
-
-        StoredRecords stored = StoredIn(folder / ("data" + std::to_string(attempt)));
-        ASSERT_TRUE(stored.pictureParses && stored.settingParses);
-        EXPECT_EQ(ProgressOf(stored.picture), (Progress{{}, {"house", "garden"}, {}, kTwoFrames}));
-        EXPECT_EQ(stored.setting.IdxFrameChoosed(), 0);
-        return;
+    EXPECT_EQ(Title(flow, topics, "topicMenu"), "Hidden Shape");
+    EXPECT_EQ(Shown(flow, list), Screens{"inModeContent"});
+    // Pictures not completed show their hidden-shape previews.
+    const Tree before = flow.TreeAt(list);
+    EXPECT_EQ(before.at(kList + "0/picture").sprite, "house_preview");
+    EXPECT_EQ(before.at(kList + "1/picture").sprite, "garden_preview");
+    EXPECT_EQ(Shown(flow, house), Screens{"InGameContent1"});
+    EXPECT_EQ(Title(flow, house, "InGameContent1"), "House");
+    // The three drawn places show the question mark; the tray offers only their pieces.
+    for (const std::string& piece : learnt->draws.at("House")) {
+        EXPECT_EQ(flow.TreeAt(house).at(kPlay + "/frame/House/" + piece).sprite, "question_mark")
+            << piece;
+        EXPECT_TRUE(flow.TreeAt(house).at(kTray + piece).active) << piece;
     }
-    FAIL() << "the Hidden Shape draws never repeated: " << ::testing::PrintToString(draws);
+    EXPECT_EQ(Shown(flow, houseDone), Screens{"SuccesPanel"});
+    EXPECT_EQ(Title(flow, garden, "InGameContent1"), "Garden");
+    EXPECT_EQ(Shown(flow, gardenDone), (Screens{"RewardPanel", "SuccesPanel"}));
+    EXPECT_EQ(Shown(flow, listAgain), Screens{"inModeContent"});
+    const Tree after = flow.TreeAt(listAgain);
+    EXPECT_EQ(after.at(kList + "0/picture").sprite, "house_full");
+    EXPECT_EQ(after.at(kList + "1/picture").sprite, "garden_full");
+    EXPECT_EQ(after.at(kList + "2/picture").sprite, "farm_preview");
+    EXPECT_EQ(Shown(flow, home), Screens{"homePanel"});
+
+    StoredRecords stored = StoredIn(folder / learnt->data);
+    ASSERT_TRUE(stored.pictureParses && stored.settingParses);
+    EXPECT_EQ(ProgressOf(stored.picture), (Progress{{}, {"house", "garden"}, {}, kTwoFrames}));
+    EXPECT_EQ(stored.setting.IdxFrameChoosed(), 0);
 }
 
 // Shape by Shape's "owl" and "sun" open the special picture "park" in the list; "picnic" stays
