@@ -298,6 +298,9 @@ int RunApp(const std::vector<std::string>& args) {
     const bool ownsFolder = TakeDataFolder();
     OpenLogFile(!ownsFolder);
     if (options->offline) NetworkReachability::SetOverride(Reachability::NotReachable);
+    if (options->online) {
+        NetworkReachability::SetOverride(Reachability::ReachableViaLocalAreaNetwork);
+    }
     // SDL would turn the stop signals into a window close that scripted runs never look at.
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
 

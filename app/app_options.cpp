@@ -54,6 +54,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             options.mute = true;
         } else if (arg == "--offline") {
             options.offline = true;
+        } else if (arg == "--online") {
+            options.online = true;
         } else if (arg == "--script") {
             if (!value(&v)) return std::nullopt;
             options.script = v;
@@ -105,6 +107,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         *error = "--monkey runs headless only: add --headless";
         return std::nullopt;
     }
+    if (options.offline && options.online) {
+        *error = "--offline and --online cannot run together";
+        return std::nullopt;
+    }
     if (options.monkey && options.script) {
         *error = "--monkey and --script cannot run together";
         return std::nullopt;
@@ -133,6 +139,8 @@ std::string AppUsage() {
            "  --seed N             seed the random numbers (repeatable runs)\n"
            "  --safe-area L,T,R,B  simulate screen insets (notches) in pixels\n"
            "  --offline            behave as if there were no network\n"
+           "  --online             count the network as reachable even when no interface is up\n"
+           "                       (runs against a local ad server on a machine without one)\n"
            "  --monkey N           with --headless: N seeded random events (taps, drags, back,\n"
            "                       waits) over every screen they reach; exit 1 with the seed at\n"
            "                       the first crash, unexpected error line, stuck state or stored\n"
@@ -142,7 +150,9 @@ std::string AppUsage() {
            "Script commands (one a line, # starts a comment):\n"
            "  tap T, press T, move T, release, drag T1 T2, wait SECONDS (game time),\n"
            "  wait-real SECONDS, wait-until PATH [SECONDS] (until the object is shown, at most\n"
-           "  SECONDS of real time, 10 by default), back, screenshot PATH, dump-log PATH,\n"
+           "  SECONDS of real time, 10 by default), wait-log TEXT [SECONDS] (until one more log\n"
+           "  line holds TEXT than earlier wait-logs for it took; quote a TEXT with blanks),\n"
+           "  back, screenshot PATH, dump-log PATH,\n"
            "  dump-prefs PATH, dump-tree PATH (every object: path, active 1/0, screen x,y,w,h,\n"
            "  text, an image's sprite and colour),\n"
            "  dump-audio PATH (per clip: the times it began to sound, the voices sounding now;\n"

@@ -20,6 +20,8 @@ struct AppOptions {
     bool fullscreen = false;
     bool mute = false;
     bool offline = false;
+    // Counts the network as reachable whatever the interfaces say (runs against local servers).
+    bool online = false;
     int width = 1920;
     int height = 1080;
     std::optional<std::uint32_t> seed;

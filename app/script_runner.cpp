@@ -33,7 +33,7 @@ constexpr CommandShape kCommands[] = {
     {"tap", 1, 1},        {"press", 1, 1},      {"move", 1, 1},       {"release", 0, 0},
     {"drag", 2, 2},       {"wait", 1, 1},       {"wait-real", 1, 1},  {"back", 0, 0},
     {"screenshot", 1, 1}, {"dump-log", 1, 1},   {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
-    {"wait-until", 1, 2}, {"dump-audio", 1, 1}, {"quit", 0, 0},
+    {"wait-until", 1, 2}, {"dump-audio", 1, 1}, {"wait-log", 1, 2},   {"quit", 0, 0},
 };
 
 const CommandShape* FindShape(std::string_view name) {
@@ -118,6 +118,15 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
     *why = "cannot write " + path.string();
     return false;
 }
+// Lines as dump-log writes them (colour tags removed) that hold the text.
+std::size_t LinesHolding(const Engine::LogCapture* log, const std::string& text) {
+    if (!log) return 0;
+    std::size_t count = 0;
+    for (const auto& line : log->Lines()) {
+        if (Engine::StripRichText(line.text).find(text) != std::string::npos) ++count;
+    }
+    return count;
+}
 }  // namespace
 
 ScriptRunner::ScriptRunner(ScriptHost& host, const Engine::LogCapture* log, std::string scriptName)
@@ -164,7 +173,8 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view text, const std:
         if ((command.name == "wait" || command.name == "wait-real") && !Seconds(command.args[0])) {
             return fail("'" + command.args[0] + "' is not a number of seconds");
         }
-        if (command.name == "wait-until" && command.args.size() == 2 && !Seconds(command.args[1])) {
+        const bool timed = command.name == "wait-until" || command.name == "wait-log";
+        if (timed && command.args.size() == 2 && !Seconds(command.args[1])) {
             return fail("'" + command.args[1] + "' is not a number of seconds");
         }
         commands.push_back(std::move(command));
@@ -299,6 +309,22 @@ bool ScriptRunner::WaitUntilShown(const std::string& path, double seconds) {
     }
 }
 
+bool ScriptRunner::WaitForLogLine(const std::string& text, double seconds) {
+    // Each wait for a text takes the next line holding it, so waiting twice for a line that a
+    // service logs each time it is ready waits for the second time, even when the first came
+    // before the first wait began.
+    std::size_t& taken = m_logLinesTaken[text];
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (LinesHolding(m_log, text) > taken) {
+            ++taken;
+            return true;
+        }
+        if (Clock::now() >= end || !Step()) return false;
+    }
+}
+
 ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
     using Type = Engine::InputEventType;
     const int down = static_cast<int>(Type::PointerDown), up = static_cast<int>(Type::PointerUp);
@@ -351,6 +377,15 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
         if (!WaitUntilShown(c.args[0], limit) && m_host.StopRequested() == 0) {
             std::ostringstream text;
             text << "'" << c.args[0] << "' was not shown within " << limit << " s";
+            return Fail(c.line, text.str());
+        }
+        return {};
+    }
+    if (c.name == "wait-log") {
+        const double limit = c.args.size() == 2 ? *Seconds(c.args[1]) : kWaitUntilSeconds;
+        if (!WaitForLogLine(c.args[0], limit) && m_host.StopRequested() == 0) {
+            std::ostringstream text;
+            text << "no further log line with '" << c.args[0] << "' within " << limit << " s";
             return Fail(c.line, text.str());
         }
         return {};

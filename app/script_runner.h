@@ -14,6 +14,10 @@
 //   wait-until PATH [SECONDS]  frames until the object at PATH is shown (active in the scene),
 //                        for at most SECONDS of the machine's real time (default 10): start-up
 //                        and the ad services answer from other threads; the run fails after that
+//   wait-log TEXT [SECONDS]  frames until the log has one more line holding TEXT than this
+//                        command has already taken for that TEXT (the first wait for a text takes
+//                        its first line, the second its second...), for at most SECONDS of real
+//                        time (default 10); the run fails after that. Quote a TEXT with blanks
 //   back                 the back key (one frame)
 //   screenshot PATH      the next frame as PNG
 //   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)
@@ -33,6 +37,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,11 +109,13 @@ private:
     bool WaitGame(double seconds);
     bool WaitReal(double seconds);
     bool WaitUntilShown(const std::string& path, double seconds);
+    bool WaitForLogLine(const std::string& text, double seconds);
 
     ScriptHost& m_host;
     const Engine::LogCapture* m_log;
     std::string m_name;
     Engine::Vector2 m_pointer;
+    std::map<std::string, std::size_t> m_logLinesTaken;  // wait-log: lines taken per text
 };
 
 }  // namespace ShapePuzzle

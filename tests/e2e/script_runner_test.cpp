@@ -15,6 +15,7 @@
 #include "engine/backend/backend.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
@@ -145,6 +146,30 @@ TEST_F(ScriptRunnerTest, WaitUntilStepsUntilTheObjectIsShownOrFailsAfterItsRealT
     EXPECT_EQ(clicks, 0);
     const ScriptResult bad = Run("wait-until Canvas/Later soon\n");
     EXPECT_EQ(bad.message, "test.txt:1: 'soon' is not a number of seconds");
+}
+
+TEST_F(ScriptRunnerTest, WaitLogTakesTheNextLineWithTheTextOrFailsAfterItsRealTime) {
+    // One line before the script starts, one logged by a later frame; tags are not matched.
+    Log::Info("<color=green>Ads log [x]:</color> loaded");
+    int frame = 0;
+    FrameHooks::Set("test.log", FramePhase::Input, [&] {
+        if (++frame == 5) Log::Info("<color=green>Ads log [x]:</color> loaded");
+    });
+    const ScriptResult both =
+        Run("wait-log \"Ads log [x]: loaded\" 5\n"
+            "wait-log \"Ads log [x]: loaded\" 5\n");
+    EXPECT_TRUE(both.ok) << both.message;
+    EXPECT_GE(frame, 5);  // the second wait stepped until the frame that logged it
+    EXPECT_EQ(host.frames, 5);
+
+    ScriptRunner runner(host, &harness.Log(), "test.txt");
+    EXPECT_TRUE(runner.RunText("wait-log loaded 1\nwait-log loaded 1\n").ok);
+    const ScriptResult third = runner.RunText("wait-log loaded 0.1\n");
+    FrameHooks::Remove("test.log");
+    EXPECT_FALSE(third.ok);
+    EXPECT_EQ(third.message, "test.txt:1: no further log line with 'loaded' within 0.1 s");
+    EXPECT_EQ(Run("wait-log loaded later\n").message,
+              "test.txt:1: 'later' is not a number of seconds");
 }
 
 TEST_F(ScriptRunnerTest, BackRaisesTheBackEvent) {

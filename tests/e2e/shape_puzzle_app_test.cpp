@@ -158,6 +158,11 @@ TEST(AppOptions, ParsesEveryOptionAndTheSafeArea) {
     // Insets left 40, top 10, right 20, bottom 0 on 800x600, origin bottom-left.
     EXPECT_EQ(SafeAreaFromInsets(*options->safeArea, 800, 600), Engine::Rect(40, 0, 740, 590));
     EXPECT_EQ(SafeAreaFromInsets({900, 0, 900, 0}, 800, 600), Engine::Rect(800, 0, 0, 600));
+    const auto online = ParseAppOptions({"--headless", "--online"}, &error);
+    ASSERT_TRUE(online) << error;
+    EXPECT_TRUE(online->online && !online->offline);
+    EXPECT_FALSE(ParseAppOptions({"--offline", "--online"}, &error));
+    EXPECT_EQ(error, "--offline and --online cannot run together");
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// The ads a player meets, through the real executable against a local in-house ad server: which
+// network each full-screen show goes to (the third to the in-house one, none after a click on
+// it), what its click opens, and a device whose ads were removed. Each flow is checked on the
+// screens shown (dump-tree), the log, the server's counts and the records stored at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "qor/pim_ads/ad_get_data.h"
+#include "tests/e2e/ads_flow_run.h"
+#include "tools/house_ad_server/house_ad_answers.h"
+
+namespace ShapePuzzle {
+namespace {
+using namespace Test;
+
+const std::string kHome = "Canvas/homePanel/safeArea";
+const std::string kFrames = "Canvas/FramePanel/scollRect/Viewport/Content/frames_";
+const std::string kSpecialList =
+    "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item";
+const std::string kAdNetworkAd = "AdOverlay/FullScreen";
+const std::string kHouseInter = "AdsManager/Interstitials ads landscape";
+const std::string kHouseVideo = "AdsManager/Video reward ads landscape";
+const std::string kRewardedLoaded = "[Ads.Admob.RewardedVideo] OnAdLoaded.";
+
+bool Shown(const Tree& tree, const std::string& path) {
+    const auto found = tree.find(path);
+    return found != tree.end() && found->second.active;
+}
+
+bool BannerShown(const Tree& tree) {
+    return std::any_of(tree.begin(), tree.end(), [](const auto& node) {
+        return node.first.rfind("AdOverlay/Banner_", 0) == 0 && node.second.active &&
+               node.first.find('/', 10) == std::string::npos;
+    });
+}
+
+// The ad network's rewarded videos grant their reward after one second of real time (five by
+// default), which keeps the runs short.
+std::string AdNetworkSettings(const std::filesystem::path& folder) {
+    const auto file = folder / "ad-network.json";
+    std::ofstream(file) << R"({"reward": {"countdown_seconds": 1}})";
+    return " SP_ADS_SETTINGS=" + file.string();
+}
+
+// A rewarded video of the ad network, watched to its end and closed; the reward panel it opens
+// is claimed. Returns the tree while it shows.
+int WatchAdNetworkVideo(Flow& flow, const std::string& button) {
+    flow.Do("wait-log \"" + kRewardedLoaded + "\" 30").Do("tap " + button);
+    flow.Do("wait-until " + kAdNetworkAd);
+    const int shown = flow.DumpTree();
+    flow.Do("wait-real 1.2\ntap " + kAdNetworkAd + "/CloseButton\nwait-until Canvas/RewardPanel");
+    flow.Tap("Canvas/RewardPanel/claimBtn");
+    return shown;
+}
+
+// The settings panel's home button: with an interstitial available it comes first.
+void HomeFromSettings(Flow& flow, const std::string& screen) {
+    flow.Tap(screen + "/safeArea/backgroundUI/settingBtn")
+        .Do("tap Canvas/SettingPanel/box/homeBtn");
+}
+
+TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAndEndsItsTurns) {
+    HouseAds ads;
+    ASSERT_TRUE(ads.started);
+    const std::string args = "--headless --online --size 640x360 --seed 7";
+    const std::string env = ads.Env() + AdNetworkSettings(folder);
+    // Shows 1 and 2: rewarded videos of the ad network, for two frames (each video waits for
+    // the ad network's to load, so neither falls back to the in-house network).
+    Flow flow(folder, "house-turn");
+    flow.Tap(kHome + "/backgroundUI/frameBtn");
+    const int first = WatchAdNetworkVideo(flow, kFrames + "1/watchAdsBtn");
+    const int second = WatchAdNetworkVideo(flow, kFrames + "2/watchAdsBtn");
+    const Outcome run = flow.Run("data", args, env);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // Show 3, the next time the game is played (the pause between shows starts again with each
+    // run): an interstitial, with both networks ready.
+    Flow next(folder, "house-turn-next");
+    next.Do("wait-log \"Request ads assets success:\" 30")
+        .Do("wait-log \"[Ads.Admob.Interstitial] OnAdLoaded.\" 30");
+    HomeFromSettings(next, "Canvas/homePanel");
+    next.Do("wait-until \"" + kHouseInter + "\"");
+    const int third = next.DumpTree();
+    // A click on the banner; the ad stays until its close is allowed after 5 s of real time.
+    next.Do("tap \"" + kHouseInter + "/MediaArea/bannerImage\"\nwait-real 1");
+    const int clicked = next.DumpTree();
+    next.Do("wait-real 4.5\ntap \"" + kHouseInter + "/closeBtn\"\nwait-until Canvas/homePanel");
+    next.Do("wait 0.5");
+    const int closed = next.DumpTree();
+    // Shows 4 to 6: the videos that open special pictures. The sixth has the in-house turn by
+    // the count (5 modulo 3 is 2), but the click has ended those turns.
+    next.Tap(kHome + "/playBtn").Tap("Canvas/mode/safeArea/rightMode");
+    next.Tap("Canvas/topicMenu/safeArea/topics/content/topic0");
+    std::vector<int> later;
+    for (int item = 0; item < 3; ++item) {
+        next.Tap(kSpecialList + std::to_string(item) + "/lockBtn");
+        later.push_back(WatchAdNetworkVideo(next, "Canvas/OpenSpecialPanel/watchAdsBtn"));
+    }
+    const Outcome nextRun = next.Run("data", args, env);
+    ASSERT_EQ(nextRun.status, 0) << nextRun.output;
+
+    for (const int index : {first, second}) {
+        const Tree tree = flow.TreeAt(index);
+        EXPECT_TRUE(Shown(tree, kAdNetworkAd)) << "show " << index + 1;
+        EXPECT_FALSE(Shown(tree, kHouseVideo) || Shown(tree, kHouseInter));
+    }
+    const Tree house = next.TreeAt(third);
+    EXPECT_TRUE(Shown(house, kHouseInter));
+    EXPECT_FALSE(house.count(kAdNetworkAd));
+    // The install link opened is the one the server gave for the creative on screen.
+    QOR::Ads::AdGetData served;
+    std::string why;
+    ASSERT_TRUE(
+        QOR::Ads::AdGetData::Read(Tools::AdGetAnswer(ads.server->RootUrl(), 3, 10), served, &why))
+        << why;
+    const std::string title = house.at(kHouseInter + "/InfoBar/nameText").text;
+    const auto creative =
+        std::find_if(served.data.begin(), served.data.end(),
+                     [&](const QOR::Ads::AdsInfor& ad) { return ad.title == title; });
+    ASSERT_NE(creative, served.data.end()) << title;
+    const std::string log = next.Log();
+    EXPECT_EQ(LinesWith(log, "Open URL (recorded): " + creative->install_url), 1) << log;
+    EXPECT_EQ(LinesWith(log, "Open URL"), 1);
+    EXPECT_TRUE(Shown(next.TreeAt(clicked), kHouseInter));
+    EXPECT_FALSE(Shown(next.TreeAt(closed), kHouseInter));
+    EXPECT_TRUE(Shown(next.TreeAt(closed), "Canvas/homePanel"));
+    for (const int index : later) {
+        const Tree tree = next.TreeAt(index);
+        EXPECT_TRUE(Shown(tree, kAdNetworkAd)) << "tree " << index;
+        EXPECT_FALSE(Shown(tree, kHouseVideo) || Shown(tree, kHouseInter)) << "tree " << index;
+    }
+    // One impression, one count and one click reached the server.
+    EXPECT_EQ(ads.server->CommandCount("ad-impression"), 1);
+    EXPECT_EQ(ads.server->CommandCount("ad-count"), 1);
+    EXPECT_EQ(ads.server->CommandCount("ad-click"), 1);
+    for (const std::string& text : {flow.Log(), log}) {
+        EXPECT_EQ(text.find(kHouseAdKey), std::string::npos);
+        EXPECT_EQ(ErrorLines(text), std::vector<std::string>{});
+    }
+
+    StoredRecords stored = ReadStoredPrefs(folder / "data");
+    ASSERT_TRUE(stored.pictureParses && stored.settingParses);
+    EXPECT_EQ(Keys(stored),
+              (std::vector<std::string>{"STORAGE PICTURE", "STORAGE SETTING", "click_pim_ads_count",
+                                        "default_title_pim", "default_url_pim", "show_ads_count",
+                                        "show_pim_ads_count"}));
+    EXPECT_EQ(stored.all["show_ads_count"], "6");
+    EXPECT_EQ(stored.all["show_pim_ads_count"], "1");
+    EXPECT_EQ(stored.all["click_pim_ads_count"], "1");
+    const auto kept = std::find_if(
+        served.data.begin(), served.data.end(),
+        [&](const QOR::Ads::AdsInfor& ad) { return ad.title == stored.all["default_title_pim"]; });
+    ASSERT_NE(kept, served.data.end());
+    EXPECT_EQ(stored.all["default_url_pim"], kept->install_url);
+    EXPECT_EQ(stored.picture.Frames(),
+              (std::vector<bool>{true, true, true, false, false, false, false}));
+    EXPECT_EQ(stored.picture.SpecialItems(), (std::vector<std::string>{"park", "picnic", "pond"}));
+    EXPECT_TRUE(stored.picture.SbsItems().empty() && stored.picture.HsItems().empty());
+    EXPECT_EQ(stored.setting.IdxFrameChoosed(), 2);
+}
+
+TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcrossARestart) {
+    HouseAds ads;
+    ASSERT_TRUE(ads.started);
+    // The purchase kept on the device from earlier.
+    StorePrefs(folder / "data", {{"NO_ADS", 1}});
+    // Both networks have full-screen ads ready, so nothing but the purchase keeps them away.
+    const auto ready = [](Flow& flow) {
+        flow.Do("wait-log \"Request ads assets success:\" 30")
+            .Do("wait-log \"[Ads.Admob.Interstitial] OnAdLoaded.\" 30\nwait 1");
+    };
+    Flow flow(folder, "removed");
+    ready(flow);
+    const int home = flow.DumpTree();
+    HomeFromSettings(flow, "Canvas/homePanel");
+    flow.Do("wait 0.5");
+    const int afterHome = flow.DumpTree();
+    flow.Tap(kHome + "/backgroundUI/frameBtn");
+    const int video = WatchAdNetworkVideo(flow, kFrames + "1/watchAdsBtn");
+    flow.Tap("Canvas/FramePanel/exitBtn");
+    const int back = flow.DumpTree();
+    const std::string args = "--headless --online --size 640x360 --seed 7";
+    const Outcome run = flow.Run("data", args, ads.Env() + AdNetworkSettings(folder));
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    Flow again(folder, "removed-restart");
+    ready(again);
+    const int restarted = again.DumpTree();
+    HomeFromSettings(again, "Canvas/homePanel");
+    again.Do("wait 0.5");
+    const int restartedHome = again.DumpTree();
+    const Outcome second = again.Run("data", args, ads.Env() + AdNetworkSettings(folder));
+    ASSERT_EQ(second.status, 0) << second.output;
+
+    for (const Tree& tree : {flow.TreeAt(home), flow.TreeAt(afterHome), flow.TreeAt(back),
+                             again.TreeAt(restarted), again.TreeAt(restartedHome)}) {
+        EXPECT_FALSE(BannerShown(tree));
+        EXPECT_TRUE(Shown(tree, "Canvas/homePanel"));
+        EXPECT_FALSE(Shown(tree, kAdNetworkAd) || Shown(tree, kHouseInter));
+    }
+    EXPECT_TRUE(Shown(flow.TreeAt(video), kAdNetworkAd));
+    for (const std::string& log : {flow.Log(), again.Log()}) {
+        EXPECT_EQ(LinesWith(log, "[Ads.Admob.Banner] Show Start."), 0);
+        EXPECT_EQ(LinesWith(log, "[Ads.Admob.Interstitial] Show start"), 0);
+        EXPECT_EQ(LinesWith(log, "Ads log [Interstitial]: Show start"), 0);
+        EXPECT_EQ(ErrorLines(log), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ads.server->CommandCount("ad-impression"), 0);
+
+    StoredRecords stored = ReadStoredPrefs(folder / "data");
+    ASSERT_TRUE(stored.pictureParses && stored.settingParses);
+    EXPECT_EQ(Keys(stored),
+              (std::vector<std::string>{"NO_ADS", "STORAGE PICTURE", "STORAGE SETTING",
+                                        "default_title_pim", "default_url_pim", "show_ads_count"}));
+    EXPECT_EQ(stored.all["NO_ADS"], "1");
+    EXPECT_EQ(stored.all["show_ads_count"], "1");  // the video
+    EXPECT_EQ(stored.picture.Frames(),
+              (std::vector<bool>{true, true, false, false, false, false, false}));
+    EXPECT_EQ(stored.setting.IdxFrameChoosed(), 1);
+}
+
+}  // namespace
+}  // namespace ShapePuzzle
