@@ -1,0 +1,356 @@
+// Playing with a bad network, through the real executable: offline, and with the local in-house
+// ad server answering with each of its faults. In every case the child opens every picture of
+// every mode (its board and its pieces come up) and completes one picture of each mode; every
+// screen comes up within a fixed number of frames of its tap, the log says what failed and holds
+// no other error, and the stored records hold exactly what was played.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/io/json_record.h"
+#include "game/content/content_catalogue.h"
+#include "tests/e2e/ads_flow_run.h"
+
+namespace ShapePuzzle {
+namespace {
+using namespace Test;
+using Tools::ServerFault;
+
+const std::string kPlay = "Canvas/InGameContent1/safeArea";
+const std::string kTray = kPlay + "/scrollView/viewport/puzzleScrollZonePb/";
+const std::string kTopic = "Canvas/topicMenu/safeArea/topics/content/topic";
+const std::string kList = "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item";
+
+struct NetworkCase {
+    const char* name;
+    bool offline = false;
+    std::set<ServerFault> faults;
+    const char* scope = "all";
+    // Lines (any level) that must be in the log: what failed, or how far the network got.
+    std::vector<std::string> expected;
+    // Fragments of the error lines this case may log; the ad network's empty answers aside.
+    std::vector<std::string> errors;
+};
+
+void PrintTo(const NetworkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The ad network has nothing to show in every case, so each request for an ad reaches the
+// in-house network, which has nothing either.
+const std::vector<std::string> kAdNetworkErrors = {
+    "[Ads.Admob.Banner] OnAdFailedToLoad: No fill.",
+    "[Ads.Admob.Interstitial] OnAdFailedToLoad: No fill.",
+    "RewardedVideoOnAdFailedToLoad: No fill.",
+};
+
+std::shared_ptr<const ContentCatalogue> Catalogue() {
+    const char* dir = std::getenv("SP_TEST_BINARY_DIR");
+    static std::shared_ptr<const ContentCatalogue> catalogue = ContentCatalogue::LoadFile(
+        std::filesystem::path(dir ? dir : ".") / "content" / "catalogue.json");
+    return catalogue;
+}
+
+std::vector<std::string> PieceNames(const PictureTemplate& picture, std::size_t from = 0) {
+    std::vector<std::string> names;
+    for (std::size_t i = from; i < picture.children.size(); ++i) {
+        names.push_back(picture.children[i].name);
+    }
+    return names;
+}
+
+// The hidden pieces the log names for a Hidden Shape picture, in the order drawn.
+std::vector<std::string> HiddenPieces(const std::string& log, const std::string& picture) {
+    const std::string marker = "InGameContent1: hidden pieces of " + picture + ": ";
+    const auto at = log.find(marker);
+    if (at == std::string::npos) return {};
+    std::istringstream names(
+        log.substr(at + marker.size(), log.find('\n', at) - at - marker.size()));
+    std::vector<std::string> pieces;
+    for (std::string name; std::getline(names, name, ',');) {
+        pieces.push_back(name.substr(name.find_first_not_of(' ')));
+    }
+    return pieces;
+}
+
+// The pieces waiting in the tray of the board shown in the tree.
+std::vector<std::string> TrayPieces(const Tree& tree) {
+    std::vector<std::string> pieces;
+    for (const auto& [path, node] : tree) {
+        if (path.rfind(kTray, 0) != 0 || !node.active) continue;
+        const std::string rest = path.substr(kTray.size());
+        if (rest.find('/') == std::string::npos) pieces.push_back(rest);
+    }
+    return pieces;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The records kept from earlier play: every Shape by Shape picture but "owl", so every special
+// picture but "park" is open, and every frame but the second, which the first completion earns.
+ItemStorage EarlierProgress() {
+    ItemStorage progress;
+    for (const auto& topic : Catalogue()->ListTopicSbsSt()) {
+        for (const auto& picture : topic->puzzleItem) {
+            if (picture->sprite.name != "owl") progress.SbsItems().push_back(picture->sprite.name);
+        }
+    }
+    progress.SetFrames({true, false, true, true, true, true, true});
+    return progress;
+}
+
+SettingStorage EarlierSettings() {
+    SettingStorage settings;
+    settings.SetIdxFrameChoosed(0);
+    return settings;
+}
+
+// One picture the flow opens: where its board's tree was dumped and what the tray must hold.
+struct OpenedPicture {
+    std::string name;
+    int tree = -1;
+    std::vector<std::string> pieces;  // empty for Hidden Shape: the log says which were drawn
+    bool hidden = false;
+};
+
+class NetworkFlow : public AppFolder, public ::testing::WithParamInterface<NetworkCase> {
+protected:
+    // A screen must be up now, a fixed number of frames after the tap that opened it.
+    static void Expect(Flow& flow, const std::string& path) {
+        flow.Do("wait-until " + path + " 0");
+    }
+
+    static void Go(Flow& flow, const std::string& tap, const std::string& screen) {
+        flow.Tap(tap);
+        Expect(flow, screen);
+    }
+
+    // Opens a picture of the list, dumps its board, and either completes it with `drags` (then
+    // back to the list from the success panel) or goes back to the list.
+    void Open(Flow& flow, int item, const PictureTemplate& picture, OpenedPicture opened,
+              const std::vector<std::string>& drags, bool reward) {
+        Go(flow, kList + std::to_string(item), kPlay + "/frame/" + picture.name);
+        opened.tree = flow.DumpTree();
+        m_opened.push_back(opened);
+        if (drags.empty()) {
+            flow.Do("back\nwait 0.5");
+        } else {
+            for (const std::string& piece : drags) {
+                flow.Do("drag " + kTray + piece + " " + kPlay + "/frame/" + picture.name + "/" +
+                        piece + "\nwait 0.6");
+            }
+            flow.Do("wait 2");
+            Expect(flow, "Canvas/SuccesPanel");
+            if (reward) Go(flow, "Canvas/RewardPanel/claimBtn", "Canvas/SuccesPanel");
+            flow.Tap("Canvas/SuccesPanel/mainPage/backBtn");
+        }
+        Expect(flow, "Canvas/inModeContent");
+    }
+
+    // Every topic of a mode, every picture of each; the first picture of the first topic is
+    // completed with `first` (for Hidden Shape, the pieces of the draw).
+    void PlayMode(Flow& flow, const std::vector<std::shared_ptr<const TopicSt>>& topics, int mode,
+                  const std::vector<std::string>& first, bool stopAfterFirstBoard) {
+        for (std::size_t t = 0; t < topics.size(); ++t) {
+            Go(flow, kTopic + std::to_string(t), "Canvas/inModeContent");
+            const auto& pictures = topics[t]->puzzleItem;
+            for (std::size_t p = 0; p < pictures.size(); ++p) {
+                const PictureTemplate& picture = *pictures[p];
+                OpenedPicture opened{picture.name};
+                if (mode == 100) opened.pieces = PieceNames(picture);
+                if (mode == 300) opened.pieces = PieceNames(picture, 1);  // the base is no piece
+                opened.hidden = mode == 200;
+                const bool complete = t == 0 && p == 0;
+                if (complete && stopAfterFirstBoard) {
+                    Go(flow, kList + "0", kPlay + "/frame/" + picture.name);
+                    return;
+                }
+                Open(flow, static_cast<int>(p), picture, opened,
+                     complete ? first : std::vector<std::string>{}, complete && mode == 200);
+            }
+            flow.Do("back\nwait 0.5");
+            Expect(flow, "Canvas/topicMenu");
+        }
+    }
+
+    // Home, the video offered for the locked frame (none to show: the ads-not-available notice),
+    // then Hidden Shape, Shape by Shape and Special Mode, each picture in turn; then home through
+    // the settings (no interstitial to wait for). With `probe`, it stops on the first
+    // Hidden Shape board, whose draw the full run then plays.
+    Flow Script(const std::string& name, const std::vector<std::string>& hidden, bool probe) {
+        Flow flow(folder, name);
+        const ContentCatalogue& content = *Catalogue();
+        Go(flow, "Canvas/homePanel/safeArea/backgroundUI/frameBtn", "Canvas/FramePanel");
+        Go(flow, "Canvas/FramePanel/scollRect/Viewport/Content/frames_1/watchAdsBtn",
+           "Canvas/AdsInvalidPanel");
+        flow.Tap("Canvas/AdsInvalidPanel/box/exitBtn");
+        Go(flow, "Canvas/FramePanel/exitBtn", "Canvas/homePanel");
+        Go(flow, "Canvas/homePanel/safeArea/playBtn", "Canvas/mode");
+        Go(flow, "Canvas/mode/safeArea/leftMode", "Canvas/inBasicMode");
+        Go(flow, "Canvas/inBasicMode/safeArea/leftMode", "Canvas/topicMenu");
+        PlayMode(flow, content.ListTopicHsSt(), 200, hidden, probe);
+        if (probe) return flow;
+        flow.Do("back\nwait 0.5");
+        Expect(flow, "Canvas/inBasicMode");
+        Go(flow, "Canvas/inBasicMode/safeArea/rightMode", "Canvas/topicMenu");
+        const auto& owl = *content.ListTopicSbsSt()[0]->puzzleItem[0];
+        PlayMode(flow, content.ListTopicSbsSt(), 100, PieceNames(owl), false);
+        flow.Do("back\nwait 0.5\nback\nwait 0.5");
+        Expect(flow, "Canvas/mode");
+        Go(flow, "Canvas/mode/safeArea/rightMode", "Canvas/topicMenu");
+        const auto& park = *content.ListTopicSpecialSt()[0]->puzzleItem[0];
+        PlayMode(flow, content.ListTopicSpecialSt(), 300, PieceNames(park, 1), false);
+        Go(flow, "Canvas/topicMenu/safeArea/backgroundUI/settingBtn", "Canvas/SettingPanel");
+        Go(flow, "Canvas/SettingPanel/box/homeBtn", "Canvas/homePanel");
+        return flow;
+    }
+
+    std::vector<OpenedPicture> m_opened;
+};
+
+TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheNetwork) {
+    const NetworkCase& c = GetParam();
+    Tools::FaultSettings faults;
+    faults.active = c.faults;
+    faults.scope = c.scope;
+    faults.delayMs = 120000;        // longer than the run: an answer that never comes
+    faults.slowIntervalMs = 60000;  // likewise, a body that never ends
+    HouseAds ads(faults);
+    ASSERT_TRUE(ads.started);
+    ASSERT_TRUE(Catalogue());
+    const std::string args = std::string("--headless --size 320x180 --seed 7") +
+                             (c.offline ? " --offline" : " --online");
+    const std::string env = ads.Env() + " SP_ADS_FILL_RATE=0";
+    for (const char* data : {"probe", "data"}) {
+        StorePrefs(folder / data, {{"STORAGE PICTURE", Engine::ToJson(EarlierProgress())},
+                                   {"STORAGE SETTING", Engine::ToJson(EarlierSettings())}});
+    }
+
+    // The same start as the full run, up to the first Hidden Shape board: the seeded run draws
+    // the same hidden pieces, which the full run then drags.
+    Flow probe = Script("probe", {}, true);
+    const Outcome probed = probe.Run("probe", args, env);
+    ASSERT_EQ(probed.status, 0) << probed.output;
+    const PictureTemplate& house = *Catalogue()->ListTopicHsSt()[0]->puzzleItem[0];
+    const std::vector<std::string> drawn = HiddenPieces(probe.Log(), house.name);
+    ASSERT_EQ(drawn.size(), 3u) << probe.Log();
+
+    m_opened.clear();
+    Flow flow = Script("flow", drawn, false);
+    const Outcome run = flow.Run("data", args, env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = flow.Log();
+
+    // Every picture's board came up with its pieces in the tray.
+    ASSERT_EQ(m_opened.size(), 29u);
+    for (const OpenedPicture& opened : m_opened) {
+        const Tree tree = flow.TreeAt(opened.tree);
+        const std::vector<std::string> expected =
+            opened.hidden ? HiddenPieces(log, opened.name) : opened.pieces;
+        EXPECT_GE(expected.size(), 3u) << opened.name;
+        EXPECT_EQ(Sorted(TrayPieces(tree)), Sorted(expected)) << opened.name;
+    }
+
+    for (const std::string& line : c.expected) {
+        EXPECT_NE(log.find(line), std::string::npos) << "missing: " << line << "\n" << log;
+    }
+    std::vector<std::string> allowed = kAdNetworkErrors;
+    allowed.insert(allowed.end(), c.errors.begin(), c.errors.end());
+    for (const std::string& error : ErrorLines(log)) {
+        const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const std::string& f) {
+            return error.find(f) != std::string::npos;
+        });
+        EXPECT_TRUE(known) << "unexpected error line: " << error;
+    }
+    // No creative ever became ready, and the key never reached the log.
+    EXPECT_EQ(log.find("Request ads assets success"), std::string::npos);
+    EXPECT_EQ(log.find(kHouseAdKey), std::string::npos);
+    if (c.offline) {
+        EXPECT_EQ(ads.server->RequestLogLines(), std::vector<std::string>{});
+    }
+
+    // Exactly what was played, on top of what was kept from earlier; nothing of the ads stored.
+    StoredRecords stored = ReadStoredPrefs(folder / "data");
+    ASSERT_TRUE(stored.pictureParses && stored.settingParses);
+    EXPECT_EQ(Keys(stored), (std::vector<std::string>{"STORAGE PICTURE", "STORAGE SETTING"}));
+    ItemStorage expected = EarlierProgress();
+    expected.SbsItems().push_back("owl");  // the Shape by Shape picture completed
+    EXPECT_EQ(stored.picture.SbsItems(), expected.SbsItems());
+    EXPECT_EQ(stored.picture.HsItems(), std::vector<std::string>{"house"});
+    // The special pictures are listed as their lists show them open, in list order.
+    std::vector<std::string> special;
+    for (const auto& topic : Catalogue()->ListTopicSpecialSt()) {
+        for (const auto& picture : topic->puzzleItem) special.push_back(picture->sprite.name);
+    }
+    EXPECT_EQ(stored.picture.SpecialItems(), special);
+    EXPECT_EQ(stored.picture.Frames(), std::vector<bool>(7, true));
+    EXPECT_EQ(Engine::ToJson(stored.setting), Engine::ToJson(EarlierSettings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, NetworkFlow,
+    ::testing::Values(
+        NetworkCase{"Offline",
+                    true,
+                    {},
+                    "all",
+                    {"No network (offline)"},
+                    {"Request: Waiting for internet...", "No network (offline)"}},
+        NetworkCase{"NoAnswer", false, {ServerFault::Delay}, "all", {"Updating user data ..."}, {}},
+        NetworkCase{
+            "EndlessBody", false, {ServerFault::SlowBody}, "all", {"Updating user data ..."}, {}},
+        NetworkCase{"ServerError",
+                    false,
+                    {ServerFault::Status},
+                    "all",
+                    {"Updating user data fail: {\"code\":500"},
+                    {"HTTP/1.1 500 Internal Server Error", "{\"code\":500"}},
+        NetworkCase{"NotJson",
+                    false,
+                    {ServerFault::NotJson},
+                    "all",
+                    {"Answer to token has no \"code\""},
+                    {"Answer to token has no \"code\"", "Get ip: unreadable answer"}},
+        NetworkCase{"DroppedConnection",
+                    false,
+                    {ServerFault::Drop},
+                    "all",
+                    {"Updating user data fail: transfer closed"},
+                    {"transfer closed with"}},
+        NetworkCase{"WrongCode",
+                    false,
+                    {ServerFault::Code},
+                    "api",
+                    {"Answer to token has code 201"},
+                    {"Answer to token has code 201"}},
+        NetworkCase{"TruncatedMedia",
+                    false,
+                    {ServerFault::Truncate},
+                    "media",
+                    {"Download fail: icon", "Damaged video clip (temp_video_0.mp4)"},
+                    {"Cannot decode image", "Download fail: ", "Damaged video clip"}},
+        NetworkCase{"BadVideoUrl",
+                    false,
+                    {ServerFault::BadVideoUrl},
+                    "api",
+                    {"Download refused: video clip: not an http(s) URL"},
+                    {"Download refused: video clip: not an http(s) URL"}},
+        NetworkCase{"HugeAdCount",
+                    false,
+                    {ServerFault::HugeAdCount},
+                    "api",
+                    {"Unreadable ads infor"},
+                    {"Unreadable ads infor"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ShapePuzzle
