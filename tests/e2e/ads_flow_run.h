@@ -1,8 +1,8 @@
 #pragma once
 // The ads and network flows' side of a run of the real executable: the local in-house ad server
 // on a free port and the environment that points the game at it, the preferences store of a data
-// folder written before a run (a purchase or progress kept from earlier) and read after it (what
-// the game saved on quitting), and the error lines of a dumped log.
+// folder written before a run (a purchase or progress kept from earlier), and the error lines of
+// a dumped log.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -70,25 +70,6 @@ inline void StorePrefs(const std::filesystem::path& data,
     }
     sqlite3_finalize(upsert);
     sqlite3_close(db);
-}
-
-/// Everything stored in the data folder once the game has quit, read as the game reads it.
-inline StoredRecords ReadStoredPrefs(const std::filesystem::path& data) {
-    std::string dump;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((data / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr);
-        while (select && sqlite3_step(select) == SQLITE_ROW) {
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-            dump += std::string(key ? key : "") + "\t" + (value ? value : "") + "\n";
-        }
-        sqlite3_finalize(select);
-    }
-    sqlite3_close(db);
-    return ParsePrefs(dump);
 }
 
 /// The stored keys, in order.

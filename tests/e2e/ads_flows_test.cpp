@@ -18,8 +18,6 @@ using namespace Test;
 
 const std::string kHome = "Canvas/homePanel/safeArea";
 const std::string kFrames = "Canvas/FramePanel/scollRect/Viewport/Content/frames_";
-const std::string kSpecialList =
-    "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item";
 const std::string kAdNetworkAd = "AdOverlay/FullScreen";
 const std::string kHouseInter = "AdsManager/Interstitials ads landscape";
 const std::string kHouseVideo = "AdsManager/Video reward ads landscape";
@@ -65,7 +63,7 @@ void HomeFromSettings(Flow& flow, const std::string& screen) {
 TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAndEndsItsTurns) {
     HouseAds ads;
     ASSERT_TRUE(ads.started);
-    const std::string args = "--headless --online --size 640x360 --seed 7";
+    const std::string args = "--online --size 640x360 --seed 7";
     const std::string env = ads.Env() + AdNetworkSettings(folder);
     // Shows 1 and 2: rewarded videos of the ad network, for two frames (each video waits for
     // the ad network's to load, so neither falls back to the in-house network).
@@ -73,7 +71,7 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     flow.Tap(kHome + "/backgroundUI/frameBtn");
     const int first = WatchAdNetworkVideo(flow, kFrames + "1/watchAdsBtn");
     const int second = WatchAdNetworkVideo(flow, kFrames + "2/watchAdsBtn");
-    const Outcome run = flow.Run("data", args, env);
+    const Outcome run = flow.Run("data", env, args);
     ASSERT_EQ(run.status, 0) << run.output;
 
     // Show 3, the next time the game is played (the pause between shows starts again with each
@@ -93,13 +91,13 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     // Shows 4 to 6: the videos that open special pictures. The sixth has the in-house turn by
     // the count (5 modulo 3 is 2), but the click has ended those turns.
     next.Tap(kHome + "/playBtn").Tap("Canvas/mode/safeArea/rightMode");
-    next.Tap("Canvas/topicMenu/safeArea/topics/content/topic0");
+    next.Tap(Paths::kTopic + "0");
     std::vector<int> later;
     for (int item = 0; item < 3; ++item) {
-        next.Tap(kSpecialList + std::to_string(item) + "/lockBtn");
+        next.Tap(Paths::kList + std::to_string(item) + "/lockBtn");
         later.push_back(WatchAdNetworkVideo(next, "Canvas/OpenSpecialPanel/watchAdsBtn"));
     }
-    const Outcome nextRun = next.Run("data", args, env);
+    const Outcome nextRun = next.Run("data", env, args);
     ASSERT_EQ(nextRun.status, 0) << nextRun.output;
 
     for (const int index : {first, second}) {
@@ -141,7 +139,7 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
         EXPECT_EQ(ErrorLines(text), std::vector<std::string>{});
     }
 
-    StoredRecords stored = ReadStoredPrefs(folder / "data");
+    StoredRecords stored = StoredIn(folder / "data");
     ASSERT_TRUE(stored.pictureParses && stored.settingParses);
     EXPECT_EQ(Keys(stored),
               (std::vector<std::string>{"STORAGE PICTURE", "STORAGE SETTING", "click_pim_ads_count",
@@ -182,8 +180,8 @@ TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcro
     const int video = WatchAdNetworkVideo(flow, kFrames + "1/watchAdsBtn");
     flow.Tap("Canvas/FramePanel/exitBtn");
     const int back = flow.DumpTree();
-    const std::string args = "--headless --online --size 640x360 --seed 7";
-    const Outcome run = flow.Run("data", args, ads.Env() + AdNetworkSettings(folder));
+    const std::string args = "--online --size 640x360 --seed 7";
+    const Outcome run = flow.Run("data", ads.Env() + AdNetworkSettings(folder), args);
     ASSERT_EQ(run.status, 0) << run.output;
 
     Flow again(folder, "removed-restart");
@@ -192,7 +190,7 @@ TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcro
     HomeFromSettings(again, "Canvas/homePanel");
     again.Do("wait 0.5");
     const int restartedHome = again.DumpTree();
-    const Outcome second = again.Run("data", args, ads.Env() + AdNetworkSettings(folder));
+    const Outcome second = again.Run("data", ads.Env() + AdNetworkSettings(folder), args);
     ASSERT_EQ(second.status, 0) << second.output;
 
     for (const Tree& tree : {flow.TreeAt(home), flow.TreeAt(afterHome), flow.TreeAt(back),
@@ -210,7 +208,7 @@ TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcro
     }
     EXPECT_EQ(ads.server->CommandCount("ad-impression"), 0);
 
-    StoredRecords stored = ReadStoredPrefs(folder / "data");
+    StoredRecords stored = StoredIn(folder / "data");
     ASSERT_TRUE(stored.pictureParses && stored.settingParses);
     EXPECT_EQ(Keys(stored),
               (std::vector<std::string>{"NO_ADS", "STORAGE PICTURE", "STORAGE SETTING",

@@ -22,10 +22,7 @@ namespace {
 using namespace Test;
 using Tools::ServerFault;
 
-const std::string kPlay = "Canvas/InGameContent1/safeArea";
-const std::string kTray = kPlay + "/scrollView/viewport/puzzleScrollZonePb/";
-const std::string kTopic = "Canvas/topicMenu/safeArea/topics/content/topic";
-const std::string kList = "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item";
+using namespace Test::Paths;
 
 struct NetworkCase {
     const char* name;
@@ -227,8 +224,8 @@ TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheN
     HouseAds ads(faults);
     ASSERT_TRUE(ads.started);
     ASSERT_TRUE(Catalogue());
-    const std::string args = std::string("--headless --size 320x180 --seed 7") +
-                             (c.offline ? " --offline" : " --online");
+    const std::string args =
+        std::string("--size 320x180 --seed 7") + (c.offline ? " --offline" : " --online");
     const std::string env = ads.Env() + " SP_ADS_FILL_RATE=0";
     for (const char* data : {"probe", "data"}) {
         StorePrefs(folder / data, {{"STORAGE PICTURE", Engine::ToJson(EarlierProgress())},
@@ -238,7 +235,7 @@ TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheN
     // The same start as the full run, up to the first Hidden Shape board: the seeded run draws
     // the same hidden pieces, which the full run then drags.
     Flow probe = Script("probe", {}, true);
-    const Outcome probed = probe.Run("probe", args, env);
+    const Outcome probed = probe.Run("probe", env, args);
     ASSERT_EQ(probed.status, 0) << probed.output;
     const PictureTemplate& house = *Catalogue()->ListTopicHsSt()[0]->puzzleItem[0];
     const std::vector<std::string> drawn = HiddenPieces(probe.Log(), house.name);
@@ -246,7 +243,7 @@ TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheN
 
     m_opened.clear();
     Flow flow = Script("flow", drawn, false);
-    const Outcome run = flow.Run("data", args, env);
+    const Outcome run = flow.Run("data", env, args);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = flow.Log();
 
@@ -279,7 +276,7 @@ TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheN
     }
 
     // Exactly what was played, on top of what was kept from earlier; nothing of the ads stored.
-    StoredRecords stored = ReadStoredPrefs(folder / "data");
+    StoredRecords stored = StoredIn(folder / "data");
     ASSERT_TRUE(stored.pictureParses && stored.settingParses);
     EXPECT_EQ(Keys(stored), (std::vector<std::string>{"STORAGE PICTURE", "STORAGE SETTING"}));
     ItemStorage expected = EarlierProgress();
