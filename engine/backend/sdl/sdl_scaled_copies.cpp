@@ -4,7 +4,8 @@
 //  [x] Point (nearest) or bilinear resampling, following the texture's filter mode.
 //  [x] Bilinear weights by alpha, so transparent texels do not darken the edges.
 //  [x] Copies keyed by texture id and version, region and size; freed when not drawn for a frame
-//      and beyond a pixel budget.
+//      and beyond a pixel budget. A texture whose pixels changed lately (a playing video) gets
+//      none: each of its pictures would be resampled for the few frames it is shown.
 // Limitations:
 //  [ ] Strong downscales (more than 2x) are bilinear, not averaged, so they may alias.
 
@@ -88,6 +89,7 @@ void SdlScaledCopies::Clear() {
     }
     m_copies.clear();
     m_asked.clear();
+    m_versions.clear();
     m_pixels = 0;
 }
 
@@ -104,6 +106,7 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
         const Copy& copy = it->second;
         return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque};
     }
+    if (ChangedLately(texture, frame)) return {};
     // A copy pays off only for a size that stays: make it kFramesBeforeCopy frames in a row.
     // (Sprites of one texture that are being scaled often meet a size another one had the frame
     // before.)
@@ -142,8 +145,20 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
     return {copy, entry.argb.empty() ? nullptr : entry.argb.data(), opaque};
 }
 
+bool SdlScaledCopies::ChangedLately(const Texture& texture, std::uint64_t frame) {
+    Versions& seen = m_versions[texture.Id()];
+    if (seen.lastFrame != 0 && seen.version != texture.Version()) seen.changedFrame = frame;
+    seen.version = texture.Version();
+    seen.lastFrame = frame;
+    return seen.changedFrame != 0 && frame < seen.changedFrame + kFramesChangedTextureGetsNoCopy;
+}
+
 void SdlScaledCopies::EndFrame(std::uint64_t frame) {
     std::erase_if(m_asked, [frame](const auto& entry) { return entry.second.frame + 1 < frame; });
+    // A texture not drawn scaled for a while starts afresh.
+    std::erase_if(m_versions, [frame](const auto& entry) {
+        return entry.second.lastFrame + kFramesChangedTextureGetsNoCopy < frame;
+    });
     for (auto it = m_copies.begin(); it != m_copies.end();) {
         if (it->second.lastFrame + 1 >= frame) {
             ++it;

@@ -24,6 +24,9 @@ public:
     static constexpr std::int64_t kMaxPixels = 16 * 1024 * 1024;
     /// Frames in a row a size is drawn before it gets a copy.
     static constexpr int kFramesBeforeCopy = 4;
+    /// Frames after a texture's pixels changed during which it gets no copies: a texture that
+    /// changes while drawn (a video) would be resampled for each of its pictures.
+    static constexpr int kFramesChangedTextureGetsNoCopy = 120;
 
     SdlScaledCopies() = default;
     ~SdlScaledCopies();
@@ -40,8 +43,8 @@ public:
     /// Keeps each copy as pixels instead of a texture (for drawing straight into a surface).
     void SetKeepPixels(bool keep) { m_keepPixels = keep; }
     /// A copy of the region (sx, sy, sw, sh) of the texture resampled to w x h; texture null
-    /// when it cannot be made, and until the size was asked for in kFramesBeforeCopy frames in a
-    /// row (so a scale tween makes no copies).
+    /// when it cannot be made, until the size was asked for in kFramesBeforeCopy frames in a
+    /// row (so a scale tween makes no copies), and while the texture keeps changing (a video).
     /// Valid until EndFrame: copies used in a frame are never freed during it.
     Entry Get(SDL_Renderer* renderer, const Texture& texture, int sx, int sy, int sw, int sh, int w,
               int h, std::uint64_t frame);
@@ -70,6 +73,14 @@ private:
         int frames = 0;           // frames in a row it was asked for
     };
     std::map<Key, Asked> m_asked;  // sizes asked for without a copy
+    struct Versions {
+        std::uint64_t version = 0;       // the version last asked for
+        std::uint64_t changedFrame = 0;  // when a new version was first asked for (0: never)
+        std::uint64_t lastFrame = 0;
+    };
+    std::map<std::uint64_t, Versions> m_versions;  // by texture id
+    /// Whether the texture changed lately (noting the version asked for now).
+    bool ChangedLately(const Texture& texture, std::uint64_t frame);
     std::int64_t m_pixels = 0;
     bool m_keepPixels = false;
 };

@@ -425,6 +425,37 @@ TEST_F(SdlRenderDeviceTest, TextureChangesReachTheScreenThroughTheCache) {
     EXPECT_EQ(backend.Render().CachedTextureCount(), 0);
 }
 
+// A video's texture changes every few frames while drawn scaled: each picture is drawn straight
+// from the texture (no pre-scaled copy resampled per picture), and shows at once; once it has
+// stopped changing for a while, its size gets a copy again.
+TEST_F(SdlRenderDeviceTest, TextureChangingWhileDrawnScaledGetsNoCopies) {
+    auto texture = std::make_shared<Texture>(8, 6);
+    texture->Fill(Color(1, 0, 0));
+    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
+    ASSERT_TRUE(device);
+    DrawList list;
+    list.AddTexturedRect(texture.get(), {4, 4, 40, 30});
+    // Each picture stays longer than a size needs for a copy.
+    const int framesPerPicture = SdlScaledCopies::kFramesBeforeCopy + 2;
+    const Color pictures[] = {Color(0, 0, 1), Color(0, 1, 0), Color(1, 1, 0), Color(0, 1, 1)};
+    for (int frame = 0; frame < framesPerPicture; ++frame) RenderFrame(list);
+    for (const Color& picture : pictures) {
+        texture->Fill(picture);
+        for (int frame = 0; frame < framesPerPicture; ++frame) {
+            ExpectColour(At(RenderFrame(list), 20, 20), picture, "the video's picture");
+            // The still picture's copy is kept for one frame after its last use.
+            if (frame > 0) {
+                EXPECT_EQ(device->ScaledCopyCount(), 0);
+            }
+        }
+    }
+    const int still =
+        SdlScaledCopies::kFramesChangedTextureGetsNoCopy + SdlScaledCopies::kFramesBeforeCopy;
+    for (int frame = 0; frame < still; ++frame) RenderFrame(list);
+    EXPECT_EQ(device->ScaledCopyCount(), 1) << "a texture that stopped changing";
+    ExpectColour(At(RenderFrame(list), 20, 20), pictures[3], "from its copy");
+}
+
 TEST_F(SdlRenderDeviceTest, SpriteRegionUvsPickThatPartOfTheTexture) {
     auto texture = FourColours();
     DrawCommand command;
