@@ -33,7 +33,8 @@ constexpr CommandShape kCommands[] = {
     {"tap", 1, 1},        {"press", 1, 1},      {"move", 1, 1},       {"release", 0, 0},
     {"drag", 2, 2},       {"wait", 1, 1},       {"wait-real", 1, 1},  {"back", 0, 0},
     {"screenshot", 1, 1}, {"dump-log", 1, 1},   {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
-    {"wait-until", 1, 2}, {"dump-audio", 1, 1}, {"wait-log", 1, 2},   {"quit", 0, 0},
+    {"wait-until", 1, 2}, {"dump-audio", 1, 1}, {"wait-log", 1, 2},   {"show", 1, 1},
+    {"quit", 0, 0},
 };
 
 const CommandShape* FindShape(std::string_view name) {
@@ -388,6 +389,14 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
             text << "no further log line with '" << c.args[0] << "' within " << limit << " s";
             return Fail(c.line, text.str());
         }
+        return {};
+    }
+    if (c.name == "show") {
+        Engine::GameObject* object = Engine::GameObject::Find(c.args[0]);
+        if (!object) return Fail(c.line, "no object at '" + c.args[0] + "'");
+        object->SetActive(true);
+        object->transform()->SetAsLastSibling();
+        m_host.StepFrame();
         return {};
     }
     if (c.name == "back") {

@@ -18,6 +18,8 @@
 //                        command has already taken for that TEXT (the first wait for a text takes
 //                        its first line, the second its second...), for at most SECONDS of real
 //                        time (default 10); the run fails after that. Quote a TEXT with blanks
+//   show PATH            shows the object at PATH in front of its siblings (one frame): a panel
+//                        no tap of this build reaches (the shop, the lock notice) can be looked at
 //   back                 the back key (one frame)
 //   screenshot PATH      the next frame as PNG
 //   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)

@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_node.h"
 #include "game/scene/header_builder.h"
+#include "game/scene/ui_style.h"
 #include "game/screens/hand_point.h"
 #include "game/screens/in_game_content1.h"
 #include "game/screens/tray_layout.h"
@@ -19,11 +20,19 @@ namespace {
 using Engine::UI::CreateNode;
 using Engine::UI::NodeDef;
 
-// The left column under the header: the preview at the top, the tray below it.
+// The left column under the header: the preview at the top, the tray below it down to the room
+// the ads banner needs. The preview hangs from the safe area's top edge and the tray takes the
+// height left, so a shorter safe area (a home bar) tucks neither under the header nor under the
+// other (at 1080 the tray is 590 high, centred 135 below the middle).
 constexpr Engine::Vector2 kColumn{-780, 0};
-constexpr Engine::Vector2 kPreviewPosition{kColumn.x, 265};
-constexpr Engine::Vector2 kTraySize{300, 590};
-constexpr Engine::Vector2 kTrayPosition{kColumn.x, -135};
+constexpr float kColumnGap = 20;
+constexpr float kPreviewTop = UiStyle::kHeaderHeight + kColumnGap;
+constexpr Engine::Vector2 kPreviewPosition{kColumn.x,
+                                           -(kPreviewTop + InGameContent1::kPreviewBox / 2)};
+constexpr float kTrayTop = kPreviewTop + InGameContent1::kPreviewBox + kColumnGap;
+constexpr float kTrayBottom = 110;
+constexpr float kTrayWidth = 300;
+constexpr Engine::Vector2 kTrayPosition{kColumn.x, (kTrayBottom - kTrayTop) / 2};
 // A piece in the tray is fitted into this box, never drawn larger than on the board.
 constexpr Engine::Vector2 kTrayCell{230, 230};
 constexpr float kTraySpacing = 28.0f;
@@ -50,8 +59,10 @@ Engine::GameObject* BuildFrame(Engine::GameObject* screen) {
 Engine::UI::ScrollRect* BuildTray(Engine::GameObject* screen) {
     NodeDef def;
     def.name = "scrollView";
+    def.anchorMin = {0.5f, 0};
+    def.anchorMax = {0.5f, 1};
     def.position = kTrayPosition;
-    def.size = kTraySize;
+    def.size = {kTrayWidth, -(kTrayTop + kTrayBottom)};
     Engine::GameObject* view = CreateNode(screen, def);
     NodeDef viewportDef = Engine::UI::StretchedNodeDef("viewport");
     viewportDef.sprite = "panel_small";
@@ -80,6 +91,8 @@ Engine::RectTransform* BuildTrayContentTemplate(Engine::GameObject* screen) {
 Engine::UI::Image* BuildPreview(Engine::GameObject* screen) {
     NodeDef def;
     def.name = "pictureSample";
+    def.anchorMin = {0.5f, 1};
+    def.anchorMax = {0.5f, 1};
     def.position = kPreviewPosition;
     def.size = {InGameContent1::kPreviewBox, InGameContent1::kPreviewBox};
     def.image = true;

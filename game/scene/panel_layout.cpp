@@ -7,6 +7,7 @@
 #include "engine/ui/particle_system.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/screens/screen_fitters.h"
 
 namespace PanelLayout {
 namespace {
@@ -21,24 +22,41 @@ Engine::UI::NodeDef At(std::string name, Engine::Vector2 position, Engine::Vecto
     return def;
 }
 
+// A panel's root lies on the screen's safe area, so whatever it holds stays clear of a notch;
+// its first child covers the whole screen behind the rest.
+Engine::GameObject* SafeRoot(Engine::GameObject* canvas, std::string name) {
+    Engine::UI::NodeDef def = Engine::UI::StretchedNodeDef(std::move(name));
+    def.active = false;
+    def.components = {Engine::UI::With<SafeAreaFitter>()};
+    return Engine::UI::CreateNode(canvas, def);
+}
+
+Engine::UI::NodeDef WholeScreen(std::string name) {
+    Engine::UI::NodeDef def = Engine::UI::StretchedNodeDef(std::move(name));
+    def.components = {Engine::UI::With<SafeAreaBleed>(/*bottom=*/true)};
+    return def;
+}
+
 }  // namespace
 
 Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim) {
-    Engine::UI::NodeDef def = Engine::UI::StretchedNodeDef(std::move(name));
+    Engine::GameObject* root = SafeRoot(canvas, std::move(name));
+    Engine::UI::NodeDef def = WholeScreen("dim");
     def.image = true;
     // A clear image still takes the taps; the renderer skips drawing it.
     def.color = dim ? kDim : Engine::Color::Clear();
-    def.active = false;
-    return Engine::UI::CreateNode(canvas, def);
+    Engine::UI::CreateNode(root, def);
+    return root;
 }
 
 Engine::GameObject* Screen(Engine::GameObject* canvas, std::string name,
                            std::string backgroundSprite) {
-    Engine::UI::NodeDef def = Engine::UI::StretchedNodeDef(std::move(name));
+    Engine::GameObject* root = SafeRoot(canvas, std::move(name));
+    Engine::UI::NodeDef def = WholeScreen("backdrop");
     def.sprite = std::move(backgroundSprite);
     def.fallbackColor = Engine::Color{0.98f, 0.93f, 0.8f, 1};
-    def.active = false;
-    return Engine::UI::CreateNode(canvas, def);
+    Engine::UI::CreateNode(root, def);
+    return root;
 }
 
 Engine::GameObject* Box(Engine::GameObject* parent, Engine::Vector2 size, Engine::Vector2 position,

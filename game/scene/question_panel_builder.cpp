@@ -67,7 +67,8 @@ QuestionPanel* BuildQuestionPanel(Engine::GameObject* canvas) {
     panel->resultTxt = PanelLayout::MakeText(box, "resultTxt", chosen, {-330, 255}, {300, 90});
     panel->notifycationTxt =
         PanelLayout::MakeText(box, "notifycationTxt", verdict, {150, 255}, {640, 90});
-    panel->backBtn = PanelLayout::SpriteButton(box, "backBtn", "btn_back", {-540, 390}, {140, 140});
+    // Over the box art's left star, as the settings panel's close covers its right one.
+    panel->backBtn = PanelLayout::SpriteButton(box, "backBtn", "btn_back", {-532, 424}, {140, 140});
     const Engine::Vector2 grid{kColumns * kAnswerSize.x + (kColumns - 1) * kAnswerGap.x,
                                kRows * kAnswerSize.y + (kRows - 1) * kAnswerGap.y};
     PanelLayout::MakeImage(box, "answerGrid", "answer_grid", {0, kGridCentreY}, grid);

@@ -13,7 +13,7 @@ SettingPanel* BuildSettingPanel(Engine::GameObject* canvas) {
     title.text = "Settings";
     title.fontSize = 84;
     title.bold = true;
-    PanelLayout::MakeText(box, "title", title, {0, 270}, {700, 120});
+    PanelLayout::MakeText(box, "title", title, {0, 270}, {600, 120});  // clear of the close button
 
     auto* panel = root->AddComponent<SettingPanel>();
     root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });

@@ -67,8 +67,9 @@ void SafeAreaBleed::Apply() {
     const float left = safe->anchorMin().x * size.x;
     const float right = (1 - safe->anchorMax().x) * size.x;
     const float top = (1 - safe->anchorMax().y) * size.y;
+    const float bottom = m_bottom ? safe->anchorMin().y * size.y : 0;
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta({left + right, top});
-    rect->SetAnchoredPosition({(right - left) / 2, top / 2});
+    rect->SetSizeDelta({left + right, top + bottom});
+    rect->SetAnchoredPosition({(right - left) / 2, (top - bottom) / 2});
 }

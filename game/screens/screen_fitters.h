@@ -54,12 +54,15 @@ private:
 };
 
 /// Keeps its object, a child of something laid out inside a SafeAreaFitter, reaching out past
-/// the safe area's left, right and top edges to the screen's (a header bar's art under a notch).
+/// the safe area's left, right and top edges to the screen's (a header bar's art under a notch),
+/// and past the bottom edge too when asked (a panel's dim or backdrop, which covers the screen).
 class SafeAreaBleed : public Engine::Cloneable<SafeAreaBleed> {
 public:
+    explicit SafeAreaBleed(bool bottom = false) : m_bottom(bottom) {}
     void Awake() override { Apply(); }
     void Update() override { Apply(); }
 
 private:
     void Apply();
+    bool m_bottom;
 };

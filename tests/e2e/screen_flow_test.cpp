@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,29 +143,133 @@ bool Overlap(const Box& a, const Box& b) {
     return a.x < b.x + b.w - 1 && b.x < a.x + a.w - 1 && a.y < b.y + b.h - 1 && b.y < a.y + a.h - 1;
 }
 
+bool Inside(const Box& inner, const Box& outer) {
+    return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 &&
+           inner.x + inner.w <= outer.x + outer.w + 1 && inner.y + inner.h <= outer.y + outer.h + 1;
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+bool NumberedName(const std::string& name, const std::string& stem) {
+    return name.size() > stem.size() && name.rfind(stem, 0) == 0 &&
+           std::isdigit(static_cast<unsigned char>(name[stem.size()]));
+}
+
 bool IsTapTarget(const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string name = NameOf(path);
     if (name.size() > 3 && name.compare(name.size() - 3, 3, "Btn") == 0) {
         return path.find("/item") == std::string::npos;  // an entry's lock is the entry's size
     }
-    const bool topicButton = name.size() > 5 && name.rfind("topic", 0) == 0 &&
-                             std::isdigit(static_cast<unsigned char>(name[5]));
-    return name == "leftMode" || name == "rightMode" || topicButton;
+    return name == "leftMode" || name == "rightMode" || name == "claim" || name == "removeAds" ||
+           name == "normalPack" || name == "premium" || NumberedName(name, "topic") ||
+           NumberedName(name, "answerBtns_");
 }
 
-// Every tap target on every menu screen (the pulsing play button at whatever size it has then)
-// lies inside the safe area, is at least 120 reference pixels on its short side, and covers
-// neither another target nor the header bar, at 16:9, 4:3 and 20:9, with and without a notch.
+// What a button must leave uncovered: the pictures and words a panel shows, and the parts of the
+// play screen (board, tray, preview).
+bool IsContent(const std::string& path) {
+    static const char* const kNames[] = {"picture", "preview",     "title",
+                                         "message", "textContent", "questionTxt",
+                                         "frame",   "scrollView",  "pictureSample"};
+    const std::string name = NameOf(path);
+    if (name == "frame" && path.find("/frames_") != std::string::npos)
+        return false;                                                    // a lock on it
+    if (path.find("/backgroundUI/") != std::string::npos) return false;  // the header's own title
+    if (path.find("/handPoint/") != std::string::npos) return false;     // the hint hand
+    for (const char* content : kNames) {
+        if (name == content) return true;
+    }
+    return false;
+}
+
+// The scroll view a path lies in, if any: "…/viewport" or "…/Viewport".
+std::string ViewportOf(const std::string& path) {
+    for (const char* viewport : {"/viewport/", "/Viewport/"}) {
+        const auto at = path.find(viewport);
+        if (at != std::string::npos) return path.substr(0, at + std::strlen(viewport) - 1);
+    }
+    return "";
+}
+
+// A state of the game a child sees, and the screen or panel in front then: only what lies under
+// the front is checked (an overlay covers the screen beneath it).
+struct View {
+    const char* steps;  // script lines that lead there from the previous view
+    const char* front;  // path of the screen or panel in front
+};
+
+// Every screen and panel: the menus, the play screen at rest and during a drag, the success and
+// reward panels (Owl and Sun meet the first mission, whose square frame the reward panel shows),
+// the frame chooser and its mission notice, settings, the parental question, the special-picture
+// offer and the notice that there is no video (offline), and the two panels no tap reaches.
+const View kViews[] = {
+    {"wait-until Canvas/homePanel 60\nwait 1.5", "Canvas/homePanel"},
+    {"tap Canvas/homePanel/safeArea/backgroundUI/settingBtn", "Canvas/SettingPanel"},
+    {"tap Canvas/SettingPanel/box/privacyBtn", "Canvas/QuestionPanel"},
+    {"back\nwait 0.3\nback\nwait 0.3\ntap Canvas/homePanel/safeArea/backgroundUI/frameBtn",
+     "Canvas/FramePanel"},
+    {"tap Canvas/FramePanel/scollRect/Viewport/Content/frames_1/missionBtn", "Canvas/MissionPanel"},
+    {"tap Canvas/MissionPanel/box/claim\nwait 0.3\ntap Canvas/FramePanel/exitBtn\nwait 0.3\n"
+     "tap Canvas/homePanel/safeArea/playBtn",
+     "Canvas/mode"},
+    {"tap Canvas/mode/safeArea/leftMode", "Canvas/inBasicMode"},
+    {"tap Canvas/inBasicMode/safeArea/rightMode", "Canvas/topicMenu"},
+    {"tap Canvas/topicMenu/safeArea/topics/content/topic0", "Canvas/inModeContent"},
+    {"tap Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item0\nwait 1",
+     "Canvas/InGameContent1"},
+    {"press Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/body\n"
+     "move Canvas/InGameContent1/safeArea/frame\n"
+     "move Canvas/InGameContent1/safeArea/frame/Owl/face",
+     "Canvas/InGameContent1"},
+    // Let go over the tray: the piece goes back, wherever its place is.
+    {"move Canvas/InGameContent1/safeArea/scrollView\nrelease\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/branch "
+     "Canvas/InGameContent1/safeArea/frame/Owl/branch\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/body "
+     "Canvas/InGameContent1/safeArea/frame/Owl/body\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/left_wing "
+     "Canvas/InGameContent1/safeArea/frame/Owl/left_wing\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/right_wing "
+     "Canvas/InGameContent1/safeArea/frame/Owl/right_wing\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/face "
+     "Canvas/InGameContent1/safeArea/frame/Owl/face\nwait 2",
+     "Canvas/SuccesPanel"},
+    {"tap Canvas/SuccesPanel/mainPage/backBtn\nwait 0.5\nback\nwait 0.5\n"
+     "tap Canvas/topicMenu/safeArea/topics/content/topic1\nwait 0.5\n"
+     "tap Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item1\nwait 1\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/rays "
+     "Canvas/InGameContent1/safeArea/frame/Sun/rays\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/sun "
+     "Canvas/InGameContent1/safeArea/frame/Sun/sun\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/cloud "
+     "Canvas/InGameContent1/safeArea/frame/Sun/cloud\nwait 0.6\n"
+     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/small_cloud "
+     "Canvas/InGameContent1/safeArea/frame/Sun/small_cloud\nwait 2",
+     "Canvas/RewardPanel"},
+    {"tap Canvas/RewardPanel/claimBtn\nwait 0.5\ntap Canvas/SuccesPanel/mainPage/backBtn\n"
+     "wait 0.5\nback\nwait 0.5\nback\nwait 0.5\nback\nwait 0.5\n"
+     "tap Canvas/mode/safeArea/rightMode\nwait 0.5\n"
+     "tap Canvas/topicMenu/safeArea/topics/content/topic1\nwait 0.5\n"
+     "tap Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item0/lockBtn",
+     "Canvas/OpenSpecialPanel"},
+    {"tap Canvas/OpenSpecialPanel/watchAdsBtn", "Canvas/AdsInvalidPanel"},
+    {"tap Canvas/AdsInvalidPanel/box/exitBtn\nwait 0.3\nshow Canvas/LockPanel", "Canvas/LockPanel"},
+    {"tap Canvas/LockPanel/box/exitBtn\nwait 0.3\nshow Canvas/ShopPanel", "Canvas/ShopPanel"},
+};
+
+// On every screen and panel, every tap target (the pulsing play button at whatever size it has
+// then) lies inside the safe area, is at least 120 reference pixels on its short side, and
+// covers neither another target, nor a header bar, nor a picture or text the panel shows; the
+// play screen's board, tray and preview lie inside the safe area clear of each other and of the
+// header. At 16:9, 4:3 and 20:9, with and without a notch.
 TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
     const Display d = GetParam();
-    const char* steps[] = {
-        "wait-until Canvas/homePanel 60\nwait 1.5", "tap Canvas/homePanel/safeArea/playBtn",
-        "tap Canvas/mode/safeArea/leftMode", "tap Canvas/inBasicMode/safeArea/rightMode",
-        "tap Canvas/topicMenu/safeArea/topics/content/topic0"};
     std::string script;
     int index = 0;
-    for (const char* step : steps) {
-        script += std::string(step) + "\nwait 0.2\ndump-tree " +
+    for (const View& view : kViews) {
+        script += std::string(view.steps) + "\nwait 0.5\ndump-tree " +
                   (folder / ("fit" + std::to_string(index++) + ".txt")).string() + "\n";
     }
     script += "quit\n";
@@ -171,54 +277,76 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
     const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
     const std::string insets = std::to_string(d.left) + "," + std::to_string(d.top) + "," +
                                std::to_string(d.right) + "," + std::to_string(d.bottom);
+    // Offline: no interstitial between a success panel and the list, and no video to watch.
     const Outcome outcome =
-        RunApp("--headless --size " + size + " --safe-area " + insets + " --data-dir " +
+        RunApp("--headless --offline --size " + size + " --safe-area " + insets + " --data-dir " +
                    (folder / "data").string() + " --script " + (folder / "fit.txt").string(),
-               90);
+               180);
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     // The canvas keeps the whole 1920x1080 reference in view.
     const double scale = std::min(d.width / 1920.0, d.height / 1080.0);
     const Box safe{static_cast<double>(d.left), static_cast<double>(d.bottom),
                    static_cast<double>(d.width - d.left - d.right),
                    static_cast<double>(d.height - d.top - d.bottom)};
-    int targets = 0;
+    std::set<std::string> fronts;
     for (int i = 0; i < index; ++i) {
+        const std::string front = std::string(kViews[i].front) + "/";
+        SCOPED_TRACE(std::to_string(i) + ": " + front);
         const Tree tree = ParseTree(ReadAll(folder / ("fit" + std::to_string(i) + ".txt")));
-        std::vector<std::pair<std::string, Box>> shown, headers;
+        ASSERT_TRUE(tree.count(kViews[i].front) && tree.at(kViews[i].front).active);
+        std::vector<std::pair<std::string, Box>> targets, headers, content;
         for (const auto& [path, node] : tree) {
-            if (!node.active || node.rect.empty()) continue;
-            if (path.size() > 13 && path.ends_with("/backgroundUI")) {
-                headers.emplace_back(path, BoxOf(node.rect));
-            }
-            if (IsTapTarget(path)) shown.emplace_back(path, BoxOf(node.rect));
+            if (!node.active || node.rect.empty() || path.rfind(front, 0) != 0) continue;
+            const Box box = BoxOf(node.rect);
+            // In a scroll view only what is wholly in view counts: the rest scrolls in.
+            const std::string viewport = ViewportOf(path);
+            if (!viewport.empty() && !Inside(box, BoxOf(tree.at(viewport).rect))) continue;
+            if (path.ends_with("/backgroundUI")) headers.emplace_back(path, box);
+            if (IsTapTarget(path)) targets.emplace_back(path, box);
+            if (IsContent(path) && viewport.empty()) content.emplace_back(path, box);
         }
-        for (std::size_t t = 0; t < shown.size(); ++t) {
-            const auto& [path, box] = shown[t];
+        ASSERT_FALSE(targets.empty());
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            const auto& [path, box] = targets[t];
             SCOPED_TRACE(path);
-            EXPECT_GE(box.x, safe.x - 1);
-            EXPECT_GE(box.y, safe.y - 1);
-            EXPECT_LE(box.x + box.w, safe.x + safe.w + 1);
-            EXPECT_LE(box.y + box.h, safe.y + safe.h + 1);
+            EXPECT_TRUE(Inside(box, safe)) << "outside the safe area: " << tree.at(path).rect;
             EXPECT_GE(std::min(box.w, box.h), 120 * scale - 1);
-            for (std::size_t o = t + 1; o < shown.size(); ++o) {
-                EXPECT_FALSE(Overlap(box, shown[o].second)) << "covers " << shown[o].first;
+            for (std::size_t o = t + 1; o < targets.size(); ++o) {
+                EXPECT_FALSE(Overlap(box, targets[o].second)) << "covers " << targets[o].first;
             }
             for (const auto& [header, bar] : headers) {
                 if (path.rfind(header, 0) == 0) continue;  // its own header's buttons
                 EXPECT_FALSE(Overlap(box, bar)) << "covers " << header;
             }
-            ++targets;
+            for (const auto& [shown, area] : content) {
+                if (shown.rfind(path + "/", 0) == 0) continue;  // its own label
+                EXPECT_FALSE(Overlap(box, area))
+                    << "covers " << shown << " at " << tree.at(shown).rect;
+            }
         }
+        for (std::size_t c = 0; c < content.size(); ++c) {
+            const auto& [path, area] = content[c];
+            if (path.find("/safeArea/") == std::string::npos) continue;  // a screen's own parts
+            SCOPED_TRACE(path);
+            EXPECT_TRUE(Inside(area, safe)) << "outside the safe area: " << tree.at(path).rect;
+            for (const auto& [header, bar] : headers) EXPECT_FALSE(Overlap(area, bar)) << header;
+            for (std::size_t o = c + 1; o < content.size(); ++o) {
+                if (content[o].first.find("/safeArea/") == std::string::npos) continue;
+                EXPECT_FALSE(Overlap(area, content[o].second)) << "covers " << content[o].first;
+            }
+        }
+        fronts.insert(kViews[i].front);
     }
-    // Header buttons of four screens, both pairs of mode choices and the topics at least.
-    EXPECT_GE(targets, 4 * 3 + 4 + 3);
+    EXPECT_EQ(fronts.size(), std::size(kViews) - 1);  // the play screen twice: at rest and a drag
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ScreenFit,
-                         ::testing::Values(Display{1920, 1080, 0, 0, 0, 0, "Wide16by9"},
-                                           Display{1440, 1080, 0, 0, 0, 0, "Tablet4by3"},
-                                           Display{2400, 1080, 0, 0, 0, 0, "Phone20by9"},
-                                           Display{2400, 1080, 120, 0, 120, 60, "NotchedPhone"}),
+                         // Half of 1920x1080, 1440x1080 and 2400x1080: the canvas scales the
+                         // same layout, and a software-drawn frame costs a quarter.
+                         ::testing::Values(Display{960, 540, 0, 0, 0, 0, "Wide16by9"},
+                                           Display{720, 540, 0, 0, 0, 0, "Tablet4by3"},
+                                           Display{1200, 540, 0, 0, 0, 0, "Phone20by9"},
+                                           Display{1200, 540, 60, 0, 60, 30, "NotchedPhone"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

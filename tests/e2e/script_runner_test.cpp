@@ -172,6 +172,20 @@ TEST_F(ScriptRunnerTest, WaitLogTakesTheNextLineWithTheTextOrFailsAfterItsRealTi
               "test.txt:1: 'later' is not a number of seconds");
 }
 
+TEST_F(ScriptRunnerTest, ShowActivatesAHiddenObjectInFrontOfItsSiblings) {
+    GameObject* canvas = harness.Find("Canvas");
+    GameObject* hidden = GameObject::Create("Hidden", canvas);
+    GameObject::Create("After", canvas);
+    hidden->SetActive(false);
+    const int frames = host.frames;
+    const ScriptResult shown = Run("show Canvas/Hidden\n");
+    EXPECT_TRUE(shown.ok) << shown.message;
+    EXPECT_TRUE(hidden->ActiveInHierarchy());
+    EXPECT_EQ(canvas->GetChild(canvas->ChildCount() - 1), hidden);
+    EXPECT_EQ(host.frames, frames + 1);
+    EXPECT_EQ(Run("show Canvas/Nowhere\n").message, "test.txt:1: no object at 'Canvas/Nowhere'");
+}
+
 TEST_F(ScriptRunnerTest, BackRaisesTheBackEvent) {
     int backs = 0;
     const auto id = Input::back.Subscribe([&] { ++backs; });
