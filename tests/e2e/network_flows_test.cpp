@@ -16,6 +16,7 @@
 #include "engine/io/json_record.h"
 #include "game/content/content_catalogue.h"
 #include "tests/e2e/ads_flow_run.h"
+#include "tests/e2e/hidden_shape_flow.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -60,20 +61,6 @@ std::vector<std::string> PieceNames(const PictureTemplate& picture, std::size_t 
         names.push_back(picture.children[i].name);
     }
     return names;
-}
-
-// The hidden pieces the log names for a Hidden Shape picture, in the order drawn.
-std::vector<std::string> HiddenPieces(const std::string& log, const std::string& picture) {
-    const std::string marker = "InGameContent1: hidden pieces of " + picture + ": ";
-    const auto at = log.find(marker);
-    if (at == std::string::npos) return {};
-    std::istringstream names(
-        log.substr(at + marker.size(), log.find('\n', at) - at - marker.size()));
-    std::vector<std::string> pieces;
-    for (std::string name; std::getline(names, name, ',');) {
-        pieces.push_back(name.substr(name.find_first_not_of(' ')));
-    }
-    return pieces;
 }
 
 // The pieces waiting in the tray of the board shown in the tree.
@@ -131,32 +118,34 @@ protected:
         Expect(flow, screen);
     }
 
-    // Opens a picture of the list, dumps its board, and either completes it with `drags` (then
-    // back to the list from the success panel) or goes back to the list.
-    void Open(Flow& flow, int item, const PictureTemplate& picture, OpenedPicture opened,
-              const std::vector<std::string>& drags, bool reward) {
+    // Opens a picture of the list and dumps its board. `complete` completes it (the success
+    // panel, after a reward panel when `reward`, back to the list); otherwise back to the list.
+    // False when the Hidden Shape draw of the board to complete is not known yet.
+    bool Open(Flow& flow, HiddenShapeFlow& hidden, int item, const PictureTemplate& picture,
+              OpenedPicture opened, bool complete, bool reward) {
         Go(flow, kList + std::to_string(item), kPlay + "/frame/" + picture.name);
         opened.tree = flow.DumpTree();
         m_opened.push_back(opened);
-        if (drags.empty()) {
+        if (!complete) {
             flow.Do("back\nwait 0.5");
+        } else if (opened.hidden) {
+            hidden.Complete(flow, picture.name);
+            if (!hidden.Playing()) return false;
         } else {
-            for (const std::string& piece : drags) {
-                flow.Do("drag " + kTray + piece + " " + kPlay + "/frame/" + picture.name + "/" +
-                        piece + "\nwait 0.6");
-            }
-            flow.Do("wait 2");
-            Expect(flow, "Canvas/SuccesPanel");
+            flow.Complete(picture.name, opened.pieces);
+        }
+        if (complete) {
             if (reward) Go(flow, "Canvas/RewardPanel/claimBtn", "Canvas/SuccesPanel");
-            flow.Tap("Canvas/SuccesPanel/mainPage/backBtn");
+            flow.Tap(kSuccess + "backBtn");
         }
         Expect(flow, "Canvas/inModeContent");
+        return true;
     }
 
     // Every topic of a mode, every picture of each; the first picture of the first topic is
-    // completed with `first` (for Hidden Shape, the pieces of the draw).
-    void PlayMode(Flow& flow, const std::vector<std::shared_ptr<const TopicSt>>& topics, int mode,
-                  const std::vector<std::string>& first, bool stopAfterFirstBoard) {
+    // completed (in Hidden Shape it earns the locked frame). False as Open.
+    bool PlayMode(Flow& flow, HiddenShapeFlow& hidden,
+                  const std::vector<std::shared_ptr<const TopicSt>>& topics, int mode) {
         for (std::size_t t = 0; t < topics.size(); ++t) {
             Go(flow, kTopic + std::to_string(t), "Canvas/inModeContent");
             const auto& pictures = topics[t]->puzzleItem;
@@ -167,26 +156,25 @@ protected:
                 if (mode == 300) opened.pieces = PieceNames(picture, 1);  // the base is no piece
                 opened.hidden = mode == 200;
                 const bool complete = t == 0 && p == 0;
-                if (complete && stopAfterFirstBoard) {
-                    Go(flow, kList + "0", kPlay + "/frame/" + picture.name);
-                    return;
+                if (!Open(flow, hidden, static_cast<int>(p), picture, opened, complete,
+                          complete && mode == 200)) {
+                    return false;
                 }
-                Open(flow, static_cast<int>(p), picture, opened,
-                     complete ? first : std::vector<std::string>{}, complete && mode == 200);
             }
             flow.Do("back\nwait 0.5");
             Expect(flow, "Canvas/topicMenu");
         }
+        return true;
     }
 
     // Home, the video offered for the locked frame (none to show: the ads-not-available notice),
     // then Hidden Shape, Shape by Shape and Special Mode, each picture in turn; then home through
-    // the settings (no interstitial to wait for). With `probe`, it stops on the first
-    // Hidden Shape board, whose draw the full run then plays.
-    Flow Script(const std::string& name, const std::vector<std::string>& hidden, bool probe) {
-        Flow flow(folder, name);
+    // the settings (no interstitial to wait for). Hidden Shape comes first, so a run that still
+    // has to learn its first draw is short.
+    void Script(Flow& flow, HiddenShapeFlow& hidden) {
         const ContentCatalogue& content = *Catalogue();
-        Go(flow, "Canvas/homePanel/safeArea/backgroundUI/frameBtn", "Canvas/FramePanel");
+        m_opened.clear();
+        Go(flow, Header("homePanel") + "frameBtn", "Canvas/FramePanel");
         Go(flow, "Canvas/FramePanel/scollRect/Viewport/Content/frames_1/watchAdsBtn",
            "Canvas/AdsInvalidPanel");
         flow.Tap("Canvas/AdsInvalidPanel/box/exitBtn");
@@ -194,21 +182,17 @@ protected:
         Go(flow, "Canvas/homePanel/safeArea/playBtn", "Canvas/mode");
         Go(flow, "Canvas/mode/safeArea/leftMode", "Canvas/inBasicMode");
         Go(flow, "Canvas/inBasicMode/safeArea/leftMode", "Canvas/topicMenu");
-        PlayMode(flow, content.ListTopicHsSt(), 200, hidden, probe);
-        if (probe) return flow;
+        if (!PlayMode(flow, hidden, content.ListTopicHsSt(), 200)) return;
         flow.Do("back\nwait 0.5");
         Expect(flow, "Canvas/inBasicMode");
         Go(flow, "Canvas/inBasicMode/safeArea/rightMode", "Canvas/topicMenu");
-        const auto& owl = *content.ListTopicSbsSt()[0]->puzzleItem[0];
-        PlayMode(flow, content.ListTopicSbsSt(), 100, PieceNames(owl), false);
+        PlayMode(flow, hidden, content.ListTopicSbsSt(), 100);
         flow.Do("back\nwait 0.5\nback\nwait 0.5");
         Expect(flow, "Canvas/mode");
         Go(flow, "Canvas/mode/safeArea/rightMode", "Canvas/topicMenu");
-        const auto& park = *content.ListTopicSpecialSt()[0]->puzzleItem[0];
-        PlayMode(flow, content.ListTopicSpecialSt(), 300, PieceNames(park, 1), false);
-        Go(flow, "Canvas/topicMenu/safeArea/backgroundUI/settingBtn", "Canvas/SettingPanel");
+        PlayMode(flow, hidden, content.ListTopicSpecialSt(), 300);
+        Go(flow, Header("topicMenu") + "settingBtn", "Canvas/SettingPanel");
         Go(flow, "Canvas/SettingPanel/box/homeBtn", "Canvas/homePanel");
-        return flow;
     }
 
     std::vector<OpenedPicture> m_opened;
@@ -227,32 +211,32 @@ TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheN
     const std::string args =
         std::string("--size 320x180 --seed 7") + (c.offline ? " --offline" : " --online");
     const std::string env = ads.Env() + " SP_ADS_FILL_RATE=0";
-    for (const char* data : {"probe", "data"}) {
-        StorePrefs(folder / data, {{"STORAGE PICTURE", Engine::ToJson(EarlierProgress())},
-                                   {"STORAGE SETTING", Engine::ToJson(EarlierSettings())}});
-    }
-
-    // The same start as the full run, up to the first Hidden Shape board: the seeded run draws
-    // the same hidden pieces, which the full run then drags.
-    Flow probe = Script("probe", {}, true);
-    const Outcome probed = probe.Run("probe", env, args);
-    ASSERT_EQ(probed.status, 0) << probed.output;
-    const PictureTemplate& house = *Catalogue()->ListTopicHsSt()[0]->puzzleItem[0];
-    const std::vector<std::string> drawn = HiddenPieces(probe.Log(), house.name);
-    ASSERT_EQ(drawn.size(), 3u) << probe.Log();
-
-    m_opened.clear();
-    Flow flow = Script("flow", drawn, false);
-    const Outcome run = flow.Run("data", env, args);
-    ASSERT_EQ(run.status, 0) << run.output;
+    // Each run starts from the records kept from earlier play; the runs that learn the Hidden
+    // Shape draw come first (see RunLearningDraws).
+    int runs = 0;
+    const auto learnt = RunLearningDraws(
+        folder, "flow", env,
+        [&](Flow& flow, HiddenShapeFlow& hidden) {
+            StorePrefs(folder / ("flow-data" + std::to_string(runs++)),
+                       {{"STORAGE PICTURE", Engine::ToJson(EarlierProgress())},
+                        {"STORAGE SETTING", Engine::ToJson(EarlierSettings())}});
+            Script(flow, hidden);
+        },
+        args);
+    ASSERT_TRUE(learnt) << "the Hidden Shape draws never repeated";
+    const Flow& flow = learnt->flow;
+    ASSERT_EQ(learnt->outcome.status, 0) << learnt->outcome.output;
     const std::string log = flow.Log();
+    const Draws draws = HiddenDraws(log);
 
     // Every picture's board came up with its pieces in the tray.
     ASSERT_EQ(m_opened.size(), 29u);
     for (const OpenedPicture& opened : m_opened) {
         const Tree tree = flow.TreeAt(opened.tree);
+        const auto drawn = draws.find(opened.name);
         const std::vector<std::string> expected =
-            opened.hidden ? HiddenPieces(log, opened.name) : opened.pieces;
+            !opened.hidden ? opened.pieces
+                           : (drawn != draws.end() ? drawn->second : std::vector<std::string>{});
         EXPECT_GE(expected.size(), 3u) << opened.name;
         EXPECT_EQ(Sorted(TrayPieces(tree)), Sorted(expected)) << opened.name;
     }
@@ -276,7 +260,7 @@ TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheN
     }
 
     // Exactly what was played, on top of what was kept from earlier; nothing of the ads stored.
-    StoredRecords stored = StoredIn(folder / "data");
+    StoredRecords stored = StoredIn(folder / learnt->data);
     ASSERT_TRUE(stored.pictureParses && stored.settingParses);
     EXPECT_EQ(Keys(stored), (std::vector<std::string>{"STORAGE PICTURE", "STORAGE SETTING"}));
     ItemStorage expected = EarlierProgress();
