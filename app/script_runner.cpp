@@ -373,20 +373,19 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
         }
         return {};
     }
-    if (c.name == "wait-until") {
+    if (c.name == "wait-until" || c.name == "wait-log") {
+        // Both wait on the machine's clock for what another thread brings, then fail the run.
         const double limit = c.args.size() == 2 ? *Seconds(c.args[1]) : kWaitUntilSeconds;
-        if (!WaitUntilShown(c.args[0], limit) && m_host.StopRequested() == 0) {
+        const bool shown = c.name == "wait-until";
+        const bool reached =
+            shown ? WaitUntilShown(c.args[0], limit) : WaitForLogLine(c.args[0], limit);
+        if (!reached && m_host.StopRequested() == 0) {
             std::ostringstream text;
-            text << "'" << c.args[0] << "' was not shown within " << limit << " s";
-            return Fail(c.line, text.str());
-        }
-        return {};
-    }
-    if (c.name == "wait-log") {
-        const double limit = c.args.size() == 2 ? *Seconds(c.args[1]) : kWaitUntilSeconds;
-        if (!WaitForLogLine(c.args[0], limit) && m_host.StopRequested() == 0) {
-            std::ostringstream text;
-            text << "no further log line with '" << c.args[0] << "' within " << limit << " s";
+            if (shown) {
+                text << "'" << c.args[0] << "' was not shown within " << limit << " s";
+            } else {
+                text << "no further log line with '" << c.args[0] << "' within " << limit << " s";
+            }
             return Fail(c.line, text.str());
         }
         return {};

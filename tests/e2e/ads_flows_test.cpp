@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qor/pim_ads/ad_get_data.h"
@@ -165,32 +166,30 @@ TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcro
     ASSERT_TRUE(ads.started);
     // The purchase kept on the device from earlier.
     StorePrefs(folder / "data", {{"NO_ADS", 1}});
-    // Both networks have full-screen ads ready, so nothing but the purchase keeps them away.
-    const auto ready = [](Flow& flow) {
+    // Both networks have full-screen ads ready, so nothing but the purchase keeps them away;
+    // the home screen, then home through the settings, where an interstitial would come first.
+    const auto homeTwice = [](Flow& flow) {
         flow.Do("wait-log \"Request ads assets success:\" 30")
             .Do("wait-log \"[Ads.Admob.Interstitial] OnAdLoaded.\" 30\nwait 1");
+        const int home = flow.DumpTree();
+        HomeFromSettings(flow, "Canvas/homePanel");
+        flow.Do("wait 0.5");
+        return std::pair{home, flow.DumpTree()};
     };
+    const std::string args = "--online --size 640x360 --seed 7";
+    const std::string env = ads.Env() + AdNetworkSettings(folder);
     Flow flow(folder, "removed");
-    ready(flow);
-    const int home = flow.DumpTree();
-    HomeFromSettings(flow, "Canvas/homePanel");
-    flow.Do("wait 0.5");
-    const int afterHome = flow.DumpTree();
+    const auto [home, afterHome] = homeTwice(flow);
     flow.Tap(kHome + "/backgroundUI/frameBtn");
     const int video = WatchAdNetworkVideo(flow, kFrames + "1/watchAdsBtn");
     flow.Tap("Canvas/FramePanel/exitBtn");
     const int back = flow.DumpTree();
-    const std::string args = "--online --size 640x360 --seed 7";
-    const Outcome run = flow.Run("data", ads.Env() + AdNetworkSettings(folder), args);
+    const Outcome run = flow.Run("data", env, args);
     ASSERT_EQ(run.status, 0) << run.output;
 
     Flow again(folder, "removed-restart");
-    ready(again);
-    const int restarted = again.DumpTree();
-    HomeFromSettings(again, "Canvas/homePanel");
-    again.Do("wait 0.5");
-    const int restartedHome = again.DumpTree();
-    const Outcome second = again.Run("data", ads.Env() + AdNetworkSettings(folder), args);
+    const auto [restarted, restartedHome] = homeTwice(again);
+    const Outcome second = again.Run("data", env, args);
     ASSERT_EQ(second.status, 0) << second.output;
 
     for (const Tree& tree : {flow.TreeAt(home), flow.TreeAt(afterHome), flow.TreeAt(back),
