@@ -65,7 +65,10 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     HouseAds ads;
     ASSERT_TRUE(ads.started);
     const std::string args = "--online --size 640x360 --seed 7";
-    const std::string env = ads.Env() + AdNetworkSettings(folder);
+    // The install's push token is kept in a file, so the test knows the secret to look for.
+    const auto tokenFile = folder / "push_token.txt";
+    const std::string env =
+        ads.Env() + AdNetworkSettings(folder) + " SP_PUSH_TOKEN_FILE=" + tokenFile.string();
     // Shows 1 and 2: rewarded videos of the ad network, for two frames (each video waits for
     // the ad network's to load, so neither falls back to the in-house network).
     Flow flow(folder, "house-turn");
@@ -136,8 +139,22 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     EXPECT_EQ(ads.server->CommandCount("ad-count"), 1);
     EXPECT_EQ(ads.server->CommandCount("ad-click"), 1);
     for (const std::string& text : {flow.Log(), log}) {
-        EXPECT_EQ(text.find(kHouseAdKey), std::string::npos);
         EXPECT_EQ(ErrorLines(text), std::vector<std::string>{});
+    }
+    // The key and the push token reached the server, and neither reached a log.
+    std::string token = ReadAll(tokenFile);
+    token.erase(token.find_last_not_of(" \n") + 1);
+    ASSERT_GE(token.size(), 8u);
+    const auto device = log.find("\"device_id\":\"");
+    ASSERT_NE(device, std::string::npos);
+    const std::string deviceId = log.substr(device + 13, log.find('"', device + 13) - device - 13);
+    const auto registered = ads.server->RegisteredRecord(deviceId);
+    ASSERT_TRUE(registered) << deviceId;
+    EXPECT_NE(registered->find(token), std::string::npos);
+    for (const std::string& text : {flow.Log(), log, ReadAll(folder / "data" / "shape-puzzle.log"),
+                                    ReadAll(folder / "data" / "shape-puzzle.previous.log")}) {
+        EXPECT_EQ(text.find(kHouseAdKey), std::string::npos);
+        EXPECT_EQ(text.find(token), std::string::npos);
     }
 
     StoredRecords stored = StoredIn(folder / "data");
@@ -187,8 +204,13 @@ TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcro
     const Outcome run = flow.Run("data", env, args);
     ASSERT_EQ(run.status, 0) << run.output;
 
+    // After a restart: the same, and the video that opens a special picture.
     Flow again(folder, "removed-restart");
     const auto [restarted, restartedHome] = homeTwice(again);
+    again.Tap(kHome + "/playBtn").Tap("Canvas/mode/safeArea/rightMode").Tap(Paths::kTopic + "0");
+    again.Tap(Paths::kList + "0/lockBtn");
+    const int special = WatchAdNetworkVideo(again, "Canvas/OpenSpecialPanel/watchAdsBtn");
+    const int list = again.DumpTree();
     const Outcome second = again.Run("data", env, args);
     ASSERT_EQ(second.status, 0) << second.output;
 
@@ -198,7 +220,11 @@ TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcro
         EXPECT_TRUE(Shown(tree, "Canvas/homePanel"));
         EXPECT_FALSE(Shown(tree, kAdNetworkAd) || Shown(tree, kHouseInter));
     }
-    EXPECT_TRUE(Shown(flow.TreeAt(video), kAdNetworkAd));
+    for (const Tree& tree : {flow.TreeAt(video), again.TreeAt(special)}) {
+        EXPECT_TRUE(Shown(tree, kAdNetworkAd));
+    }
+    EXPECT_TRUE(Shown(again.TreeAt(list), "Canvas/inModeContent"));
+    EXPECT_FALSE(BannerShown(again.TreeAt(list)));
     for (const std::string& log : {flow.Log(), again.Log()}) {
         EXPECT_EQ(LinesWith(log, "[Ads.Admob.Banner] Show Start."), 0);
         EXPECT_EQ(LinesWith(log, "[Ads.Admob.Interstitial] Show start"), 0);
@@ -213,9 +239,10 @@ TEST_F(AppFolder, RemovedAdsShowNoBannerAndNoInterstitialButStillOfferVideosAcro
               (std::vector<std::string>{"NO_ADS", "STORAGE PICTURE", "STORAGE SETTING",
                                         "default_title_pim", "default_url_pim", "show_ads_count"}));
     EXPECT_EQ(stored.all["NO_ADS"], "1");
-    EXPECT_EQ(stored.all["show_ads_count"], "1");  // the video
+    EXPECT_EQ(stored.all["show_ads_count"], "2");  // the two videos
     EXPECT_EQ(stored.picture.Frames(),
               (std::vector<bool>{true, true, false, false, false, false, false}));
+    EXPECT_EQ(stored.picture.SpecialItems(), std::vector<std::string>{"park"});
     EXPECT_EQ(stored.setting.IdxFrameChoosed(), 1);
 }
 
