@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -71,6 +72,25 @@ std::optional<Image> ImageCodec::LoadFile(const std::filesystem::path& path, std
     auto image = Decode(bytes, &reason);
     if (!image) SetError(error, path.string() + ": " + reason);
     return image;
+}
+
+std::optional<std::pair<int, int>> ImageCodec::ReadSize(const std::filesystem::path& path,
+                                                        std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        SetError(error, "cannot open image file " + path.string());
+        return std::nullopt;
+    }
+    int width = 0, height = 0, channels = 0;
+    const int ok = stbi_info_from_file(file, &width, &height, &channels);
+    std::fclose(file);
+    if (!ok || width <= 0 || height <= 0) {
+        const char* reason = stbi_failure_reason();
+        SetError(error,
+                 path.string() + ": not a decodable image: " + (reason ? reason : "unknown"));
+        return std::nullopt;
+    }
+    return std::pair{width, height};
 }
 
 std::vector<std::uint8_t> ImageCodec::EncodePng(const Image& image) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -33,6 +34,10 @@ public:
     /// Reads and decodes an image file; empty with *error set on a missing or bad file.
     static std::optional<Image> LoadFile(const std::filesystem::path& path,
                                          std::string* error = nullptr);
+    /// The width and height of a PNG or JPEG file, read from its header without decoding it;
+    /// empty with *error set on a missing file or one that is not an image.
+    static std::optional<std::pair<int, int>> ReadSize(const std::filesystem::path& path,
+                                                       std::string* error = nullptr);
     /// Encodes an image as PNG bytes; empty when the image is not valid.
     static std::vector<std::uint8_t> EncodePng(const Image& image);
     /// Writes an image as a PNG file (through a temporary file, then renamed); false on failure.

@@ -36,7 +36,7 @@ public:
     virtual PixelSize ScreenSize() const = 0;
     /// Drawable pixels per window point (1 without HiDPI).
     virtual float DpiScale() const = 0;
-    /// Number of GPU copies of textures currently cached (for tests and statistics).
+    /// Number of textures the backend keeps state or a copy for (for tests and statistics).
     virtual int CachedTextureCount() const = 0;
     /// Frees cached copies of textures that were not drawn in the last `frames` frames.
     virtual void TrimTextureCache(int frames) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/media/image.h"
 
@@ -15,8 +16,12 @@ std::uint64_t NextTextureId() {
     return next.fetch_add(1);
 }
 
+std::size_t PixelCount(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
 std::size_t ByteCount(int width, int height) {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    return PixelCount(width, height) * 4;
 }
 
 std::uint8_t ToByte(float v) {
@@ -27,7 +32,7 @@ std::uint8_t ToByte(float v) {
 
 Texture::Texture(int width, int height)
     : m_id(NextTextureId()), m_width(std::max(0, width)), m_height(std::max(0, height)) {
-    m_pixels.assign(ByteCount(m_width, m_height), 0);
+    m_pixels.assign(PixelCount(m_width, m_height), 0);
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
@@ -38,7 +43,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
                                              std::span<const std::uint8_t> rgba) {
     if (width < 0 || height < 0 || rgba.size() != ByteCount(width, height)) return nullptr;
     auto texture = std::make_shared<Texture>(width, height);
-    std::copy(rgba.begin(), rgba.end(), texture->m_pixels.begin());
+    if (!rgba.empty()) std::memcpy(texture->m_pixels.data(), rgba.data(), rgba.size());
     return texture;
 }
 
@@ -52,7 +57,8 @@ bool Texture::SetPixels(int width, int height, std::span<const std::uint8_t> rgb
     if (width < 0 || height < 0 || rgba.size() != ByteCount(width, height)) return false;
     m_width = width;
     m_height = height;
-    m_pixels.assign(rgba.begin(), rgba.end());
+    m_pixels.resize(PixelCount(width, height));
+    if (!rgba.empty()) std::memcpy(m_pixels.data(), rgba.data(), rgba.size());
     ++m_version;
     return true;
 }
@@ -63,19 +69,21 @@ void Texture::Resize(int width, int height) {
     if (width == m_width && height == m_height) return;
     m_width = width;
     m_height = height;
-    m_pixels.assign(ByteCount(width, height), 0);
+    m_pixels.assign(PixelCount(width, height), 0);
     ++m_version;
 }
 
 void Texture::Fill(Color color) {
     const std::uint8_t px[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    for (std::size_t i = 0; i < m_pixels.size(); i += 4) std::copy(px, px + 4, &m_pixels[i]);
+    std::uint32_t word = 0;
+    std::memcpy(&word, px, 4);
+    std::fill(m_pixels.begin(), m_pixels.end(), word);
     ++m_version;
 }
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::Clear();
-    const std::uint8_t* p = &m_pixels[ByteCount(m_width, y) + static_cast<std::size_t>(x) * 4];
+    const std::uint8_t* p = &Pixels()[ByteCount(m_width, y) + static_cast<std::size_t>(x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -88,7 +96,8 @@ float Texture::AlphaAtUv(float u, float v) const {
 }
 
 Image Texture::ToImage() const {
-    return Image{m_width, m_height, m_pixels};
+    const auto bytes = Pixels();
+    return Image{m_width, m_height, {bytes.begin(), bytes.end()}};
 }
 
 }  // namespace Engine

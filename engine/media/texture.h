@@ -1,8 +1,11 @@
 #pragma once
 // CPU-side RGBA8 texture: the pixels every sprite, text and video frame is drawn from.
 // Pixels are straight (not premultiplied) RGBA, 4 bytes per pixel, rows top to bottom (row 0 is
-// the top of the picture, as image files store it). The backend keeps a GPU copy per texture and
-// refreshes it when Version() changes, so every write goes through a member that bumps it.
+// the top of the picture, as image files store it). They are stored as one 32-bit word per pixel,
+// so a software renderer whose surface has the same byte order draws straight from them; a
+// renderer that needs its own copy (a GPU texture) refreshes it when Version() changes, so every
+// write goes through a member that bumps it. Lifetime() tells a renderer when the texture is gone,
+// so it can free its copy at once.
 // Thread safety: main thread only (the video worker never touches a Texture).
 
 #include <cstddef>
@@ -47,13 +50,20 @@ public:
     void SetFilter(FilterMode mode);
 
     /// The RGBA8 pixels, Width()*Height()*4 bytes, top row first.
-    std::span<const std::uint8_t> Pixels() const { return m_pixels; }
+    std::span<const std::uint8_t> Pixels() const {
+        return {reinterpret_cast<const std::uint8_t*>(m_pixels.data()), m_pixels.size() * 4};
+    }
+    /// The same pixels as one word each, in memory order R, G, B, A (on a little-endian machine
+    /// the word is 0xAABBGGRR, SDL's ABGR8888), top row first.
+    std::span<const std::uint32_t> PixelWords() const { return m_pixels; }
     /// Replaces size and pixels; false (nothing changed) when the byte count does not match.
     bool SetPixels(int width, int height, std::span<const std::uint8_t> rgba);
     /// Changes the size, clearing the pixels to transparent when the size differs.
     void Resize(int width, int height);
     /// Writable pixels; call MarkChanged() after writing.
-    std::span<std::uint8_t> MutablePixels() { return m_pixels; }
+    std::span<std::uint8_t> MutablePixels() {
+        return {reinterpret_cast<std::uint8_t*>(m_pixels.data()), m_pixels.size() * 4};
+    }
     /// Records that the pixels were written through MutablePixels().
     void MarkChanged() { ++m_version; }
     /// Fills every pixel with one colour.
@@ -66,6 +76,8 @@ public:
     float AlphaAtUv(float u, float v) const;
     /// The pixels as an Image (for saving and comparing).
     Image ToImage() const;
+    /// Expires when this texture is destroyed (for renderers that keep copies by Id()).
+    std::weak_ptr<const void> Lifetime() const { return m_lifetime; }
 
 private:
     std::uint64_t m_id = 0;
@@ -73,7 +85,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     FilterMode m_filter = FilterMode::Bilinear;
-    std::vector<std::uint8_t> m_pixels;
+    std::vector<std::uint32_t> m_pixels;  // one word per pixel, bytes R, G, B, A
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
 
 }  // namespace Engine

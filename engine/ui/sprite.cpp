@@ -31,6 +31,7 @@ std::shared_ptr<Sprite> Sprite::FromFile(std::filesystem::path path, std::string
     auto sprite = std::make_shared<Sprite>();
     sprite->m_file = std::move(path);
     sprite->m_loaded = false;
+    sprite->m_sized = false;
     sprite->m_name = name.empty() ? sprite->m_file.stem().string() : std::move(name);
     return sprite;
 }
@@ -45,19 +46,39 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::span<const std::uint8_t> bytes, s
     return FromImage(*image, std::move(name));
 }
 
+void Sprite::ReportLoadError(const std::string& error) const {
+    if (m_failed) return;
+    m_failed = true;
+    Log::Error("Sprite '" + m_name + "' could not be loaded from " + m_file.string() + ": " +
+               error);
+}
+
 void Sprite::Load() const {
     if (m_loaded) return;
     m_loaded = true;
+    m_sized = true;
+    if (m_failed) return;
     std::string error;
     const auto image = ImageCodec::LoadFile(m_file, &error);
     if (!image) {
-        Log::Error("Sprite '" + m_name + "' could not be loaded from " + m_file.string() + ": " +
-                   error);
+        ReportLoadError(error);
         return;
     }
     m_texture = Texture::FromImage(*image);
     if (m_filter) m_texture->SetFilter(*m_filter);
     m_region = {0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
+}
+
+void Sprite::ReadSize() const {
+    if (m_sized) return;
+    m_sized = true;
+    std::string error;
+    const auto size = ImageCodec::ReadSize(m_file, &error);
+    if (!size) {
+        ReportLoadError(error);
+        return;
+    }
+    m_region = {0, 0, static_cast<float>(size->first), static_cast<float>(size->second)};
 }
 
 const Texture* Sprite::texture() const {
@@ -71,8 +92,14 @@ std::shared_ptr<Texture> Sprite::sharedTexture() const {
 }
 
 Rect Sprite::rect() const {
-    Load();
+    ReadSize();
     return m_region;
+}
+
+bool Sprite::HasImage() const {
+    if (m_loaded) return m_texture != nullptr;
+    ReadSize();
+    return !m_failed;
 }
 
 float Sprite::AlphaAt(float u, float v) const {
@@ -81,6 +108,13 @@ float Sprite::AlphaAt(float u, float v) const {
     const float tu = (m_region.x + u * m_region.width) / static_cast<float>(tex->Width());
     const float tv = (m_region.y + v * m_region.height) / static_cast<float>(tex->Height());
     return tex->AlphaAtUv(tu, tv);
+}
+
+bool Sprite::ReleasePixels() {
+    if (m_file.empty() || !m_texture || m_texture.use_count() > 1) return false;
+    m_texture.reset();
+    m_loaded = false;
+    return true;
 }
 
 void Sprite::SetFilterMode(FilterMode mode) {
@@ -161,6 +195,12 @@ bool SpriteRegistry::Has(std::string_view name) {
     if (r.sprites.contains(name)) return true;
     IndexFolders(r);
     return r.files.contains(name) || r.files.contains(FileStem(name));
+}
+
+void SpriteRegistry::ReleaseUnused() {
+    for (auto& [name, sprite] : registry().sprites) {
+        if (sprite.use_count() == 1) sprite->ReleasePixels();
+    }
 }
 
 void SpriteRegistry::Clear() {

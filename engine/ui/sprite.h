@@ -1,8 +1,11 @@
 #pragma once
 // Sprite: a named region of a texture with a pivot and pixels per unit (100 by default). A sprite
-// made from a file decodes it on first use (a missing or damaged file logs one error and leaves a
-// sprite without a texture, which draws as nothing). SpriteRegistry finds sprites by name: ones
-// added explicitly, then "<name>.png" under the search folders (content), each loaded once.
+// made from a file reads its size from the file's header when asked for it, and decodes the
+// pixels only when its texture is needed (drawn or hit-tested); a missing or damaged file logs
+// one error and leaves a sprite without a texture, which draws as nothing. SpriteRegistry finds
+// sprites by name: ones added explicitly, then "<name>.png" under the search folders (content),
+// each made once. The decoded pixels of a file's sprite that nothing but the registry holds are
+// released at the end of the frame (ReleaseUnused), and decoded again when next needed.
 // Thread safety: main thread only.
 
 #include <cstdint>
@@ -40,8 +43,12 @@ public:
     const Texture* texture() const;
     /// The shared texture (loads a file-backed sprite).
     std::shared_ptr<Texture> sharedTexture() const;
-    /// The region of the texture in pixels, origin bottom-left.
+    /// The region of the texture in pixels, origin bottom-left (a file's header gives it
+    /// without decoding the pixels).
     Rect rect() const;
+    /// Whether the sprite has a texture or a file whose header reads as an image (checked
+    /// without decoding it); false, with the error logged, for a missing or damaged file.
+    bool HasImage() const;
     /// The pivot as a fraction of the region.
     Vector2 pivot() const { return m_pivot; }
     /// Pixels per world unit.
@@ -50,13 +57,20 @@ public:
     float AlphaAt(float u, float v) const;
     /// Sets how the texture is sampled.
     void SetFilterMode(FilterMode mode);
+    /// Drops the decoded pixels of a sprite made from a file (decoded again when next needed);
+    /// false, keeping them, for a sprite made from pixels or whose texture is shared.
+    bool ReleasePixels();
 
 private:
     void Load() const;
+    void ReadSize() const;
+    void ReportLoadError(const std::string& error) const;
 
     mutable std::shared_ptr<Texture> m_texture;
     mutable Rect m_region;
     mutable bool m_loaded = true;
+    mutable bool m_sized = true;    // m_region is known (from the file's header or its pixels)
+    mutable bool m_failed = false;  // the file could not be read: logged once, draws nothing
     std::filesystem::path m_file;
     Vector2 m_pivot{0.5f, 0.5f};
     float m_pixelsPerUnit = 100;
@@ -75,6 +89,9 @@ public:
     static std::shared_ptr<Sprite> Get(std::string_view name);
     /// Whether a sprite of that name exists.
     static bool Has(std::string_view name);
+    /// Releases the decoded pixels of the file sprites that only the registry holds (the engine
+    /// calls it after drawing each frame).
+    static void ReleaseUnused();
     /// Forgets every sprite and folder.
     static void Clear();
 };

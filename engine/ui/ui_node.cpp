@@ -26,8 +26,8 @@ std::shared_ptr<Sprite> SpriteOf(const NodeDef& def) {
 void AddImage(GameObject& object, const NodeDef& def) {
     auto* image = object.AddComponent<Image>();
     std::shared_ptr<Sprite> sprite = SpriteOf(def);
-    // Only a fallback needs the texture now; otherwise a file-backed sprite decodes when drawn.
-    const bool missing = def.fallbackColor && (!sprite || !sprite->texture());
+    // A file-backed sprite's header is enough to know it can be shown: it decodes when drawn.
+    const bool missing = def.fallbackColor && (!sprite || !sprite->HasImage());
     image->SetSprite(missing ? nullptr : std::move(sprite));
     image->SetColor(missing ? *def.fallbackColor : def.color);
     image->SetPreserveAspect(def.preserveAspect);

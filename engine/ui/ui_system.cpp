@@ -6,12 +6,14 @@
 #include "engine/core/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace Engine {
 namespace {
 constexpr const char* kInputKey = "engine.ui.input";
 constexpr const char* kRenderKey = "engine.ui.render";
+constexpr const char* kReleaseKey = "engine.ui.release-sprites";
 
 bool IsPointer(const InputEvent& event) {
     return event.type == InputEventType::PointerDown || event.type == InputEventType::PointerMove ||
@@ -24,11 +26,14 @@ void UiSystem::Install() {
     EventSystem::Reset();
     FrameHooks::Set(kInputKey, FramePhase::Input, [] { ProcessInput(); });
     FrameHooks::Set(kRenderKey, FramePhase::Render, [] { UiRenderer::RenderFrame(); });
+    // After drawing: nothing holds a borrowed texture pointer between frames.
+    FrameHooks::Set(kReleaseKey, FramePhase::Render, [] { SpriteRegistry::ReleaseUnused(); });
 }
 
 void UiSystem::Uninstall() {
     FrameHooks::Remove(kInputKey);
     FrameHooks::Remove(kRenderKey);
+    FrameHooks::Remove(kReleaseKey);
 }
 
 void UiSystem::ProcessInput() {

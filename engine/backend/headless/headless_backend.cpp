@@ -1,8 +1,10 @@
 // Headless backend: offscreen rendering with SDL's software renderer.
 //
 // Implemented features:
-//  [x] A fixed-size ARGB8888 surface (options' size, 1920x1080 by default) drawn by the same
-//      SdlRenderDevice as the window, so frames match the window's software path.
+//  [x] A fixed-size surface (options' size, 1920x1080 by default) drawn by the same
+//      SdlRenderDevice as the window, so frames match the window's software path. It is
+//      ABGR8888, the byte order of Texture's pixels, so sprites are blended into it straight
+//      from their textures.
 //  [x] SDL's dummy video driver; no display, no window.
 //  [x] Text through SDL_ttf, silent audio with the states of a real device, FFmpeg video.
 //  [x] Read-back of the frame at any time (the surface keeps it after EndFrame).
@@ -35,7 +37,7 @@ bool HeadlessBackend::Init(const BackendOptions& options) {
     m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
-                                               SDL_PIXELFORMAT_ARGB8888);
+                                               SDL_PIXELFORMAT_ABGR8888);
     if (!m_surface) {
         m_error = std::string("Creating the offscreen surface failed: ") + SDL_GetError();
         Shutdown();

@@ -5,19 +5,24 @@
 //  [x] Colour and alpha modulation per quad, straight-alpha blending.
 //  [x] Clip rectangles per quad (SDL clip rect; rotated clips are not supported).
 //  [x] Texture cache by texture id and version: a texture is uploaded again only when it changed;
-//      copies not drawn for a while are freed.
+//      copies not drawn for a while, and those of destroyed textures, are freed.
+//  [x] SDL's copies are ABGR8888 where the renderer takes it: the byte order of Texture's pixels,
+//      uploaded without a conversion.
 //  [x] Point or bilinear filtering per texture.
 //  [x] Rectangles, turned or not, go through SDL_RenderCopy(Ex); on the software renderer scaled
 //      ones are drawn from pre-scaled copies (SdlScaledCopies), which is several times faster.
 //  [x] Read-back of the frame as RGBA8 (screenshots, tests).
 //  [x] Headless: upright sprites and texts, turned or resized ones, solid rectangles and the
 //      frame's clear are drawn straight into the surface (ArgbBlit, SSE2 or AVX2), faster than
-//      SDL's software blitter; fills give SDL's own pixels. Sheared quads go through SDL.
-//  [x] Those drawings are queued and drawn in one batch when SDL needs the surface (usually
-//      once a frame), split in two parts of rows of equal work between the render thread and a
-//      helper thread where there are two cores, each part drawn band by band so the band stays
-//      in the cache; the rows are independent, so the picture is the same as with one thread.
-//      What an opaque full-frame blit covers (the clear under a background) is not drawn.
+//      SDL's software blitter; fills give SDL's own pixels. Sheared quads go through SDL. The
+//      surface has the textures' byte order (ABGR8888), so the blits read the textures' own
+//      pixels: an image is held once, by its Texture, and gets an SDL copy only if SDL has to
+//      draw it.
+//  [x] Those drawings are queued and drawn in one batch when SDL needs the surface or the list
+//      ends (once a frame), split in two parts of rows of equal work between the render thread
+//      and a helper thread where there are two cores, each part drawn band by band so the band
+//      stays in the cache; the rows are independent, so the picture is the same as with one
+//      thread. What an opaque full-frame blit covers (the clear under a background) is not drawn.
 // Limitations:
 //  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
 //  [ ] The software renderer samples sheared or mirrored quads (the triangle path) without
@@ -28,9 +33,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -54,9 +60,27 @@ SDL_Color ToSdl(Color c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
-std::uint32_t ToArgb(SDL_Color c) {
-    return static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
-           static_cast<std::uint32_t>(c.g) << 8 | c.b;
+// The surface's and the textures' byte order R, G, B, A is this packed format on little-endian
+// machines only, and the blits take alpha from the word's top byte.
+static_assert(std::endian::native == std::endian::little);
+constexpr Uint32 kTextureOrder = SDL_PIXELFORMAT_ABGR8888;
+
+// A colour as a pixel word of the surface (the blits' modulation).
+std::uint32_t SurfaceWord(SDL_Color c) {
+    return static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.b) << 16 |
+           static_cast<std::uint32_t>(c.g) << 8 | c.r;
+}
+
+bool RendererTakes(const SDL_RendererInfo& info, Uint32 format) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        if (info.texture_formats[i] == format) return true;
+    }
+    return false;
+}
+
+bool AllOpaque(std::span<const std::uint32_t> pixels) {
+    return std::all_of(pixels.begin(), pixels.end(),
+                       [](std::uint32_t p) { return p >> 24 == 255; });
 }
 
 // Opaque pixels under an opaque colour are copied: the same result as blending, much faster.
@@ -153,13 +177,18 @@ struct SdlRenderDevice::JobBatch {
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
     : m_renderer(renderer), m_window(window) {
     m_frameSize = ScreenSize();
-    SDL_RendererInfo info;
-    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    if (m_software && surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    SDL_RendererInfo info{};
+    const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+    m_software = known && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (m_software && surface && surface->format->format == kTextureOrder) {
         m_surface = surface;
         m_scaled.SetKeepPixels(true);
         if (std::thread::hardware_concurrency() >= 2) m_rows.SetHelper(true);
     }
+    // A software window blits fastest from the window surface's own order; a GPU takes the
+    // textures' bytes as they are.
+    const bool native = m_surface || (!m_software && known && RendererTakes(info, kTextureOrder));
+    m_textureFormat = native ? kTextureOrder : Uint32{SDL_PIXELFORMAT_ARGB8888};
 }
 
 void SdlRenderDevice::SetDrawThreads(int threads) {
@@ -173,8 +202,18 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 void SdlRenderDevice::ReleaseTextures() {
     FlushSurface();
-    for (auto& [id, entry] : m_cache) SDL_DestroyTexture(entry.texture);
+    for (auto& [id, entry] : m_cache) DestroySdlCopy(entry);
     m_cache.clear();
+}
+
+int SdlRenderDevice::SdlCopyCount() const {
+    return static_cast<int>(std::count_if(m_cache.begin(), m_cache.end(),
+                                          [](const auto& item) { return item.second.texture; }));
+}
+
+void SdlRenderDevice::DestroySdlCopy(CachedTexture& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
 }
 
 void SdlRenderDevice::BeginFrame(Color clearColor) {
@@ -187,7 +226,7 @@ void SdlRenderDevice::BeginFrame(Color clearColor) {
     const SDL_Color c = ToSdl(clearColor);
     if (m_surface) {
         // Queued with the blits: skipped when an opaque blit covers the frame.
-        FillSurface(0, 0, m_surface->w, m_surface->h, ToArgb(c), false, false);
+        FillSurface(0, 0, m_surface->w, m_surface->h, SurfaceWord(c), false, false);
         return;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
@@ -197,13 +236,27 @@ void SdlRenderDevice::BeginFrame(Color clearColor) {
 
 void SdlRenderDevice::Submit(const DrawList& list) {
     for (const DrawCommand& command : list.Commands()) Draw(command);
+    // The queued blits read the textures' pixels, which are borrowed until here.
+    FlushSurface();
 }
 
 void SdlRenderDevice::EndFrame() {
     FlushSurface();
     SDL_RenderPresent(m_renderer);
     m_scaled.EndFrame(m_frame);
+    FreeDestroyedTextures();
     if (m_frame % 60 == 0) TrimTextureCache(kIdleFramesBeforeFree);
+}
+
+void SdlRenderDevice::FreeDestroyedTextures() {
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (!it->second.lifetime.expired()) {
+            ++it;
+            continue;
+        }
+        DestroySdlCopy(it->second);
+        it = m_cache.erase(it);
+    }
 }
 
 void SdlRenderDevice::TrimTextureCache(int frames) {
@@ -215,7 +268,7 @@ void SdlRenderDevice::TrimTextureCache(int frames) {
             ++it;
             continue;
         }
-        SDL_DestroyTexture(it->second.texture);
+        DestroySdlCopy(it->second);
         it = m_cache.erase(it);
     }
 }
@@ -259,7 +312,7 @@ void SdlRenderDevice::Draw(const DrawCommand& command) {
     CachedTexture* texture = nullptr;
     if (command.texture) {
         if (command.texture->Width() == 0 || command.texture->Height() == 0) return;
-        texture = Upload(*command.texture);
+        texture = Prepare(*command.texture);
         if (!texture) return;
     }
     ApplyClip(command);
@@ -305,7 +358,7 @@ bool SdlRenderDevice::DrawSolidRect(const DrawCommand& command) {
         const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
         const int w = std::max(static_cast<int>(dst.w), 1),
                   h = std::max(static_cast<int>(dst.h), 1);
-        FillSurface(x, y, x + w, y + h, ToArgb(color), color.a != 255, true);
+        FillSurface(x, y, x + w, y + h, SurfaceWord(color), color.a != 255, true);
         return true;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, BlendFor(true, color));
@@ -324,9 +377,9 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
     SDL_Rect src{sx, sy, static_cast<int>(std::lround(uv[1].x * tw)) - sx,
                  static_cast<int>(std::lround(uv[1].y * th)) - sy};
     if (src.w <= 0 || src.h <= 0) return false;
-    SDL_Texture* texture = cached.texture;
+    SDL_Texture* texture = nullptr;
     bool opaque = cached.opaque;
-    const std::uint32_t* pixels = cached.argb.empty() ? nullptr : cached.argb.data();
+    const std::uint32_t* pixels = cached.pixels;
     int pitch = cached.width;
     bool fromCopy = false;
     const int w = static_cast<int>(std::lround(placement->width));
@@ -347,11 +400,6 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
         }
     }
     const SDL_Color color = ToSdl(command.color);
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, BlendFor(opaque, color));
-        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(texture, color.a);
-    }
     // Screen y is up, SDL's is down: the centre flips and the angle turns the other way.
     const float cy = m_frameSize.height - placement->centre.y;
     SDL_FRect dst{placement->centre.x - placement->width / 2, cy - placement->height / 2,
@@ -362,14 +410,17 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
                         static_cast<float>(h)};
     }
     const bool unscaled = src.w == w && src.h == h;
-    const std::uint32_t modulate = ToArgb(color);
     if (m_surface && pixels && unscaled && placement->degrees == 0.0f) {
         BlitToSurface(pixels, pitch, src.x, src.y, w, h, static_cast<int>(std::lround(dst.x)),
-                      static_cast<int>(std::lround(dst.y)), modulate, opaque);
+                      static_cast<int>(std::lround(dst.y)), SurfaceWord(color), opaque);
         return true;
     }
+    if (!fromCopy) texture = SdlTexture(cached, *command.texture);
     if (!texture) return false;
     FlushSurface();
+    SDL_SetTextureBlendMode(texture, BlendFor(opaque, color));
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
     if (placement->degrees == 0.0f) {
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
     } else {
@@ -380,7 +431,7 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
 }
 
 bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture& cached) {
-    if (cached.argb.empty()) return false;
+    if (!cached.pixels) return false;
     const float screenH = static_cast<float>(m_frameSize.height);
     Vector2 p[4], t[4];
     for (int i = 0; i < 4; ++i) {
@@ -410,9 +461,10 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
         minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
     }
     ArgbBlit::Region region;
-    if (cached.premultiplied.size() != cached.argb.size()) {
-        cached.premultiplied.resize(cached.argb.size());
-        ArgbBlit::Premultiply(cached.argb.data(), cached.premultiplied.data(), cached.argb.size());
+    const std::size_t count = static_cast<std::size_t>(cached.width) * cached.height;
+    if (cached.premultiplied.size() != count) {
+        cached.premultiplied.resize(count);
+        ArgbBlit::Premultiply(cached.pixels, cached.premultiplied.data(), count);
     }
     region.pixels = cached.premultiplied.data();
     region.pitch = cached.width;
@@ -441,11 +493,9 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
         y1 = std::min(y1, m_clip[1] + m_clip[3]);
     }
     if (x1 <= x0 || y1 <= y0) return true;
-    const SDL_Color c = ToSdl(command.color);
-    const std::uint32_t modulate = ToArgb(c);
     SurfaceJob job;
     job.kind = SurfaceJob::Kind::Transformed;
-    job.modulate = modulate;
+    job.modulate = SurfaceWord(ToSdl(command.color));
     job.x0 = x0;
     job.y0 = y0;
     job.x1 = x1;
@@ -457,7 +507,9 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
     return true;
 }
 
-void SdlRenderDevice::DrawGeometry(const DrawCommand& command, const CachedTexture* cached) {
+void SdlRenderDevice::DrawGeometry(const DrawCommand& command, CachedTexture* cached) {
+    SDL_Texture* texture = cached ? SdlTexture(*cached, *command.texture) : nullptr;
+    if (cached && !texture) return;
     FlushSurface();
     const SDL_Color color = ToSdl(command.color);
     SDL_Vertex vertices[5];
@@ -472,7 +524,6 @@ void SdlRenderDevice::DrawGeometry(const DrawCommand& command, const CachedTextu
     vertices[4].position = {centre.x, m_frameSize.height - centre.y};
     vertices[4].color = color;
     vertices[4].tex_coord = {centreUv.x, centreUv.y};
-    SDL_Texture* texture = cached ? cached->texture : nullptr;
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -492,48 +543,73 @@ void SdlRenderDevice::DrawGeometry(const DrawCommand& command, const CachedTextu
     }
 }
 
-SdlRenderDevice::CachedTexture* SdlRenderDevice::Upload(const Texture& source) {
+SdlRenderDevice::CachedTexture* SdlRenderDevice::Prepare(const Texture& source) {
     CachedTexture& entry = m_cache[source.Id()];
     entry.lastFrame = m_frame;
-    if (entry.texture && entry.version == source.Version()) return &entry;
-    if (entry.texture) FlushSurface();  // queued blits may still read its old pixels
-    if (entry.texture && (entry.width != source.Width() || entry.height != source.Height())) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
-    }
-    if (!entry.texture) {
-        // ARGB8888 is the surfaces' own format, so software blits take SDL's fast paths.
-        entry.texture =
-            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                              source.Width(), source.Height());
-        if (!entry.texture) {
-            Log::Error(std::string("Creating a texture failed: ") + SDL_GetError());
-            m_cache.erase(source.Id());
-            return nullptr;
-        }
+    if (entry.version != source.Version()) {
+        if (!entry.premultiplied.empty()) FlushSurface();  // queued blits may still read it
+        entry.lifetime = source.Lifetime();
+        entry.premultiplied = {};
+        entry.opaque = AllOpaque(source.PixelWords());
         entry.width = source.Width();
         entry.height = source.Height();
+        entry.version = source.Version();
     }
-    const auto pixels = source.Pixels();
-    const int pitch = source.Width() * 4;
-    m_scratch.resize(pixels.size());
-    SDL_ConvertPixels(source.Width(), source.Height(), SDL_PIXELFORMAT_RGBA32, pixels.data(), pitch,
-                      SDL_PIXELFORMAT_ARGB8888, m_scratch.data(), pitch);
-    SDL_UpdateTexture(entry.texture, nullptr, m_scratch.data(), pitch);
     if (m_surface) {
-        entry.premultiplied.clear();
-        entry.argb.resize(pixels.size() / 4);
-        std::memcpy(entry.argb.data(), m_scratch.data(), pixels.size());
+        // Drawn from the texture's own pixels; they stay put until Submit returns.
+        entry.pixels = source.PixelWords().data();
+        return &entry;
     }
-    entry.opaque = true;
-    for (std::size_t i = 3; i < pixels.size() && entry.opaque; i += 4) {
-        entry.opaque = pixels[i] == 255;
+    if (!SdlTexture(entry, source)) {
+        m_cache.erase(source.Id());
+        return nullptr;
+    }
+    return &entry;
+}
+
+SDL_Texture* SdlRenderDevice::SdlTexture(CachedTexture& entry, const Texture& source) {
+    if (entry.texture && entry.sdlVersion == source.Version()) return entry.texture;
+    if (!UploadSdlTexture(entry, source)) {
+        DestroySdlCopy(entry);
+        return nullptr;
+    }
+    entry.sdlVersion = source.Version();
+    return entry.texture;
+}
+
+bool SdlRenderDevice::UploadSdlTexture(CachedTexture& entry, const Texture& source) {
+    const int w = source.Width(), h = source.Height();
+    if (entry.texture && (entry.sdlWidth != w || entry.sdlHeight != h)) DestroySdlCopy(entry);
+    // Converted copies are written in place through a lock, so no converted buffer is kept.
+    const bool convert = m_textureFormat != kTextureOrder;
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTexture(
+            m_renderer, m_textureFormat,
+            convert ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!entry.texture) {
+            Log::Error(std::string("Creating a texture failed: ") + SDL_GetError());
+            return false;
+        }
+        entry.sdlWidth = w;
+        entry.sdlHeight = h;
+    }
+    const void* pixels = source.PixelWords().data();
+    if (!convert) {
+        SDL_UpdateTexture(entry.texture, nullptr, pixels, w * 4);
+    } else {
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(entry.texture, nullptr, &locked, &pitch) != 0) {
+            Log::Error(std::string("Updating a texture failed: ") + SDL_GetError());
+            return false;
+        }
+        SDL_ConvertPixels(w, h, kTextureOrder, pixels, w * 4, m_textureFormat, locked, pitch);
+        SDL_UnlockTexture(entry.texture);
     }
     SDL_SetTextureScaleMode(entry.texture, source.Filter() == FilterMode::Point
                                                ? SDL_ScaleModeNearest
                                                : SDL_ScaleModeLinear);
-    entry.version = source.Version();
-    return &entry;
+    return true;
 }
 
 void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w,
@@ -559,7 +635,7 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
     m_jobs.push_back(job);
 }
 
-void SdlRenderDevice::FillSurface(int x0, int y0, int x1, int y1, std::uint32_t argb, bool blend,
+void SdlRenderDevice::FillSurface(int x0, int y0, int x1, int y1, std::uint32_t colour, bool blend,
                                   bool clip) {
     x0 = std::max(0, x0), y0 = std::max(0, y0);
     x1 = std::min(m_surface->w, x1), y1 = std::min(m_surface->h, y1);
@@ -572,7 +648,7 @@ void SdlRenderDevice::FillSurface(int x0, int y0, int x1, int y1, std::uint32_t 
     if (x1 <= x0 || y1 <= y0) return;
     SurfaceJob job;
     job.kind = SurfaceJob::Kind::Fill;
-    job.modulate = argb;
+    job.modulate = colour;
     job.blend = blend;
     job.x0 = x0;
     job.y0 = y0;

@@ -1,10 +1,11 @@
 #pragma once
 // RenderDevice over an SDL_Renderer: the window's renderer or the headless software renderer.
 // Thread safety: main thread only. With a surface, the blits drawn straight into it are queued
-// and drawn in a batch when SDL needs the surface next (its own drawing, read-back, the end of
-// the frame), their rows shared with one private helper thread (RowSplitter).
+// and drawn in a batch when SDL needs the surface next (its own drawing, read-back) or the draw
+// list ends, their rows shared with one private helper thread (RowSplitter).
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +27,9 @@ class Texture;
 class SdlRenderDevice final : public RenderDevice {
 public:
     /// Draws through the renderer (borrowed; it must outlive this device). The window, when
-    /// given, is used for the HiDPI scale. `surface`, when given, is the ARGB8888 surface a
-    /// software renderer draws into: upright sprites are then blended straight into it.
+    /// given, is used for the HiDPI scale. `surface`, when given, is the surface a software
+    /// renderer draws into; when it is ABGR8888 (the byte order of Texture's pixels) sprites are
+    /// blended straight into it from their textures, without copies.
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface = nullptr);
     ~SdlRenderDevice() override;
     SdlRenderDevice(const SdlRenderDevice&) = delete;
@@ -44,6 +46,8 @@ public:
 
     /// Frees every cached texture copy (before the renderer goes away).
     void ReleaseTextures();
+    /// Number of textures SDL holds a copy of (with a surface, only those SDL itself draws).
+    int SdlCopyCount() const;
     /// Number of pre-scaled copies kept (software renderer only).
     int ScaledCopyCount() const { return m_scaled.Count(); }
     /// Draw calls made in the last frame (for statistics and benchmarks).
@@ -55,14 +59,20 @@ public:
     int DrawThreads() const { return m_rows.HasHelper() ? 2 : 1; }
 
 private:
+    // What the renderer keeps per texture, by id. With a surface the sprite is drawn straight
+    // from the texture's own pixels, so nothing is copied unless SDL itself must draw it.
     struct CachedTexture {
-        SDL_Texture* texture = nullptr;
-        std::uint64_t version = 0;
-        int width = 0;
+        std::weak_ptr<const void> lifetime;  // expires with the texture: the entry is freed
+        SDL_Texture* texture = nullptr;      // SDL's copy: always on a window, else made on demand
+        std::uint64_t version = 0;     // the texture version `opaque` and `premultiplied` follow
+        std::uint64_t sdlVersion = 0;  // the texture version `texture` holds
+        int width = 0;                 // the texture's size at `version`
         int height = 0;
+        int sdlWidth = 0;  // size of `texture`
+        int sdlHeight = 0;
         std::uint64_t lastFrame = 0;
-        bool opaque = false;              // every pixel has alpha 255
-        std::vector<std::uint32_t> argb;  // CPU copy, kept when drawing straight into a surface
+        bool opaque = false;                       // every pixel has alpha 255
+        const std::uint32_t* pixels = nullptr;     // with a surface: the texture's pixel words
         std::vector<std::uint32_t> premultiplied;  // made on first turned draw
     };
 
@@ -86,7 +96,7 @@ private:
     /// Draws the queued surface blits (before SDL touches the surface again).
     void FlushSurface();
     /// Queues a box filled with a colour (clipped to the surface and the clip rect when `clip`).
-    void FillSurface(int x0, int y0, int x1, int y1, std::uint32_t argb, bool blend, bool clip);
+    void FillSurface(int x0, int y0, int x1, int y1, std::uint32_t colour, bool blend, bool clip);
     /// Whether the job draws every pixel of the surface opaquely (what lies under it is hidden).
     bool CoversSurface(const SurfaceJob& job) const;
     void Draw(const DrawCommand& command);
@@ -94,8 +104,12 @@ private:
     bool DrawSolidRect(const DrawCommand& command);
     bool DrawTexturedRect(const DrawCommand& command, CachedTexture& texture);
     bool DrawTransformed(const DrawCommand& command, CachedTexture& texture);
-    void DrawGeometry(const DrawCommand& command, const CachedTexture* texture);
-    CachedTexture* Upload(const Texture& texture);
+    void DrawGeometry(const DrawCommand& command, CachedTexture* texture);
+    CachedTexture* Prepare(const Texture& texture);
+    SDL_Texture* SdlTexture(CachedTexture& entry, const Texture& source);
+    bool UploadSdlTexture(CachedTexture& entry, const Texture& source);
+    void DestroySdlCopy(CachedTexture& entry);
+    void FreeDestroyedTextures();
     void BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w, int h, int dx,
                        int dy, std::uint32_t modulate, bool opaque);
 
@@ -107,8 +121,8 @@ private:
     bool m_clipOn = false;
     int m_clip[4] = {0, 0, 0, 0};
     int m_drawCalls = 0;
-    std::vector<std::uint8_t> m_scratch;  // pixels converted for upload
-    bool m_software = false;              // SDL's software renderer: scaled copies pay off
+    std::uint32_t m_textureFormat = 0;  // SDL pixel format of SDL's copies
+    bool m_software = false;            // SDL's software renderer: scaled copies pay off
     SdlScaledCopies m_scaled;
     SDL_Surface* m_surface = nullptr;     // drawn into directly when set
     RowSplitter m_rows;                   // shares the surface blits' rows with a helper thread

@@ -22,29 +22,35 @@ namespace Engine {
 
 namespace {
 
-std::uint32_t PackArgb(float r, float g, float b, float a) {
+// Copies are packed as ARGB8888 for SDL textures, or in the textures' own byte order R, G, B, A
+// (ABGR8888) when they are blitted into a surface of that order.
+std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a,
+                   bool textureOrder) {
+    return textureOrder ? a << 24 | b << 16 | g << 8 | r : a << 24 | r << 16 | g << 8 | b;
+}
+
+std::uint32_t PackFloat(float r, float g, float b, float a, bool textureOrder) {
     auto byte = [](float v) {
         return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
     };
-    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+    return Pack(byte(r), byte(g), byte(b), byte(a), textureOrder);
 }
 
 void ResamplePoint(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
-                   std::uint32_t* out) {
+                   bool textureOrder, std::uint32_t* out) {
     const auto px = t.Pixels();
     for (int y = 0; y < h; ++y) {
         const int srcY = sy + std::min(sh - 1, static_cast<int>((y + 0.5f) * sh / h));
         for (int x = 0; x < w; ++x) {
             const int srcX = sx + std::min(sw - 1, static_cast<int>((x + 0.5f) * sw / w));
             const std::uint8_t* p = &px[(static_cast<std::size_t>(srcY) * t.Width() + srcX) * 4];
-            out[static_cast<std::size_t>(y) * w + x] =
-                static_cast<std::uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
+            out[static_cast<std::size_t>(y) * w + x] = Pack(p[0], p[1], p[2], p[3], textureOrder);
         }
     }
 }
 
 void ResampleBilinear(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
-                      std::uint32_t* out) {
+                      bool textureOrder, std::uint32_t* out) {
     const auto px = t.Pixels();
     auto texel = [&](int x, int y) {
         x = std::clamp(x, sx, sx + sw - 1);
@@ -72,7 +78,8 @@ void ResampleBilinear(const Texture& t, int sx, int sy, int sw, int sh, int w, i
                 a += wa;
             }
             const float inv = a > 0 ? 1.0f / a : 0.0f;
-            out[static_cast<std::size_t>(y) * w + x] = PackArgb(r * inv, g * inv, b * inv, a);
+            out[static_cast<std::size_t>(y) * w + x] =
+                PackFloat(r * inv, g * inv, b * inv, a, textureOrder);
         }
     }
 }
@@ -122,9 +129,9 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
     Evict(pixels, frame);
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(pixels));
     if (texture.Filter() == FilterMode::Point) {
-        ResamplePoint(texture, sx, sy, sw, sh, w, h, argb.data());
+        ResamplePoint(texture, sx, sy, sw, sh, w, h, m_keepPixels, argb.data());
     } else {
-        ResampleBilinear(texture, sx, sy, sw, sh, w, h, argb.data());
+        ResampleBilinear(texture, sx, sy, sw, sh, w, h, m_keepPixels, argb.data());
     }
     const bool opaque =
         std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 255; });

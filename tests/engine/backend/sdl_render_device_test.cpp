@@ -456,6 +456,41 @@ TEST_F(SdlRenderDeviceTest, TextureChangingWhileDrawnScaledGetsNoCopies) {
     ExpectColour(At(RenderFrame(list), 20, 20), pictures[3], "from its copy");
 }
 
+TEST_F(SdlRenderDeviceTest, SpritesAreDrawnFromTheirTexturesAndSdlCopiesOnlyWhatItDraws) {
+    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
+    ASSERT_TRUE(device);
+    auto upright = FourColours(16), scaled = FourColours(16), turned = FourColours(16);
+    auto tapered = FourColours(16);
+    DrawList list;
+    list.AddTexturedRect(upright.get(), {0, 0, 16, 16});
+    list.AddTexturedRect(scaled.get(), {16, 0, 24, 24});
+    DrawCommand turn;
+    turn.texture = turned.get();
+    turn.corners = RotatedSquare({52, 36}, 8, 30);
+    list.Add(turn);
+    const Image drawn = RenderFrame(list);
+    ExpectColour(At(drawn, 12, 4), Color(1, 1, 1), "upright, from the texture's pixels");
+    ExpectColour(At(drawn, 18, 20), Color(1, 0, 0), "scaled");
+    EXPECT_EQ(device->CachedTextureCount(), 3);
+    EXPECT_EQ(device->SdlCopyCount(), 0) << "the blits read the textures themselves";
+    EXPECT_EQ(upright->GetPixel(15, 15), Color::White()) << "the texture still answers reads";
+
+    // A quad that is no parallelogram goes to SDL's triangles, which need SDL's own copy.
+    DrawCommand trapezoid;
+    trapezoid.texture = tapered.get();
+    trapezoid.corners = {Vector2{10, 10}, Vector2{50, 10}, Vector2{40, 40}, Vector2{20, 40}};
+    list.Add(trapezoid);
+    ExpectColour(At(RenderFrame(list), 40, 13), Color(1, 1, 1), "tapered, drawn by SDL");
+    EXPECT_EQ(device->SdlCopyCount(), 1);
+
+    // Textures that are gone are forgotten at the end of the next frame, copies and all.
+    tapered.reset();
+    turned.reset();
+    RenderFrame(DrawList{});
+    EXPECT_EQ(device->CachedTextureCount(), 2);
+    EXPECT_EQ(device->SdlCopyCount(), 0);
+}
+
 TEST_F(SdlRenderDeviceTest, SpriteRegionUvsPickThatPartOfTheTexture) {
     auto texture = FourColours();
     DrawCommand command;

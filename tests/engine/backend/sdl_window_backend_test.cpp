@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/media_services.h"
+#include "engine/media/texture.h"
 
 namespace Engine {
 namespace {
@@ -60,6 +62,36 @@ TEST(SdlWindowBackend, OpensDrawsAndPumpsEventsIntoTheInputQueue) {
     EXPECT_TRUE(window->IsFullscreen());
     window->ToggleFullscreen();
     EXPECT_FALSE(window->IsFullscreen());
+    backend->Shutdown();
+}
+
+TEST(SdlWindowBackend, TexturesKeepTheirColoursAndTheirCopiesGoWithThem) {
+    BackendOptions options;
+    options.width = 64;
+    options.height = 32;
+    options.mute = true;
+    auto backend = CreateBackend(options);
+    ASSERT_TRUE(backend);
+    // Red left, blue right: SDL's copy is in another byte order than the texture's.
+    auto texture =
+        Texture::FromPixels(2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+    texture->SetFilter(FilterMode::Point);
+    DrawList list;
+    list.AddTexturedRect(texture.get(), {0, 0, 64, 32});
+    RenderDevice& render = backend->Render();
+    render.BeginFrame(Color::Black());
+    render.Submit(list);
+    const auto frame = render.ReadPixels();
+    render.EndFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetPixel(8, 16), Color(1, 0, 0));
+    EXPECT_EQ(frame->GetPixel(56, 16), Color(0, 0, 1));
+    EXPECT_EQ(render.CachedTextureCount(), 1);
+
+    texture.reset();
+    render.BeginFrame(Color::Black());
+    render.EndFrame();
+    EXPECT_EQ(render.CachedTextureCount(), 0) << "the copy of a destroyed texture is freed";
     backend->Shutdown();
 }
 

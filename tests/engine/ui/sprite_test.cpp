@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/game_object.h"
 #include "engine/core/harness.h"
 #include "engine/media/image.h"
 #include "engine/ui/animation_curve.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_harness.h"
 
 namespace Engine {
 namespace {
@@ -27,14 +29,18 @@ protected:
         picture.height = 20;
         picture.pixels.assign(40 * 20 * 4, 255);
         ASSERT_TRUE(ImageCodec::SavePng(picture, folder / "ui" / "btn_play.png"));
+        ASSERT_TRUE(ImageCodec::SavePng(picture, folder / "btn_back.png"));
         std::ofstream(folder / "broken.png") << "not a png";
+        // The header of a 40x20 picture and the start of its pixel data, cut off.
+        ASSERT_TRUE(ImageCodec::SavePng(picture, folder / "cut.png"));
+        std::filesystem::resize_file(folder / "cut.png", 50);
         SpriteRegistry::Clear();
     }
     void TearDown() override {
         SpriteRegistry::Clear();
         std::filesystem::remove_all(folder);
     }
-    Harness harness;
+    UiHarness harness;
     std::filesystem::path folder;
 };
 
@@ -60,11 +66,47 @@ TEST_F(SpriteTest, MissingAndDamagedFilesAreLoggedAndDrawNothing) {
     EXPECT_EQ(harness.Log().Count("Sprite 'no_such_sprite' not found"), 1);
     auto broken = SpriteRegistry::Get("broken");
     ASSERT_TRUE(broken);
+    EXPECT_FALSE(broken->HasImage());
     EXPECT_EQ(broken->texture(), nullptr);
     EXPECT_EQ(broken->texture(), nullptr);
     EXPECT_EQ(harness.Log().Count("Sprite 'broken' could not be loaded"), 1);
     const std::uint8_t junk[] = {1, 2, 3};
     EXPECT_FALSE(Sprite::FromBytes(junk, "junk"));
+}
+
+TEST_F(SpriteTest, SizeAndPresenceComeFromTheHeaderAndPixelsAreDecodedWhenNeeded) {
+    SpriteRegistry::AddSearchFolder(folder);
+    auto cut = SpriteRegistry::Get("cut");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->rect(), Rect(0, 0, 40, 20));
+    EXPECT_TRUE(cut->HasImage());
+    EXPECT_EQ(harness.Log().Count("could not be loaded"), 0) << "nothing decoded yet";
+    EXPECT_EQ(cut->texture(), nullptr);
+    EXPECT_EQ(harness.Log().Count("Sprite 'cut' could not be loaded"), 1);
+}
+
+TEST_F(SpriteTest, PixelsOnlyTheRegistryHoldsAreReleasedAfterAFrameAndDecodedAgain) {
+    SpriteRegistry::AddSearchFolder(folder);
+    SpriteRegistry::Add("made", Sprite::FromImage(Image{2, 2, std::vector<std::uint8_t>(16, 200)}));
+    GameObject* go = GameObject::Create("Shown");
+    go->AddComponent<RectTransform>();
+    go->AddComponent<UI::Image>()->SetSprite(SpriteRegistry::Get("btn_back"));
+    const Sprite* unheld = SpriteRegistry::Get("btn_play").get();
+    const std::weak_ptr<const void> unheldPixels = unheld->texture()->Lifetime();
+    const std::weak_ptr<const void> shownPixels =
+        SpriteRegistry::Get("btn_back")->texture()->Lifetime();
+    const std::weak_ptr<const void> madePixels = SpriteRegistry::Get("made")->texture()->Lifetime();
+    harness.StepFrame();
+    EXPECT_TRUE(unheldPixels.expired());
+    EXPECT_FALSE(shownPixels.expired()) << "an image still shows it";
+    EXPECT_FALSE(madePixels.expired()) << "pixels that came from no file cannot be read again";
+
+    // The same sprite reads its file again when next needed.
+    auto again = SpriteRegistry::Get("btn_play");
+    EXPECT_EQ(again.get(), unheld);
+    ASSERT_TRUE(again->texture());
+    EXPECT_EQ(again->texture()->GetPixel(39, 19), Color::White());
+    EXPECT_EQ(again->rect(), Rect(0, 0, 40, 20));
 }
 
 TEST(AnimationCurve, EvaluatesBetweenKeysAndHoldsTheEnds) {
