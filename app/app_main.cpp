@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/app_options.h"
+#include "app/frame_meter.h"
 #include "app/game_monkey.h"
 #include "app/scenes.h"
 #include "app/script_runner.h"
@@ -225,7 +226,7 @@ int RunHeadless(const AppOptions& options) {
 }
 
 int RunWindow(const AppOptions& options, const PixelSize& size) {
-    RealClock clock;
+    MeteredClock clock;
     LogCapture log(false);
     Runtime runtime(clock);
     Random::InitState(options.seed.value_or(std::random_device{}()));
@@ -327,8 +328,13 @@ int RunApp(const std::vector<std::string>& args) {
     if (options->headless) AnswerServicesAtOnce();
     Log::Info("<color=green>Shape Puzzle</color> starting");
 
+    if (options->frameTimes) FrameMeter::Install();
     const PixelSize size = backend->Render().ScreenSize();
     const int status = options->headless ? RunHeadless(*options) : RunWindow(*options, size);
+    if (options->frameTimes) {
+        Log::Info("FRAMES: " + Describe(FrameMeter::Whole()));
+        FrameMeter::Uninstall();
+    }
     if (const int signal = StopSignals::Received(); signal != 0) {
         Log::Info(std::string("Stopped by ") + StopSignals::Name(signal));
     }

@@ -54,6 +54,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             options.mute = true;
         } else if (arg == "--offline") {
             options.offline = true;
+        } else if (arg == "--frame-times") {
+            options.frameTimes = true;
         } else if (arg == "--online") {
             options.online = true;
         } else if (arg == "--script") {
@@ -141,6 +143,9 @@ std::string AppUsage() {
            "  --offline            behave as if there were no network\n"
            "  --online             count the network as reachable even when no interface is up\n"
            "                       (runs against a local ad server on a machine without one)\n"
+           "  --frame-times        time every frame on the machine's clock (the limiter's sleep\n"
+           "                       left out) and log \"FRAMES: N frames, median, p95, max\" at\n"
+           "                       the end; the script command frame-times needs it\n"
            "  --monkey N           with --headless: N seeded random events (taps, drags, back,\n"
            "                       waits) over every screen they reach; exit 1 with the seed at\n"
            "                       the first crash, unexpected error line, stuck state or stored\n"
@@ -152,8 +157,9 @@ std::string AppUsage() {
            "  wait-real SECONDS, wait-until PATH [SECONDS] (until the object is shown, at most\n"
            "  SECONDS of real time, 10 by default), wait-log TEXT [SECONDS] (until one more log\n"
            "  line holds TEXT than earlier wait-logs for it took; quote a TEXT with blanks),\n"
-           "  show PATH (an object shown in front of its siblings), back, screenshot PATH,\n"
-           "  dump-log PATH,\n"
+           "  show PATH (an object shown in front of its siblings), frame-times PATH (the frames\n"
+           "  since the last frame-times: count, median, p95, max; with --frame-times), back,\n"
+           "  screenshot PATH, dump-log PATH,\n"
            "  dump-prefs PATH, dump-tree PATH (every object: path, active 1/0, screen x,y,w,h,\n"
            "  text, an image's sprite and colour),\n"
            "  dump-audio PATH (per clip: the times it began to sound, the voices sounding now;\n"

@@ -20,6 +20,8 @@ struct AppOptions {
     bool fullscreen = false;
     bool mute = false;
     bool offline = false;
+    // Time every frame and log a summary at the end (the script command frame-times needs it).
+    bool frameTimes = false;
     // Counts the network as reachable whatever the interfaces say (runs against local servers).
     bool online = false;
     int width = 1920;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/frame_meter.h"
 #include "app/tree_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input_queue.h"
@@ -30,11 +31,11 @@ struct CommandShape {
     int maxArgs;
 };
 constexpr CommandShape kCommands[] = {
-    {"tap", 1, 1},        {"press", 1, 1},      {"move", 1, 1},       {"release", 0, 0},
-    {"drag", 2, 2},       {"wait", 1, 1},       {"wait-real", 1, 1},  {"back", 0, 0},
-    {"screenshot", 1, 1}, {"dump-log", 1, 1},   {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
-    {"wait-until", 1, 2}, {"dump-audio", 1, 1}, {"wait-log", 1, 2},   {"show", 1, 1},
-    {"quit", 0, 0},
+    {"tap", 1, 1},         {"press", 1, 1},      {"move", 1, 1},       {"release", 0, 0},
+    {"drag", 2, 2},        {"wait", 1, 1},       {"wait-real", 1, 1},  {"back", 0, 0},
+    {"screenshot", 1, 1},  {"dump-log", 1, 1},   {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
+    {"wait-until", 1, 2},  {"dump-audio", 1, 1}, {"wait-log", 1, 2},   {"show", 1, 1},
+    {"frame-times", 1, 1}, {"quit", 0, 0},
 };
 
 const CommandShape* FindShape(std::string_view name) {
@@ -396,6 +397,17 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
         object->SetActive(true);
         object->transform()->SetAsLastSibling();
         m_host.StepFrame();
+        return {};
+    }
+    if (c.name == "frame-times") {
+        if (!FrameMeter::Installed()) {
+            return Fail(c.line, "frame-times needs the game started with --frame-times");
+        }
+        const FrameTimes times = FrameMeter::TakeSpan();
+        std::ostringstream text;
+        text << "frames\t" << times.frames << "\nmedian_ms\t" << times.medianMs << "\np95_ms\t"
+             << times.p95Ms << "\nmax_ms\t" << times.maxMs << "\n";
+        if (!WriteFile(c.args[0], text.str(), &why)) return Fail(c.line, why);
         return {};
     }
     if (c.name == "back") {

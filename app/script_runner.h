@@ -20,6 +20,9 @@
 //                        time (default 10); the run fails after that. Quote a TEXT with blanks
 //   show PATH            shows the object at PATH in front of its siblings (one frame): a panel
 //                        no tap of this build reaches (the shop, the lock notice) can be looked at
+//   frame-times PATH     the frames timed since the previous frame-times (or the start): lines
+//                        "frames N", "median_ms X", "p95_ms X", "max_ms X", a tab after each
+//                        name; the game must run with --frame-times (app/frame_meter.h)
 //   back                 the back key (one frame)
 //   screenshot PATH      the next frame as PNG
 //   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)

@@ -50,10 +50,10 @@ RewardPanel* BuildRewardPanel(Engine::GameObject* canvas) {
     root->AddComponent<OverlayBackKey>([panel] { panel->OnClaim(); });
     panel->background = Glow(root);
     panel->picture = PanelLayout::MakeImage(root, "picture", "", kPicturePosition, {922, 700});
-    // Where the success panel's next button is, beside the picture: a square frame is boxed as
+    // Over the success panel's next button, beside the picture: a square frame is boxed as
     // tall as it is wide and leaves no room below it.
     panel->claimBtn =
-        PanelLayout::AnchoredButton(root, "claimBtn", "btn_ok", {1, 0}, {-220, 170}, {300, 140});
+        PanelLayout::AnchoredButton(root, "claimBtn", "btn_ok", {1, 0}, {-170, 170}, {300, 140});
     panel->confetti = PanelLayout::MakeParticles(root, "confetti", Engine::ParticlePreset::Confetti,
                                                  "particle_confetti", {0, -200});
     panel->sparkerRainbow =

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/frame_meter.h"
 #include "app/sample_scene.h"
 #include "engine/backend/backend.h"
 #include "engine/core/frame_hooks.h"
@@ -184,6 +185,25 @@ TEST_F(ScriptRunnerTest, ShowActivatesAHiddenObjectInFrontOfItsSiblings) {
     EXPECT_EQ(canvas->GetChild(canvas->ChildCount() - 1), hidden);
     EXPECT_EQ(host.frames, frames + 1);
     EXPECT_EQ(Run("show Canvas/Nowhere\n").message, "test.txt:1: no object at 'Canvas/Nowhere'");
+}
+
+TEST_F(ScriptRunnerTest, FrameTimesWritesTheFramesSinceTheLastOneAndNeedsTheMeter) {
+    EXPECT_EQ(Run("frame-times " + (folder / "none.txt").string() + "\n").message,
+              "test.txt:1: frame-times needs the game started with --frame-times");
+    FrameMeter::Install();
+    const ScriptResult result =
+        Run("wait 0.5\nframe-times " + (folder / "a.txt").string() + "\nwait 0.1\nframe-times " +
+            (folder / "b.txt").string() + "\n");
+    FrameMeter::Uninstall();
+    EXPECT_TRUE(result.ok) << result.message;
+    // Thirty frames, the first of them starting the meter, then six.
+    const std::string first = ReadAll(folder / "a.txt");
+    EXPECT_EQ(first.substr(0, first.find('\n')), "frames\t29");
+    EXPECT_NE(first.find("\nmedian_ms\t"), std::string::npos);
+    EXPECT_NE(first.find("\np95_ms\t"), std::string::npos);
+    EXPECT_NE(first.find("\nmax_ms\t"), std::string::npos);
+    const std::string second = ReadAll(folder / "b.txt");
+    EXPECT_EQ(second.substr(0, second.find('\n')), "frames\t6");
 }
 
 TEST_F(ScriptRunnerTest, BackRaisesTheBackEvent) {
