@@ -2,8 +2,9 @@
 // Hidden Shape flows through the real executable. Which three pieces each board hides is drawn at
 // random, so a script can drag them only once a run has shown the draw in its log. The run is
 // seeded, so the same script draws the same pieces again: each run plays up to the first board
-// whose draw it does not know yet and learns it, and the run that knows every draw it meets (and
-// draws them again) plays the whole flow.
+// whose draw it does not know yet and learns it, and the run that knows the draw of every board
+// it completes (and draws them again) plays the whole flow.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -40,6 +41,9 @@ public:
     explicit HiddenShapeFlow(const Draws& draws) : m_draws(draws) {}
     /// False once a board's draw was unknown: the script should open nothing more.
     bool Playing() const { return m_playing; }
+    /// The boards completed with a known draw; only their draws must repeat (a board opened and
+    /// left may draw anything).
+    const std::vector<std::string>& Completed() const { return m_completed; }
     /// Completes a board the flow has just opened, when its draw is known.
     void Complete(Flow& flow, const std::string& board) {
         if (!m_playing) return;
@@ -48,12 +52,14 @@ public:
             m_playing = false;
             return;
         }
+        m_completed.push_back(board);
         flow.Complete(board, draw->second);
     }
 
 private:
     const Draws& m_draws;
     bool m_playing = true;
+    std::vector<std::string> m_completed;
 };
 
 /// The run that played the whole flow, on the data folder `data` of the fixture's folder.
@@ -80,7 +86,12 @@ std::optional<LearntRun> RunLearningDraws(const std::filesystem::path& folder,
         const std::string data = name + "-data" + std::to_string(attempt);
         Outcome outcome = flow.Run(data, env, args);
         const Draws drawn = HiddenDraws(flow.Log());
-        if (outcome.status != 0 || (hidden.Playing() && drawn == draws)) {
+        const bool repeated = std::all_of(
+            hidden.Completed().begin(), hidden.Completed().end(), [&](const std::string& board) {
+                const auto again = drawn.find(board);
+                return again != drawn.end() && again->second == draws.at(board);
+            });
+        if (outcome.status != 0 || (hidden.Playing() && repeated)) {
             return LearntRun{flow, outcome, draws, data};
         }
         draws = drawn;  // one more draw learnt (or a loaded machine drew otherwise: again)
