@@ -224,7 +224,7 @@ inline std::uint32_t ScaleAll(std::uint32_t p, std::uint32_t k) {
 }
 
 // A premultiplied source pixel over a straight-alpha destination.
-inline std::uint32_t OverPremultiplied(std::uint32_t s, std::uint32_t d) {
+inline std::uint32_t PremultipliedOver(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t a = s >> 24;
     if (a == 0) return d;
     if (a == 255) return s;
@@ -243,6 +243,23 @@ inline std::uint32_t ModulatePremultiplied(std::uint32_t s, std::uint32_t mod) {
         out |= Div255(Div255(Channel(s, shift) * Channel(mod, shift)) * ma) << shift;
     }
     return out;
+}
+
+void OverPremultipliedRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
+    int x = 0;
+#if defined(__SSE2__)
+    switch (Current()) {
+        case Isa::Avx2:
+            x = Simd::OverPremultipliedRowAvx2(src, dst, w, mod);
+            [[fallthrough]];
+        case Isa::Sse2:
+            x += Simd::OverPremultipliedRowSse2(src + x, dst + x, w - x, mod);
+            break;
+        case Isa::Scalar:
+            break;
+    }
+#endif
+    for (; x < w; ++x) dst[x] = PremultipliedOver(ModulatePremultiplied(src[x], mod), dst[x]);
 }
 
 // The first pixels of an interior span (every tap inside the picture) drawn by the widest
@@ -276,6 +293,22 @@ int InteriorKernel(const std::uint32_t* base, int pitch, std::int32_t u, std::in
 }
 
 }  // namespace
+
+void ArgbBlit::OverPremultiplied(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
+                                 int dstPitch, int w, int h, std::uint32_t modulate,
+                                 bool opaqueSource) {
+    if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+        std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (y + kPrefetchRows < h) PrefetchRow(d + kPrefetchRows * dstPitch, w);
+        if (modulate == kWhite && opaqueSource) {
+            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
+        } else {
+            OverPremultipliedRow(s, d, w, modulate);
+        }
+    }
+}
 
 void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -366,7 +399,7 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                     const std::uint32_t* r1 = r0 + src.pitch;
                     if ((r0[0] | r0[1] | r1[0] | r1[1]) >> 24 == 0) continue;  // clear texels
                     const std::uint32_t p = Bilinear(r0, r1, (u >> 8) & 0xFF, (v >> 8) & 0xFF);
-                    row[x] = OverPremultiplied(ModulatePremultiplied(p, modulate), row[x]);
+                    row[x] = PremultipliedOver(ModulatePremultiplied(p, modulate), row[x]);
                 }
                 if (x >= end) break;
             }
@@ -385,7 +418,7 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                 const int tx = std::clamp(u, 0, maxU) >> 16, ty = std::clamp(v, 0, maxV) >> 16;
                 p = base[static_cast<std::ptrdiff_t>(ty) * src.pitch + tx];
             }
-            row[x] = OverPremultiplied(ModulatePremultiplied(p, modulate), row[x]);
+            row[x] = PremultipliedOver(ModulatePremultiplied(p, modulate), row[x]);
         }
     }
 }

@@ -30,6 +30,13 @@ public:
     static void Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
                      int w, int h, std::uint32_t modulate, bool opaqueSource);
 
+    /// Blends a w x h block of PREMULTIPLIED src over dst, as Transformed blends its samples
+    /// (each source pixel first multiplied by `modulate`). An opaque source under opaque white
+    /// is copied.
+    static void OverPremultiplied(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
+                                  int dstPitch, int w, int h, std::uint32_t modulate,
+                                  bool opaqueSource);
+
     /// Fills a w x h block with the straight-alpha colour `argb`: set as it is, or with `blend`
     /// and an alpha below 255 blended as SDL's software renderer blends a filled rectangle (each
     /// product divided by 255 and truncated: rgb = c * a / 255 + dst * (255 - a) / 255, and the

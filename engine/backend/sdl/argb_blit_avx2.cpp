@@ -108,6 +108,30 @@ int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint3
     return x;
 }
 
+int OverPremultipliedRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int w,
+                             std::uint32_t mod) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const Modulation modulation(mod);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i alpha = _mm256_and_si256(s, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (modulation.white && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i lo = OverWide(modulation.Apply(_mm256_unpacklo_epi8(s, zero)),
+                                    _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = OverWide(modulation.Apply(_mm256_unpackhi_epi8(s, zero)),
+                                    _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
 int FillRowAvx2(std::uint32_t* dst, int w, std::uint32_t argb) {
     const __m256i zero = _mm256_setzero_si256();
     const std::uint32_t a = argb >> 24;

@@ -16,6 +16,12 @@ bool HasAvx2();
 int BlendRowSse2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod);
 int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod);
 
+/// Premultiplied row blend of ArgbBlit::OverPremultiplied.
+int OverPremultipliedRowSse2(const std::uint32_t* src, std::uint32_t* dst, int w,
+                             std::uint32_t mod);
+int OverPremultipliedRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int w,
+                             std::uint32_t mod);
+
 /// A row of ArgbBlit::Fill's blended fill (alpha below 255).
 int FillRowSse2(std::uint32_t* dst, int w, std::uint32_t argb);
 int FillRowAvx2(std::uint32_t* dst, int w, std::uint32_t argb);

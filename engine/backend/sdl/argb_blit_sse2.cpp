@@ -148,6 +148,29 @@ int BlendRowSse2(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint3
     return x;
 }
 
+int OverPremultipliedRowSse2(const std::uint32_t* src, std::uint32_t* dst, int w,
+                             std::uint32_t mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        if (mod == kWhite && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i lo =
+            OverWide(ModulateWide(_mm_unpacklo_epi8(s, zero), mod), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi =
+            OverWide(ModulateWide(_mm_unpackhi_epi8(s, zero), mod), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
 int FillRowSse2(std::uint32_t* dst, int w, std::uint32_t argb) {
     const __m128i zero = _mm_setzero_si128();
     const std::uint32_t a = argb >> 24;

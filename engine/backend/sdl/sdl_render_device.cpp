@@ -162,11 +162,15 @@ struct SdlRenderDevice::JobBatch {
                 ArgbBlit::Transformed(job.region, job.mapping, pixels, pitch, job.x0, from, job.x1,
                                       to, job.modulate, job.bilinear);
                 break;
-            case SurfaceJob::Kind::Blit:
-                ArgbBlit::Over(job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch,
-                               job.srcPitch, topLeft, pitch, job.x1 - job.x0, to - from,
-                               job.modulate, job.opaque);
+            case SurfaceJob::Kind::Blit: {
+                const std::uint32_t* src =
+                    job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch;
+                const auto over =
+                    job.premultiplied ? &ArgbBlit::OverPremultiplied : &ArgbBlit::Over;
+                over(src, job.srcPitch, topLeft, pitch, job.x1 - job.x0, to - from, job.modulate,
+                     job.opaque);
                 break;
+            }
             case SurfaceJob::Kind::Fill:
                 ArgbBlit::Fill(topLeft, pitch, job.x1 - job.x0, to - from, job.modulate, job.blend);
                 break;
@@ -381,7 +385,7 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
     bool opaque = cached.opaque;
     const std::uint32_t* pixels = cached.pixels;
     int pitch = cached.width;
-    bool fromCopy = false;
+    bool fromCopy = false, premultiplied = false;
     const int w = static_cast<int>(std::lround(placement->width));
     const int h = static_cast<int>(std::lround(placement->height));
     if (m_software && (w != src.w || h != src.h)) {
@@ -391,6 +395,7 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
             fromCopy = true;
             texture = copy.texture;
             opaque = copy.opaque;
+            premultiplied = copy.premultiplied;
             pixels = copy.pixels;
             pitch = w;
             src = SDL_Rect{0, 0, w, h};
@@ -412,7 +417,8 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
     const bool unscaled = src.w == w && src.h == h;
     if (m_surface && pixels && unscaled && placement->degrees == 0.0f) {
         BlitToSurface(pixels, pitch, src.x, src.y, w, h, static_cast<int>(std::lround(dst.x)),
-                      static_cast<int>(std::lround(dst.y)), SurfaceWord(color), opaque);
+                      static_cast<int>(std::lround(dst.y)), SurfaceWord(color), opaque,
+                      premultiplied);
         return true;
     }
     if (!fromCopy) texture = SdlTexture(cached, *command.texture);
@@ -613,7 +619,8 @@ bool SdlRenderDevice::UploadSdlTexture(CachedTexture& entry, const Texture& sour
 }
 
 void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w,
-                                    int h, int dx, int dy, std::uint32_t modulate, bool opaque) {
+                                    int h, int dx, int dy, std::uint32_t modulate, bool opaque,
+                                    bool premultiplied) {
     int x0 = std::max(0, dx), y0 = std::max(0, dy);
     int x1 = std::min(m_surface->w, dx + w), y1 = std::min(m_surface->h, dy + h);
     if (m_clipOn) {
@@ -632,6 +639,7 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
     job.src = pixels + static_cast<std::ptrdiff_t>(sy + y0 - dy) * pitch + (sx + x0 - dx);
     job.srcPitch = pitch;
     job.opaque = opaque;
+    job.premultiplied = premultiplied;
     m_jobs.push_back(job);
 }
 

@@ -87,7 +87,8 @@ private:
         const std::uint32_t* src = nullptr;  // upright: the source pixel drawn at (x0, y0)
         int srcPitch = 0;
         bool opaque = false;
-        ArgbBlit::Region region;  // transformed: the premultiplied source and its mapping
+        bool premultiplied = false;  // upright: src is premultiplied (a pre-scaled copy)
+        ArgbBlit::Region region;     // transformed: the premultiplied source and its mapping
         ArgbBlit::Mapping mapping;
         bool bilinear = false;
     };
@@ -111,7 +112,7 @@ private:
     void DestroySdlCopy(CachedTexture& entry);
     void FreeDestroyedTextures();
     void BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w, int h, int dx,
-                       int dy, std::uint32_t modulate, bool opaque);
+                       int dy, std::uint32_t modulate, bool opaque, bool premultiplied);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Window* m_window = nullptr;

@@ -2,7 +2,10 @@
 //
 // Implemented features:
 //  [x] Point (nearest) or bilinear resampling, following the texture's filter mode.
-//  [x] Bilinear weights by alpha, so transparent texels do not darken the edges.
+//  [x] Bilinear weights by alpha, so transparent texels do not darken the edges: for SDL, from
+//      straight-alpha texels in floating point, as ARGB8888; for the surface's own blits,
+//      premultiplied texels in the textures' byte order sampled by those blits' own code (the
+//      same pixels as drawing without a copy).
 //  [x] Copies keyed by texture id and version, region and size; freed when not drawn for a frame
 //      and beyond a pixel budget. A texture whose pixels changed lately (a playing video) gets
 //      none: each of its pictures would be resampled for the few frames it is shown.
@@ -16,41 +19,37 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/argb_blit.h"
 #include "engine/media/texture.h"
 
 namespace Engine {
 
 namespace {
 
-// Copies are packed as ARGB8888 for SDL textures, or in the textures' own byte order R, G, B, A
-// (ABGR8888) when they are blitted into a surface of that order.
-std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a,
-                   bool textureOrder) {
-    return textureOrder ? a << 24 | b << 16 | g << 8 | r : a << 24 | r << 16 | g << 8 | b;
-}
-
-std::uint32_t PackFloat(float r, float g, float b, float a, bool textureOrder) {
+// Copies for SDL textures are ARGB8888.
+std::uint32_t PackArgb(float r, float g, float b, float a) {
     auto byte = [](float v) {
         return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
     };
-    return Pack(byte(r), byte(g), byte(b), byte(a), textureOrder);
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
 void ResamplePoint(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
-                   bool textureOrder, std::uint32_t* out) {
+                   std::uint32_t* out) {
     const auto px = t.Pixels();
     for (int y = 0; y < h; ++y) {
         const int srcY = sy + std::min(sh - 1, static_cast<int>((y + 0.5f) * sh / h));
         for (int x = 0; x < w; ++x) {
             const int srcX = sx + std::min(sw - 1, static_cast<int>((x + 0.5f) * sw / w));
             const std::uint8_t* p = &px[(static_cast<std::size_t>(srcY) * t.Width() + srcX) * 4];
-            out[static_cast<std::size_t>(y) * w + x] = Pack(p[0], p[1], p[2], p[3], textureOrder);
+            out[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
         }
     }
 }
 
 void ResampleBilinear(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
-                      bool textureOrder, std::uint32_t* out) {
+                      std::uint32_t* out) {
     const auto px = t.Pixels();
     auto texel = [&](int x, int y) {
         x = std::clamp(x, sx, sx + sw - 1);
@@ -78,10 +77,31 @@ void ResampleBilinear(const Texture& t, int sx, int sy, int sw, int sh, int w, i
                 a += wa;
             }
             const float inv = a > 0 ? 1.0f / a : 0.0f;
-            out[static_cast<std::size_t>(y) * w + x] =
-                PackFloat(r * inv, g * inv, b * inv, a, textureOrder);
+            out[static_cast<std::size_t>(y) * w + x] = PackArgb(r * inv, g * inv, b * inv, a);
         }
     }
+}
+
+// The region sampled as the surface's blits sample it: in the texture's own byte order,
+// premultiplied, in 8-bit fixed point.
+void ResampleLikeTheBlits(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
+                          std::uint32_t* out) {
+    const auto words = t.PixelWords();
+    std::vector<std::uint32_t> region(static_cast<std::size_t>(sw) * sh);
+    for (int y = 0; y < sh; ++y) {
+        ArgbBlit::Premultiply(&words[static_cast<std::size_t>(sy + y) * t.Width() + sx],
+                              &region[static_cast<std::size_t>(y) * sw],
+                              static_cast<std::size_t>(sw));
+    }
+    const ArgbBlit::Region source{region.data(), sw, 0, 0, sw, sh};
+    ArgbBlit::Mapping m;  // the copy's w x h pixels cover the whole region
+    m.alphaX = 1.0f / static_cast<float>(w);
+    m.betaY = 1.0f / static_cast<float>(h);
+    m.acrossU = static_cast<float>(sw);
+    m.downV = static_cast<float>(sh);
+    std::fill(out, out + static_cast<std::size_t>(w) * h, 0u);
+    ArgbBlit::Transformed(source, m, out, w, 0, 0, w, h, ArgbBlit::kWhite,
+                          t.Filter() == FilterMode::Bilinear);
 }
 
 }  // namespace
@@ -111,7 +131,8 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
     if (auto it = m_copies.find(key); it != m_copies.end()) {
         it->second.lastFrame = frame;
         const Copy& copy = it->second;
-        return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque};
+        return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque,
+                m_keepPixels};
     }
     if (ChangedLately(texture, frame)) return {};
     // A copy pays off only for a size that stays: make it kFramesBeforeCopy frames in a row.
@@ -128,10 +149,12 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
     m_asked.erase(asked);
     Evict(pixels, frame);
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(pixels));
-    if (texture.Filter() == FilterMode::Point) {
-        ResamplePoint(texture, sx, sy, sw, sh, w, h, m_keepPixels, argb.data());
+    if (m_keepPixels) {
+        ResampleLikeTheBlits(texture, sx, sy, sw, sh, w, h, argb.data());
+    } else if (texture.Filter() == FilterMode::Point) {
+        ResamplePoint(texture, sx, sy, sw, sh, w, h, argb.data());
     } else {
-        ResampleBilinear(texture, sx, sy, sw, sh, w, h, m_keepPixels, argb.data());
+        ResampleBilinear(texture, sx, sy, sw, sh, w, h, argb.data());
     }
     const bool opaque =
         std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
@@ -149,7 +172,7 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
     Copy& entry = m_copies[key];
     entry = Copy{copy, frame, pixels, opaque, std::move(argb)};
     m_pixels += pixels;
-    return {copy, entry.argb.empty() ? nullptr : entry.argb.data(), opaque};
+    return {copy, entry.argb.empty() ? nullptr : entry.argb.data(), opaque, m_keepPixels};
 }
 
 bool SdlScaledCopies::ChangedLately(const Texture& texture, std::uint64_t frame) {

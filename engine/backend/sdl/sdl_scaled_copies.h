@@ -36,12 +36,15 @@ public:
     /// One resampled copy: a texture, or with SetKeepPixels(true) its pixels.
     struct Entry {
         SDL_Texture* texture = nullptr;
-        const std::uint32_t* pixels = nullptr;  // rows of the copy's width, in Texture's order
+        const std::uint32_t* pixels = nullptr;  // rows of the copy's width (SetKeepPixels)
         bool opaque = false;                    // every pixel has alpha 255
+        bool premultiplied = false;             // pixels are premultiplied (SetKeepPixels)
     };
 
-    /// Keeps each copy as pixels instead of a texture (for drawing straight into a surface),
-    /// in the byte order of Texture's pixels (R, G, B, A).
+    /// Keeps each copy as pixels instead of a texture, for drawing straight into a surface: in
+    /// the byte order of Texture's pixels (R, G, B, A), premultiplied and sampled as
+    /// ArgbBlit::Transformed samples, so a sprite drawn from its copy looks as it did while its
+    /// size changed.
     void SetKeepPixels(bool keep) { m_keepPixels = keep; }
     /// A copy of the region (sx, sy, sw, sh) of the texture resampled to w x h; texture null
     /// when it cannot be made, until the size was asked for in kFramesBeforeCopy frames in a

@@ -220,9 +220,9 @@ ArgbBlit::Mapping ParallelogramMapping(float p0x, float p0y, float acrossX, floa
 }
 
 // Each vector kernel (SSE2, AVX2) against the scalar code on random pixels: the straight-alpha
-// blend, the filled rectangle and the sampled parallelograms (upright scaled, mirrored, turned
-// by several angles, sheared, nearest and bilinear, with every kind of modulation) give the
-// same bytes, rows of every length included (vector bodies and scalar tails).
+// and premultiplied blends, the filled rectangle and the sampled parallelograms (upright scaled,
+// mirrored, turned by several angles, sheared, nearest and bilinear, with every kind of modulation)
+// give the same bytes, rows of every length included (vector bodies and scalar tails).
 TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
     constexpr int kSrcW = 37, kSrcH = 29, kDst = 96;
     std::mt19937 rng(21);
@@ -259,6 +259,9 @@ TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
             for (int w : {1, 3, 4, 7, 8, 15, 16, 37}) {
                 auto dst = background;
                 ArgbBlit::Over(straight.data(), kSrcW, dst.data() + 1, kDst, w, kSrcH, mod, false);
+                pictures.push_back(dst);
+                ArgbBlit::OverPremultiplied(premultiplied.data(), kSrcW, dst.data() + 3, kDst, w,
+                                            kSrcH, mod, false);
                 pictures.push_back(std::move(dst));
             }
             for (const auto& shape : shapes) {

@@ -265,10 +265,10 @@ TEST_F(SdlRenderDeviceTest, BilinearScalingBlendsNeighbourTexelsWithoutDarkEdges
 
 // A sprite at a size new this frame samples its texture directly (the separable upright path);
 // once the size has stayed for a few frames (kFramesBeforeCopy) a pre-scaled copy is blitted. The
-// two are filtered differently (the copy in floating point from straight-alpha texels, the direct
-// path in 8-bit fixed point from premultiplied ones), which moves a pixel by at most 8 levels of
-// 255, on the soft edges; the picture is otherwise the same, and sizes that change every frame (a
-// scale tween) make no copies.
+// copy is sampled by the same code, premultiplied, and blended as the direct path blends; only its
+// sample steps come from a mapping worked out apart in floating point, which may move a sample by
+// one unit of 1/65536 texel: at most 1 level of 255 on a sprite at whole pixels. Sizes that change
+// every frame (a scale tween) make no copies.
 TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles) {
     auto texture = std::make_shared<Texture>(16, 16);
     auto pixels = texture->MutablePixels();
@@ -317,7 +317,7 @@ TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles
         }
         const Image settled = RenderFrame(list, background);
         EXPECT_EQ(device->ScaledCopyCount(), 1) << "step " << step;
-        EXPECT_LE(worstDifference(tween[step], settled), 8) << "step " << step;
+        EXPECT_LE(worstDifference(tween[step], settled), 1) << "step " << step;
         ExpectColour(At(settled, 25, 20), At(tween[step], 25, 20), "centre");
     }
 }
