@@ -335,12 +335,17 @@ void StepRange(std::int64_t c, std::int64_t step, std::int64_t lo, std::int64_t 
     if (last < first) last = first;
 }
 
-// Where in a row of `count` pixels both bilinear taps stay inside the region in x and y.
-void InteriorSpan(std::int32_t u, std::int32_t v, std::int32_t stepU, std::int32_t stepV, int lastX,
-                  int lastY, int count, int& first, int& last) {
+// Where in a row of `count` pixels both bilinear taps stay inside the region in x...
+void InteriorSpanX(std::int32_t u, std::int32_t stepU, int lastX, int count, int& first,
+                   int& last) {
     first = 0;
     last = count;
     StepRange(u, stepU, 0, static_cast<std::int64_t>(lastX) << 16, count, first, last);
+}
+
+// ...and, narrowing [first, last), in y.
+void InteriorSpanY(std::int32_t v, std::int32_t stepV, int lastY, int count, int& first,
+                   int& last) {
     StepRange(v, stepV, 0, static_cast<std::int64_t>(lastY) << 16, count, first, last);
 }
 
@@ -357,14 +362,24 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
     const std::int32_t maxU = (src.width << 16) - 1, maxV = (src.height << 16) - 1;
     const int lastX = src.width - 1, lastY = src.height - 1;
     const std::uint32_t* base = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
+    // Upright (not turned, not sheared): every row inside has the same span and the same taps
+    // in x, worked out once; only v moves from row to row.
+    const bool upright = m.alphaY == 0 && m.betaX == 0 && m.acrossV == 0 && m.downU == 0;
+    int uprightStart = 0, uprightEnd = 0, uprightInner = 0, uprightInnerEnd = 0;
+    bool uprightKnown = false;
     for (int y = y0; y < y1; ++y) {
         const float cy = y + 0.5f;
         const float alphaRow = m.alpha0 + m.alphaY * cy, betaRow = m.beta0 + m.betaY * cy;
-        float from = static_cast<float>(x0), to = static_cast<float>(x1);
-        LimitSpan(alphaRow, m.alphaX, 0.0f, 1.0f, from, to);
-        LimitSpan(betaRow, m.betaX, 0.0f, 1.0f, from, to);
-        const int start = std::max(x0, static_cast<int>(std::ceil(from)));
-        const int end = std::min(x1, static_cast<int>(std::ceil(to)));
+        int start = uprightStart, end = uprightEnd;
+        if (upright && uprightKnown) {
+            if (betaRow < 0.0f || betaRow >= 1.0f) continue;  // above or below the picture
+        } else {
+            float from = static_cast<float>(x0), to = static_cast<float>(x1);
+            LimitSpan(alphaRow, m.alphaX, 0.0f, 1.0f, from, to);
+            LimitSpan(betaRow, m.betaX, 0.0f, 1.0f, from, to);
+            start = std::max(x0, static_cast<int>(std::ceil(from)));
+            end = std::min(x1, static_cast<int>(std::ceil(to)));
+        }
         if (start >= end) continue;
         const float cx = start + 0.5f;
         const float a = alphaRow + m.alphaX * cx, b = betaRow + m.betaX * cx;
@@ -381,8 +396,18 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
             PrefetchRow(row + kPrefetchRows * dstPitch + from, to - from);
         }
         // Inside [inner, innerEnd) every bilinear tap lies in the region: no clamping there.
-        int inner = start, innerEnd = start;
-        if (bilinear) InteriorSpan(u, v, stepU, stepV, lastX, lastY, end - start, inner, innerEnd);
+        int inner = 0, innerEnd = 0;
+        if (bilinear && upright) {
+            if (!uprightKnown) {
+                InteriorSpanX(u, stepU, lastX, end - start, uprightInner, uprightInnerEnd);
+                uprightStart = start, uprightEnd = end, uprightKnown = true;
+            }
+            inner = uprightInner, innerEnd = uprightInnerEnd;
+            InteriorSpanY(v, stepV, lastY, end - start, inner, innerEnd);
+        } else if (bilinear) {
+            InteriorSpanX(u, stepU, lastX, end - start, inner, innerEnd);
+            InteriorSpanY(v, stepV, lastY, end - start, inner, innerEnd);
+        }
         inner += start;
         innerEnd += start;
         int x = start;
