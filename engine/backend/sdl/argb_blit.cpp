@@ -123,8 +123,9 @@ void FillRow(std::uint32_t* dst, int w, std::uint32_t argb) {
     for (; x < w; ++x) dst[x] = FillPixel(argb, dst[x]);
 }
 
-// Destination rows this far ahead are asked into the cache while the current one blends: a
-// sprite's rows are a frame's width apart, too far for the hardware prefetcher to follow.
+// Rows this far ahead are asked into the cache while the current one blends: a sprite's
+// destination rows are a frame's width apart, too far for the hardware prefetcher to follow,
+// and its source is read a band at a time, sprite after sprite.
 constexpr int kPrefetchRows = 4;
 
 inline void PrefetchRow(const std::uint32_t* row, int w) {
@@ -160,7 +161,10 @@ void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
         std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        if (y + kPrefetchRows < h) PrefetchRow(d + kPrefetchRows * dstPitch, w);
+        if (y + kPrefetchRows < h) {
+            PrefetchRow(s + kPrefetchRows * srcPitch, w);
+            PrefetchRow(d + kPrefetchRows * dstPitch, w);
+        }
         if (modulate == kWhite && opaqueSource) {
             std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
         } else {
@@ -301,7 +305,10 @@ void ArgbBlit::OverPremultiplied(const std::uint32_t* src, int srcPitch, std::ui
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
         std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        if (y + kPrefetchRows < h) PrefetchRow(d + kPrefetchRows * dstPitch, w);
+        if (y + kPrefetchRows < h) {
+            PrefetchRow(s + kPrefetchRows * srcPitch, w);
+            PrefetchRow(d + kPrefetchRows * dstPitch, w);
+        }
         if (modulate == kWhite && opaqueSource) {
             std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
         } else {

@@ -20,9 +20,9 @@
 //      draw it.
 //  [x] Those drawings are queued and drawn in one batch when SDL needs the surface or the list
 //      ends (once a frame), split in two parts of rows of equal work between the render thread
-//      and a helper thread where there are two cores, each part drawn band by band so the band
-//      stays in the cache; the rows are independent, so the picture is the same as with one
-//      thread. What an opaque full-frame blit covers (the clear under a background) is not drawn.
+//      and a helper thread where there are two cores; the rows are independent, so the picture
+//      is the same as with one thread. What an opaque full-frame blit covers (the clear under a
+//      background) is not drawn.
 // Limitations:
 //  [ ] Axis-aligned quads go through SDL_RenderCopyF, so their UVs are rounded to whole texels.
 //  [ ] The software renderer samples sheared or mirrored quads (the triangle path) without
@@ -132,11 +132,9 @@ bool IsUprightUv(const std::array<Vector2, 4>& uv) {
 
 }  // namespace
 
-// The queued jobs, drawn over the rows of one thread's part of the surface band by band: every
-// job over one band before the next, so the band stays in the cache while the sprites over it
-// are drawn (32 rows of 1920 pixels are 240 KB).
-constexpr int kBandRows = 32;
-
+// The queued jobs and the surface, drawn over one thread's part of the rows. (Drawing the jobs
+// band by band, to keep a band in the cache, was measured no faster: the frame fits the L3
+// cache, and the sources are prefetched row by row.)
 struct SdlRenderDevice::JobBatch {
     const std::vector<SurfaceJob>* jobs;
     std::size_t first;  // the jobs before it are hidden under it
@@ -145,11 +143,8 @@ struct SdlRenderDevice::JobBatch {
 
     static void Rows(const void* context, int y0, int y1) {
         const auto& batch = *static_cast<const JobBatch*>(context);
-        for (int band = y0; band < y1; band += kBandRows) {
-            const int bandEnd = std::min(y1, band + kBandRows);
-            for (std::size_t i = batch.first; i < batch.jobs->size(); ++i) {
-                batch.Draw((*batch.jobs)[i], band, bandEnd);
-            }
+        for (std::size_t i = batch.first; i < batch.jobs->size(); ++i) {
+            batch.Draw((*batch.jobs)[i], y0, y1);
         }
     }
 
