@@ -164,8 +164,9 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
     const __m256i pitches = _mm256_set1_epi32(pitch);
     const __m256i stepU8 = _mm256_set1_epi32(8 * stepU), stepV8 = _mm256_set1_epi32(8 * stepV);
     const Modulation modulation(mod);
-    const int* top = reinterpret_cast<const int*>(base);
-    const int* bottom = reinterpret_cast<const int*>(base + pitch);
+    const auto* topPairs = reinterpret_cast<const long long*>(base);
+    const auto* bottomPairs = reinterpret_cast<const long long*>(base + pitch);
+    const __m256i gatherOrder = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     __m256i us =
         _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepU)));
     __m256i vs =
@@ -173,12 +174,26 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
     int x = 0;
     for (; x + 8 <= count;
          x += 8, us = _mm256_add_epi32(us, stepU8), vs = _mm256_add_epi32(vs, stepV8)) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
-                                            _mm256_srai_epi32(us, 16));
-        const __m256i tl = _mm256_i32gather_epi32(top, at, 4);
-        const __m256i tr = _mm256_i32gather_epi32(top + 1, at, 4);
-        const __m256i bl = _mm256_i32gather_epi32(bottom, at, 4);
-        const __m256i br = _mm256_i32gather_epi32(bottom + 1, at, 4);
+        // Each pixel's two neighbouring texels are gathered as one 64-bit pair, and the pairs
+        // split into left and right texels; gathering in the order 0, 1, 4, 5 | 2, 3, 6, 7
+        // gives the texels in pixel order.
+        const __m256i at = _mm256_permutevar8x32_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
+                             _mm256_srai_epi32(us, 16)),
+            gatherOrder);
+        const __m128i atLow = _mm256_castsi256_si128(at), atHigh = _mm256_extracti128_si256(at, 1);
+        const __m256 top0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(topPairs, atLow, 4));
+        const __m256 top1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(topPairs, atHigh, 4));
+        const __m256 bottom0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(bottomPairs, atLow, 4));
+        const __m256 bottom1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(bottomPairs, atHigh, 4));
+        const __m256i tl =
+            _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i tr =
+            _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i bl =
+            _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i br =
+            _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, _MM_SHUFFLE(3, 1, 3, 1)));
         // Clear texels leave the destination as it is: skip eight clear pixels.
         const __m256i any = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(any, alphaMask), zero)) ==
