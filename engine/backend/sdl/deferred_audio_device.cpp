@@ -7,8 +7,13 @@
 //  [x] Hand-over at the first call after the opening ended: clips loaded into the card, looping
 //      voices restarted there (paused ones stay paused), PauseAll carried over.
 //  [x] No card: one warning line, and the silent device stays.
+//  [x] Quitting while the card opens: the opener gives up before SDL's audio starts if it has
+//      not started yet, so the quit waits for the loading of SDL_mixer at most.
 // Limitations:
 //  [ ] A looping voice restarts from its beginning at the hand-over (within the first frames).
+//  [ ] Quitting after SDL's audio started, but before the opening ended, waits for SDL to shut
+//      it down (up to 100 ms without a card): the opener is joined, never left running while the
+//      process ends, since the sound libraries' exit-time clean-up would race with it.
 
 #include "engine/backend/sdl/deferred_audio_device.h"
 
@@ -24,7 +29,7 @@ DeferredAudioDevice::DeferredAudioDevice() : m_silent(std::make_unique<SilentAud
     try {
         m_opener = std::thread([this] {
             auto mixer = std::make_unique<SdlMixerAudioDevice>();
-            if (mixer->Open(&m_whyNoOutput)) m_opened = std::move(mixer);
+            if (mixer->Open(&m_whyNoOutput, &m_cancelled)) m_opened = std::move(mixer);
             m_openEnded.store(true, std::memory_order_release);
         });
     } catch (const std::system_error& error) {
@@ -34,6 +39,9 @@ DeferredAudioDevice::DeferredAudioDevice() : m_silent(std::make_unique<SilentAud
 }
 
 DeferredAudioDevice::~DeferredAudioDevice() {
+    // A game that quits while the card is still opening does not start SDL's audio any more;
+    // what the opener has started it shuts down before the join returns.
+    m_cancelled.store(true, std::memory_order_release);
     if (m_opener.joinable()) m_opener.join();
     // The card's voices and clips go with it (the mixer device closes SDL audio).
     m_mixer.reset();

@@ -72,7 +72,8 @@ private:
     std::string m_whyNoOutput;                      // the worker's reason when it found none
     std::thread m_opener;
     std::atomic<bool> m_openEnded{false};
-    bool m_settled = false;  // the opening's result was taken
+    std::atomic<bool> m_cancelled{false};  // set when the device goes: the opener gives up
+    bool m_settled = false;                // the opening's result was taken
     std::map<int, Clip> m_clips;
     std::map<VoiceId, Voice> m_voices;
     int m_nextClip = 1;

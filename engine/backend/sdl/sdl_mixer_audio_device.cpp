@@ -140,7 +140,7 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixerAudioDevice::Open(std::string* why) {
+bool SdlMixerAudioDevice::Open(std::string* why, const std::atomic<bool>* cancelled) {
     if (m_open) return true;
     const auto fail = [why](const std::string& reason) {
         if (why != nullptr) {
@@ -150,10 +150,17 @@ bool SdlMixerAudioDevice::Open(std::string* why) {
         }
         return false;
     };
+    const auto stop = [cancelled] {
+        return cancelled && cancelled->load(std::memory_order_acquire);
+    };
+    if (stop()) return fail("given up before it opened");
     std::string missing;
     m_mix = LoadMixer(&missing);
     if (!m_mix) return fail(missing);
     QuietAlsa();
+    // Once SDL's audio has started, shutting it down takes up to 100 ms without a sound card
+    // (its ALSA driver's hot-plug thread sleeps in such steps): the last point to give up cheaply.
+    if (stop()) return fail("given up before it opened");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
     m_mix->Init(MIX_INIT_OGG);
     if (m_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -4,6 +4,7 @@
 // Thread safety: one thread at a time; Open may run on a worker thread (DeferredAudioDevice opens
 // it there), the rest on the main thread. SDL_mixer's own callback thread only reads its channels.
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -26,8 +27,9 @@ public:
     SdlMixerAudioDevice& operator=(const SdlMixerAudioDevice&) = delete;
 
     /// Opens the audio output; false when there is none, with the reason in *why, or in an
-    /// error line when why is null.
-    bool Open(std::string* why = nullptr);
+    /// error line when why is null. With `cancelled` set (by another thread) before SDL's audio
+    /// starts, it gives up without starting it, so there is nothing to shut down.
+    bool Open(std::string* why = nullptr, const std::atomic<bool>* cancelled = nullptr);
     /// Whether the output is open.
     bool IsOpen() const { return m_open; }
 

@@ -2,15 +2,19 @@
 // sound card); with a driver that does not exist it never does.
 #include "engine/backend/sdl/deferred_audio_device.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "engine/backend/sdl/sdl_mixer_audio_device.h"
 #include "engine/core/log.h"
 #include "tests/engine/media/test_files.h"
 
@@ -80,6 +84,20 @@ TEST_F(DeferredAudioDeviceTest, WithoutASoundCardItStaysSilentWithRealStates) {
     EXPECT_FALSE(device.IsActive(voice));
     EXPECT_FALSE(device.LoadClip(dir / "missing.wav"));
     EXPECT_EQ(log.Count("No audio output, sounds are silent"), 1u);
+}
+
+TEST_F(DeferredAudioDeviceTest, AnOpeningGivenUpNeverStartsSdlAudio) {
+    // What the device does when the game quits while the card opens.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::atomic<bool> cancelled{true};
+    SdlMixerAudioDevice mixer;
+    std::string why;
+    EXPECT_FALSE(mixer.Open(&why, &cancelled));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing to shut down at quit";
+    EXPECT_NE(why.find("given up"), std::string::npos) << why;
+    EXPECT_FALSE(mixer.IsOpen());
+    const std::atomic<bool> going{false};
+    EXPECT_TRUE(mixer.Open(&why, &going));
 }
 
 TEST_F(DeferredAudioDeviceTest, AMissingCardIsOneLogLineWithoutTheAudioLibrarysNoise) {
