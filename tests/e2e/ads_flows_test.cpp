@@ -70,13 +70,22 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     const std::string env =
         ads.Env() + AdNetworkSettings(folder) + " SP_PUSH_TOKEN_FILE=" + tokenFile.string();
     // Shows 1 and 2: rewarded videos of the ad network, for two frames (each video waits for
-    // the ad network's to load, so neither falls back to the in-house network).
+    // the ad network's to load, so neither falls back to the in-house network). The first
+    // in-house creative is kept as the default before the run ends.
     Flow flow(folder, "house-turn");
     flow.Tap(kHome + "/backgroundUI/frameBtn");
     const int first = WatchAdNetworkVideo(flow, kFrames + "1/watchAdsBtn");
     const int second = WatchAdNetworkVideo(flow, kFrames + "2/watchAdsBtn");
+    flow.Do("wait-log \"Request ads assets success:\" 30");
     const Outcome run = flow.Run("data", env, args);
     ASSERT_EQ(run.status, 0) << run.output;
+    StoredRecords firstRun = StoredIn(folder / "data");
+    EXPECT_EQ(Keys(firstRun),
+              (std::vector<std::string>{"STORAGE PICTURE", "STORAGE SETTING", "default_title_pim",
+                                        "default_url_pim", "show_ads_count"}));
+    EXPECT_EQ(firstRun.all["show_ads_count"], "2");
+    EXPECT_EQ(firstRun.picture.Frames(),
+              (std::vector<bool>{true, true, true, false, false, false, false}));
 
     // Show 3, the next time the game is played (the pause between shows starts again with each
     // run): an interstitial, with both networks ready.
