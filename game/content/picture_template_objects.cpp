@@ -28,6 +28,14 @@ bool StartsShown(int mode, std::size_t childIndex) {
     return true;
 }
 
+// Registering a builder also forgets the object built by the one before it.
+void RegisterTemplate(const std::shared_ptr<const PictureTemplate>& picture) {
+    Engine::Resources::RegisterTemplate(picture->sprite.name,
+                                        [picture](Engine::GameObject* holder) {
+                                            return PictureTemplateObjects::Build(*picture, holder);
+                                        });
+}
+
 }  // namespace
 
 void PictureTemplateObjects::RegisterSprites(const ContentCatalogue& catalogue) {
@@ -37,11 +45,7 @@ void PictureTemplateObjects::RegisterSprites(const ContentCatalogue& catalogue) 
 }
 
 void PictureTemplateObjects::RegisterTemplates(const ContentCatalogue& catalogue) {
-    for (const auto& picture : catalogue.AllPictures()) {
-        Engine::Resources::RegisterTemplate(
-            picture->sprite.name,
-            [picture](Engine::GameObject* holder) { return Build(*picture, holder); });
-    }
+    for (const auto& picture : catalogue.AllPictures()) RegisterTemplate(picture);
 }
 
 Engine::GameObject* PictureTemplateObjects::Build(const PictureTemplate& picture,
@@ -60,4 +64,11 @@ Engine::GameObject* PictureTemplateObjects::Build(const PictureTemplate& picture
 
 Engine::GameObject* PictureTemplateObjects::Load(const PictureTemplate& picture) {
     return Engine::Resources::LoadTemplate(picture.sprite.name);
+}
+
+void PictureTemplateObjects::Release(const std::shared_ptr<const PictureTemplate>& picture,
+                                     Engine::GameObject* built) {
+    if (!picture) return;
+    RegisterTemplate(picture);
+    if (built) Engine::Destroy(built);
 }

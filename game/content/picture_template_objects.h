@@ -7,6 +7,8 @@
 // registering costs no image decoding.
 // Thread safety: main thread only.
 
+#include <memory>
+
 #include "game/content/content_catalogue.h"
 #include "game/content/picture_template.h"
 
@@ -24,4 +26,10 @@ public:
     static Engine::GameObject* Build(const PictureTemplate& picture, Engine::GameObject* holder);
     /// The picture's template object (built on first use, inactive), or null when not registered.
     static Engine::GameObject* Load(const PictureTemplate& picture);
+    /// Lets go of the picture's template object `built` (destroyed at the end of the frame) once
+    /// its play screen has closed: its images would otherwise hold the picture's sprites, whose
+    /// decoded pixels the sprite registry can release only when nothing else holds them. The
+    /// next Load builds the object again.
+    static void Release(const std::shared_ptr<const PictureTemplate>& picture,
+                        Engine::GameObject* built);
 };

@@ -95,6 +95,7 @@ void InGameContent1::SetPicturePuzzlePb(std::shared_ptr<const PictureTemplate> p
                            " has no template object; nothing to play");
     }
     SetPicturePuzzlePb(source ? source->GetComponent<Engine::UI::Image>() : nullptr);
+    if (source) m_loadedPicture = std::move(picture);
 }
 
 template <class Panel>
@@ -337,6 +338,13 @@ void InGameContent1::OnDestroy() {
     // The board lives outside the screen while it is lifted for the completion.
     Engine::UI::Image* board = m_targetPuzzle.Get();
     if (board && !IsUnder(board->gameObject(), gameObject())) Engine::Destroy(board->gameObject());
+    // The board was cloned from the picture's template object, which would keep the picture's
+    // sprites (and their decoded pixels) for the rest of the run.
+    if (m_loadedPicture) {
+        Engine::UI::Image* source = m_picturePuzzlePb.Get();
+        PictureTemplateObjects::Release(m_loadedPicture, source ? source->gameObject() : nullptr);
+        m_loadedPicture.reset();
+    }
 }
 
 void InGameContent1::OnCloned(const Engine::CloneMap& map) {

@@ -175,6 +175,8 @@ private:
     int countItem = 0;
     std::vector<int> m_idxRandoms;
     Engine::ObjectRef<Engine::UI::Image> m_picturePuzzlePb;
+    // The picture whose template object this screen loaded, released when the screen closes.
+    std::shared_ptr<const PictureTemplate> m_loadedPicture;
     Engine::ObjectRef<Engine::UI::Image> m_targetPuzzle;
     Engine::ObjectRef<Engine::RectTransform> m_scrollZone;
     ProgressList m_curItemTopic = nullptr;

@@ -193,71 +193,64 @@ std::string ViewportOf(const std::string& path) {
     return "";
 }
 
-// A state of the game a child sees, and the screen or panel in front then: only what lies under
-// the front is checked (an overlay covers the screen beneath it).
+// A state of the game a child sees: its dump and the screen or panel in front then. Only what
+// lies under the front is checked (an overlay covers the screen beneath it).
 struct View {
-    const char* steps;  // script lines that lead there from the previous view
-    const char* front;  // path of the screen or panel in front
+    int tree;
+    std::string front;
 };
 
 // Every screen and panel: the menus, the play screen at rest and during a drag, the success and
 // reward panels (Owl and Sun meet the first mission, whose square frame the reward panel shows),
 // the frame chooser and its mission notice, settings, the parental question, the special-picture
 // offer and the notice that there is no video (offline), and the two panels no tap reaches.
-const View kViews[] = {
-    {"wait-until Canvas/homePanel 60\nwait 1.5", "Canvas/homePanel"},
-    {"tap Canvas/homePanel/safeArea/backgroundUI/settingBtn", "Canvas/SettingPanel"},
-    {"tap Canvas/SettingPanel/box/privacyBtn", "Canvas/QuestionPanel"},
-    {"back\nwait 0.3\nback\nwait 0.3\ntap Canvas/homePanel/safeArea/backgroundUI/frameBtn",
-     "Canvas/FramePanel"},
-    {"tap Canvas/FramePanel/scollRect/Viewport/Content/frames_1/missionBtn", "Canvas/MissionPanel"},
-    {"tap Canvas/MissionPanel/box/claim\nwait 0.3\ntap Canvas/FramePanel/exitBtn\nwait 0.3\n"
-     "tap Canvas/homePanel/safeArea/playBtn",
-     "Canvas/mode"},
-    {"tap Canvas/mode/safeArea/leftMode", "Canvas/inBasicMode"},
-    {"tap Canvas/inBasicMode/safeArea/rightMode", "Canvas/topicMenu"},
-    {"tap Canvas/topicMenu/safeArea/topics/content/topic0", "Canvas/inModeContent"},
-    {"tap Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item0\nwait 1",
-     "Canvas/InGameContent1"},
-    {"press Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/body\n"
-     "move Canvas/InGameContent1/safeArea/frame\n"
-     "move Canvas/InGameContent1/safeArea/frame/Owl/face",
-     "Canvas/InGameContent1"},
+std::vector<View> WalkEveryScreenAndPanel(Flow& flow) {
+    using namespace Paths;
+    std::vector<View> views;
+    const auto view = [&](const std::string& front) { views.push_back({flow.DumpTree(), front}); };
+    flow.Do("wait 1");
+    view("Canvas/homePanel");
+    flow.Tap(Header("homePanel") + "settingBtn");
+    view("Canvas/SettingPanel");
+    flow.Tap("Canvas/SettingPanel/box/privacyBtn");
+    view("Canvas/QuestionPanel");
+    flow.Do("back\nwait 0.3\nback\nwait 0.3").Tap(Header("homePanel") + "frameBtn");
+    view("Canvas/FramePanel");
+    flow.Tap("Canvas/FramePanel/scollRect/Viewport/Content/frames_1/missionBtn");
+    view("Canvas/MissionPanel");
+    flow.Tap("Canvas/MissionPanel/box/claim").Tap("Canvas/FramePanel/exitBtn");
+    flow.Tap("Canvas/homePanel/safeArea/playBtn");
+    view("Canvas/mode");
+    flow.Tap("Canvas/mode/safeArea/leftMode");
+    view("Canvas/inBasicMode");
+    flow.Tap("Canvas/inBasicMode/safeArea/rightMode");
+    view("Canvas/topicMenu");
+    flow.Tap(kTopic + "0");
+    view("Canvas/inModeContent");
+    flow.Tap(kList + "0", 1);
+    view("Canvas/InGameContent1");
+    flow.Do("press " + kTray + "body\nmove " + kPlay + "/frame\nmove " + kPlay +
+            "/frame/Owl/face\nwait 0.2");
+    view("Canvas/InGameContent1");
     // Let go over the tray: the piece goes back, wherever its place is.
-    {"move Canvas/InGameContent1/safeArea/scrollView\nrelease\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/branch "
-     "Canvas/InGameContent1/safeArea/frame/Owl/branch\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/body "
-     "Canvas/InGameContent1/safeArea/frame/Owl/body\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/left_wing "
-     "Canvas/InGameContent1/safeArea/frame/Owl/left_wing\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/right_wing "
-     "Canvas/InGameContent1/safeArea/frame/Owl/right_wing\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/face "
-     "Canvas/InGameContent1/safeArea/frame/Owl/face\nwait 2",
-     "Canvas/SuccesPanel"},
-    {"tap Canvas/SuccesPanel/mainPage/backBtn\nwait 0.5\nback\nwait 0.5\n"
-     "tap Canvas/topicMenu/safeArea/topics/content/topic1\nwait 0.5\n"
-     "tap Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item1\nwait 1\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/rays "
-     "Canvas/InGameContent1/safeArea/frame/Sun/rays\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/sun "
-     "Canvas/InGameContent1/safeArea/frame/Sun/sun\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/cloud "
-     "Canvas/InGameContent1/safeArea/frame/Sun/cloud\nwait 0.6\n"
-     "drag Canvas/InGameContent1/safeArea/scrollView/viewport/puzzleScrollZonePb/small_cloud "
-     "Canvas/InGameContent1/safeArea/frame/Sun/small_cloud\nwait 2",
-     "Canvas/RewardPanel"},
-    {"tap Canvas/RewardPanel/claimBtn\nwait 0.5\ntap Canvas/SuccesPanel/mainPage/backBtn\n"
-     "wait 0.5\nback\nwait 0.5\nback\nwait 0.5\nback\nwait 0.5\n"
-     "tap Canvas/mode/safeArea/rightMode\nwait 0.5\n"
-     "tap Canvas/topicMenu/safeArea/topics/content/topic1\nwait 0.5\n"
-     "tap Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item0/lockBtn",
-     "Canvas/OpenSpecialPanel"},
-    {"tap Canvas/OpenSpecialPanel/watchAdsBtn", "Canvas/AdsInvalidPanel"},
-    {"tap Canvas/AdsInvalidPanel/box/exitBtn\nwait 0.3\nshow Canvas/LockPanel", "Canvas/LockPanel"},
-    {"tap Canvas/LockPanel/box/exitBtn\nwait 0.3\nshow Canvas/ShopPanel", "Canvas/ShopPanel"},
-};
+    flow.Do("move " + kPlay + "/scrollView\nrelease\nwait 0.6");
+    flow.Complete("Owl", {"branch", "body", "left_wing", "right_wing", "face"});
+    view("Canvas/SuccesPanel");
+    flow.BackToList().Do("back\nwait 0.5").Tap(kTopic + "1").Tap(kList + "1", 1);
+    flow.Complete("Sun", {"rays", "sun", "cloud", "small_cloud"}).WaitFor("Canvas/RewardPanel");
+    view("Canvas/RewardPanel");
+    flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
+    flow.Do("back\nwait 0.5\nback\nwait 0.5\nback\nwait 0.5").Tap("Canvas/mode/safeArea/rightMode");
+    flow.Tap(kTopic + "1").Tap(kList + "0/lockBtn");
+    view("Canvas/OpenSpecialPanel");
+    flow.Tap("Canvas/OpenSpecialPanel/watchAdsBtn");
+    view("Canvas/AdsInvalidPanel");
+    flow.Tap("Canvas/AdsInvalidPanel/box/exitBtn").Do("show Canvas/LockPanel\nwait 0.5");
+    view("Canvas/LockPanel");
+    flow.Tap("Canvas/LockPanel/box/exitBtn").Do("show Canvas/ShopPanel\nwait 0.5");
+    view("Canvas/ShopPanel");
+    return views;
+}
 
 // On every screen and panel, every tap target (the pulsing play button at whatever size it has
 // then) lies inside the safe area, is at least 120 reference pixels on its short side, and
@@ -266,34 +259,25 @@ const View kViews[] = {
 // header. At 16:9, 4:3 and 20:9, with and without a notch.
 TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
     const Display d = GetParam();
-    std::string script;
-    int index = 0;
-    for (const View& view : kViews) {
-        script += std::string(view.steps) + "\nwait 0.5\ndump-tree " +
-                  (folder / ("fit" + std::to_string(index++) + ".txt")).string() + "\n";
-    }
-    script += "quit\n";
-    std::ofstream(folder / "fit.txt") << script;
+    Flow flow(folder, "fit");
+    const std::vector<View> views = WalkEveryScreenAndPanel(flow);
     const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
     const std::string insets = std::to_string(d.left) + "," + std::to_string(d.top) + "," +
                                std::to_string(d.right) + "," + std::to_string(d.bottom);
     // Offline: no interstitial between a success panel and the list, and no video to watch.
     const Outcome outcome =
-        RunApp("--headless --offline --size " + size + " --safe-area " + insets + " --data-dir " +
-                   (folder / "data").string() + " --script " + (folder / "fit.txt").string(),
-               180);
+        flow.Run("data", "", "--offline --seed 7 --size " + size + " --safe-area " + insets);
     ASSERT_EQ(outcome.status, 0) << outcome.output;
-    // The canvas keeps the whole 1920x1080 reference in view.
     const double scale = std::min(d.width / 1920.0, d.height / 1080.0);
     const Box safe{static_cast<double>(d.left), static_cast<double>(d.bottom),
                    static_cast<double>(d.width - d.left - d.right),
                    static_cast<double>(d.height - d.top - d.bottom)};
     std::set<std::string> fronts;
-    for (int i = 0; i < index; ++i) {
-        const std::string front = std::string(kViews[i].front) + "/";
-        SCOPED_TRACE(std::to_string(i) + ": " + front);
-        const Tree tree = ParseTree(ReadAll(folder / ("fit" + std::to_string(i) + ".txt")));
-        ASSERT_TRUE(tree.count(kViews[i].front) && tree.at(kViews[i].front).active);
+    for (const View& shown : views) {
+        const std::string front = shown.front + "/";
+        SCOPED_TRACE(front);
+        const Tree tree = flow.TreeAt(shown.tree);
+        ASSERT_TRUE(tree.count(shown.front) && tree.at(shown.front).active);
         std::vector<std::pair<std::string, Box>> targets, headers, content;
         for (const auto& [path, node] : tree) {
             if (!node.active || node.rect.empty() || path.rfind(front, 0) != 0) continue;
@@ -335,9 +319,9 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
                 EXPECT_FALSE(Overlap(area, content[o].second)) << "covers " << content[o].first;
             }
         }
-        fronts.insert(kViews[i].front);
+        fronts.insert(shown.front);
     }
-    EXPECT_EQ(fronts.size(), std::size(kViews) - 1);  // the play screen twice: at rest and a drag
+    EXPECT_EQ(fronts.size(), views.size() - 1);  // the play screen twice: at rest and a drag
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ScreenFit,

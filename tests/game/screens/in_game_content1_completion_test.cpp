@@ -7,6 +7,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 #include "game/manager/sound_manager.h"
 #include "game/screens/background_ui.h"
 #include "game/screens/hand_point.h"
@@ -187,6 +188,42 @@ INSTANTIATE_TEST_SUITE_P(Ways, BackDuringPlayTest,
                          ::testing::Values(BackCase{"HeaderButton", false},
                                            BackCase{"BackKey", true}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Once its play screen has closed, nothing but the sprite registry holds a picture's sprites,
+// so the registry can let their decoded pixels go; playing the picture again builds its template
+// object anew. The board's and the pieces' sprites, after a back and after a completion.
+TEST_F(CompletionTest, AClosedPlayScreenLeavesThePicturesSpritesToTheRegistryAlone) {
+    Engine::NetworkReachability::SetOverride(Engine::Reachability::NotReachable);
+    StartGame();
+    ASSERT_NE(Open(kOwl), nullptr);
+    Engine::UI::Image* board = Screen()->TargetPuzzle();
+    std::vector<std::shared_ptr<Engine::Sprite>> sprites = {board->sprite()};
+    for (int i = 0; i < board->gameObject()->ChildCount(); ++i) {
+        const auto* piece = board->gameObject()->GetChild(i)->GetComponent<Engine::UI::Image>();
+        if (piece && piece->sprite()) sprites.push_back(piece->sprite());
+    }
+    ASSERT_EQ(sprites.size(), 6u);  // the board and its five pieces
+    const auto heldByTheRegistryAlone = [&] {
+        for (const auto& sprite : sprites) {
+            EXPECT_EQ(sprite.use_count(), 2) << sprite->name();  // the registry's and this test's
+        }
+    };
+    Tap("Canvas/InGameContent1/safeArea/backgroundUI/backBtn");
+    harness.StepFrames(2);
+    ASSERT_EQ(InGameContent1::instance(), nullptr);
+    heldByTheRegistryAlone();
+
+    Tap(ListEntry(0));
+    harness.StepFrames(2);
+    ASSERT_NE(Screen(), nullptr);
+    EXPECT_EQ(OfferedIds().size(), 5u);
+    CompleteUpToTheLastSnap();
+    harness.StepSeconds(1.6);
+    harness.StepFrames(2);
+    ASSERT_EQ(InGameContent1::instance(), nullptr);
+    EXPECT_EQ(Done(Const::MODE_SBS), std::vector<std::string>{"owl"});
+    heldByTheRegistryAlone();
+}
 
 TEST_F(CompletionTest, BackKeyDuringTheCompletionLeavesNoPictureBehind) {
     StartGame();
