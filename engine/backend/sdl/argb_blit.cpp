@@ -79,20 +79,33 @@ inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
     return out | (a + Div255(Channel(d, 24) * (255 - a))) << 24;
 }
 
-void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
+// The first pixels of a row drawn by the vector kernels the blits may use: `avx2(0)` and then
+// `sse2(from)` for the pixels from `from` on, each returning how many it drew; returns how many
+// they drew together (the caller draws the rest).
+template <typename Avx2, typename Sse2>
+int VectorPart(Avx2 avx2, Sse2 sse2) {
     int x = 0;
 #if defined(__SSE2__)
     switch (Current()) {
         case Isa::Avx2:
-            x = Simd::BlendRowAvx2(src, dst, w, mod);
+            x = avx2();
             [[fallthrough]];
         case Isa::Sse2:
-            x += Simd::BlendRowSse2(src + x, dst + x, w - x, mod);
+            x += sse2(x);
             break;
         case Isa::Scalar:
             break;
     }
+#else
+    (void)avx2, (void)sse2;
 #endif
+    return x;
+}
+
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
+    int x = VectorPart(
+        [&] { return Simd::BlendRowAvx2(src, dst, w, mod); },
+        [&](int from) { return Simd::BlendRowSse2(src + from, dst + from, w - from, mod); });
     for (; x < w; ++x) dst[x] = BlendPixel(Modulate(src[x], mod), dst[x]);
 }
 
@@ -107,19 +120,8 @@ inline std::uint32_t FillPixel(std::uint32_t colour, std::uint32_t d) {
 }
 
 void FillRow(std::uint32_t* dst, int w, std::uint32_t argb) {
-    int x = 0;
-#if defined(__SSE2__)
-    switch (Current()) {
-        case Isa::Avx2:
-            x = Simd::FillRowAvx2(dst, w, argb);
-            [[fallthrough]];
-        case Isa::Sse2:
-            x += Simd::FillRowSse2(dst + x, w - x, argb);
-            break;
-        case Isa::Scalar:
-            break;
-    }
-#endif
+    int x = VectorPart([&] { return Simd::FillRowAvx2(dst, w, argb); },
+                       [&](int from) { return Simd::FillRowSse2(dst + from, w - from, argb); });
     for (; x < w; ++x) dst[x] = FillPixel(argb, dst[x]);
 }
 
@@ -250,19 +252,11 @@ inline std::uint32_t ModulatePremultiplied(std::uint32_t s, std::uint32_t mod) {
 }
 
 void OverPremultipliedRow(const std::uint32_t* src, std::uint32_t* dst, int w, std::uint32_t mod) {
-    int x = 0;
-#if defined(__SSE2__)
-    switch (Current()) {
-        case Isa::Avx2:
-            x = Simd::OverPremultipliedRowAvx2(src, dst, w, mod);
-            [[fallthrough]];
-        case Isa::Sse2:
-            x += Simd::OverPremultipliedRowSse2(src + x, dst + x, w - x, mod);
-            break;
-        case Isa::Scalar:
-            break;
-    }
-#endif
+    int x =
+        VectorPart([&] { return Simd::OverPremultipliedRowAvx2(src, dst, w, mod); },
+                   [&](int from) {
+                       return Simd::OverPremultipliedRowSse2(src + from, dst + from, w - from, mod);
+                   });
     for (; x < w; ++x) dst[x] = PremultipliedOver(ModulatePremultiplied(src[x], mod), dst[x]);
 }
 

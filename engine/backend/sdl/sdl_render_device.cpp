@@ -483,24 +483,14 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
     m.acrossV = t[1].y - t[0].y;
     m.downU = t[3].x - t[0].x;
     m.downV = t[3].y - t[0].y;
-    int x0 = std::max(0, static_cast<int>(std::floor(minX)));
-    int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    int x1 = std::min(m_surface->w, static_cast<int>(std::ceil(maxX)));
-    int y1 = std::min(m_surface->h, static_cast<int>(std::ceil(maxY)));
-    if (m_clipOn) {
-        x0 = std::max(x0, m_clip[0]);
-        y0 = std::max(y0, m_clip[1]);
-        x1 = std::min(x1, m_clip[0] + m_clip[2]);
-        y1 = std::min(y1, m_clip[1] + m_clip[3]);
-    }
-    if (x1 <= x0 || y1 <= y0) return true;
     SurfaceJob job;
     job.kind = SurfaceJob::Kind::Transformed;
+    job.x0 = static_cast<int>(std::floor(minX));
+    job.y0 = static_cast<int>(std::floor(minY));
+    job.x1 = static_cast<int>(std::ceil(maxX));
+    job.y1 = static_cast<int>(std::ceil(maxY));
+    if (!ClipBox(job, true)) return true;
     job.modulate = SurfaceWord(ToSdl(command.color));
-    job.x0 = x0;
-    job.y0 = y0;
-    job.x1 = x1;
-    job.y1 = y1;
     job.region = region;
     job.mapping = m;
     job.bilinear = command.texture->Filter() == FilterMode::Bilinear;
@@ -616,22 +606,11 @@ bool SdlRenderDevice::UploadSdlTexture(CachedTexture& entry, const Texture& sour
 void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w,
                                     int h, int dx, int dy, std::uint32_t modulate, bool opaque,
                                     bool premultiplied) {
-    int x0 = std::max(0, dx), y0 = std::max(0, dy);
-    int x1 = std::min(m_surface->w, dx + w), y1 = std::min(m_surface->h, dy + h);
-    if (m_clipOn) {
-        x0 = std::max(x0, m_clip[0]);
-        y0 = std::max(y0, m_clip[1]);
-        x1 = std::min(x1, m_clip[0] + m_clip[2]);
-        y1 = std::min(y1, m_clip[1] + m_clip[3]);
-    }
-    if (x1 <= x0 || y1 <= y0 || (modulate >> 24) == 0) return;
     SurfaceJob job;
+    job.x0 = dx, job.y0 = dy, job.x1 = dx + w, job.y1 = dy + h;
+    if ((modulate >> 24) == 0 || !ClipBox(job, true)) return;
     job.modulate = modulate;
-    job.x0 = x0;
-    job.y0 = y0;
-    job.x1 = x1;
-    job.y1 = y1;
-    job.src = pixels + static_cast<std::ptrdiff_t>(sy + y0 - dy) * pitch + (sx + x0 - dx);
+    job.src = pixels + static_cast<std::ptrdiff_t>(sy + job.y0 - dy) * pitch + (sx + job.x0 - dx);
     job.srcPitch = pitch;
     job.opaque = opaque;
     job.premultiplied = premultiplied;
@@ -640,24 +619,25 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
 
 void SdlRenderDevice::FillSurface(int x0, int y0, int x1, int y1, std::uint32_t colour, bool blend,
                                   bool clip) {
-    x0 = std::max(0, x0), y0 = std::max(0, y0);
-    x1 = std::min(m_surface->w, x1), y1 = std::min(m_surface->h, y1);
-    if (clip && m_clipOn) {
-        x0 = std::max(x0, m_clip[0]);
-        y0 = std::max(y0, m_clip[1]);
-        x1 = std::min(x1, m_clip[0] + m_clip[2]);
-        y1 = std::min(y1, m_clip[1] + m_clip[3]);
-    }
-    if (x1 <= x0 || y1 <= y0) return;
     SurfaceJob job;
     job.kind = SurfaceJob::Kind::Fill;
+    job.x0 = x0, job.y0 = y0, job.x1 = x1, job.y1 = y1;
+    if (!ClipBox(job, clip)) return;
     job.modulate = colour;
     job.blend = blend;
-    job.x0 = x0;
-    job.y0 = y0;
-    job.x1 = x1;
-    job.y1 = y1;
     m_jobs.push_back(job);
+}
+
+bool SdlRenderDevice::ClipBox(SurfaceJob& job, bool clip) const {
+    job.x0 = std::max(0, job.x0), job.y0 = std::max(0, job.y0);
+    job.x1 = std::min(m_surface->w, job.x1), job.y1 = std::min(m_surface->h, job.y1);
+    if (clip && m_clipOn) {
+        job.x0 = std::max(job.x0, m_clip[0]);
+        job.y0 = std::max(job.y0, m_clip[1]);
+        job.x1 = std::min(job.x1, m_clip[0] + m_clip[2]);
+        job.y1 = std::min(job.y1, m_clip[1] + m_clip[3]);
+    }
+    return job.x0 < job.x1 && job.y0 < job.y1;
 }
 
 bool SdlRenderDevice::CoversSurface(const SurfaceJob& job) const {

@@ -98,6 +98,9 @@ private:
     void FlushSurface();
     /// Queues a box filled with a colour (clipped to the surface and the clip rect when `clip`).
     void FillSurface(int x0, int y0, int x1, int y1, std::uint32_t colour, bool blend, bool clip);
+    /// Narrows the job's box to the surface and, with `clip`, to the clip rect; false when
+    /// nothing is left to draw.
+    bool ClipBox(SurfaceJob& job, bool clip) const;
     /// Whether the job draws every pixel of the surface opaquely (what lies under it is hidden).
     bool CoversSurface(const SurfaceJob& job) const;
     void Draw(const DrawCommand& command);
