@@ -141,6 +141,26 @@ inline void PrefetchRow(const std::uint32_t* row, int w) {
 #endif
 }
 
+// A w x h block blended row by row with `row`; an opaque source under opaque white is copied.
+template <typename Row>
+void BlendBlock(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
+                int h, std::uint32_t modulate, bool opaqueSource, Row row) {
+    if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+        std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (y + kPrefetchRows < h) {
+            PrefetchRow(s + kPrefetchRows * srcPitch, w);
+            PrefetchRow(d + kPrefetchRows * dstPitch, w);
+        }
+        if (modulate == ArgbBlit::kWhite && opaqueSource) {
+            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
+        } else {
+            row(s, d, w, modulate);
+        }
+    }
+}
+
 }  // namespace
 
 ArgbBlit::Isa ArgbBlit::BestIsa() {
@@ -159,20 +179,7 @@ ArgbBlit::Isa ArgbBlit::ActiveIsa() {
 
 void ArgbBlit::Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
                     int h, std::uint32_t modulate, bool opaqueSource) {
-    if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
-        std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        if (y + kPrefetchRows < h) {
-            PrefetchRow(s + kPrefetchRows * srcPitch, w);
-            PrefetchRow(d + kPrefetchRows * dstPitch, w);
-        }
-        if (modulate == kWhite && opaqueSource) {
-            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
-        } else {
-            BlendRow(s, d, w, modulate);
-        }
-    }
+    BlendBlock(src, srcPitch, dst, dstPitch, w, h, modulate, opaqueSource, BlendRow);
 }
 
 void ArgbBlit::Fill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint32_t argb,
@@ -295,20 +302,7 @@ int InteriorKernel(const std::uint32_t* base, int pitch, std::int32_t u, std::in
 void ArgbBlit::OverPremultiplied(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
                                  int dstPitch, int w, int h, std::uint32_t modulate,
                                  bool opaqueSource) {
-    if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
-        std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        if (y + kPrefetchRows < h) {
-            PrefetchRow(s + kPrefetchRows * srcPitch, w);
-            PrefetchRow(d + kPrefetchRows * dstPitch, w);
-        }
-        if (modulate == kWhite && opaqueSource) {
-            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
-        } else {
-            OverPremultipliedRow(s, d, w, modulate);
-        }
-    }
+    BlendBlock(src, srcPitch, dst, dstPitch, w, h, modulate, opaqueSource, OverPremultipliedRow);
 }
 
 void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
