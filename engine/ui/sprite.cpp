@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/media/image.h"
 
 namespace Engine {
@@ -82,11 +83,13 @@ void Sprite::ReadSize() const {
 }
 
 const Texture* Sprite::texture() const {
+    m_lastUsed = Time::unscaledTime();
     Load();
     return m_texture.get();
 }
 
 std::shared_ptr<Texture> Sprite::sharedTexture() const {
+    m_lastUsed = Time::unscaledTime();
     Load();
     return m_texture;
 }
@@ -198,8 +201,9 @@ bool SpriteRegistry::Has(std::string_view name) {
 }
 
 void SpriteRegistry::ReleaseUnused() {
+    const double idleBefore = Time::unscaledTime() - Sprite::kIdleSecondsBeforeRelease;
     for (auto& [name, sprite] : registry().sprites) {
-        if (sprite.use_count() == 1) sprite->ReleasePixels();
+        if (sprite.use_count() == 1 || sprite->LastUsed() < idleBefore) sprite->ReleasePixels();
     }
 }
 

@@ -4,8 +4,10 @@
 // pixels only when its texture is needed (drawn or hit-tested); a missing or damaged file logs
 // one error and leaves a sprite without a texture, which draws as nothing. SpriteRegistry finds
 // sprites by name: ones added explicitly, then "<name>.png" under the search folders (content),
-// each made once. The decoded pixels of a file's sprite that nothing but the registry holds are
-// released at the end of the frame (ReleaseUnused), and decoded again when next needed.
+// each made once. The decoded pixels of a file's sprite are released at the end of the frame
+// (ReleaseUnused) when nothing but the registry holds the sprite, or when nothing has drawn or
+// read them for kIdleSecondsBeforeRelease (a hidden panel, a template object kept to be cloned);
+// they are decoded again when next needed.
 // Thread safety: main thread only.
 
 #include <cstdint>
@@ -25,6 +27,9 @@ struct Image;
 
 class Sprite {
 public:
+    /// Seconds of real time a file sprite's pixels stay decoded without being used.
+    static constexpr double kIdleSecondsBeforeRelease = 10.0;
+
     /// A sprite over a region of a texture (pixels, origin bottom-left); pivot as a fraction.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect region,
                                           Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
@@ -60,6 +65,8 @@ public:
     /// Drops the decoded pixels of a sprite made from a file (decoded again when next needed);
     /// false, keeping them, for a sprite made from pixels or whose texture is shared.
     bool ReleasePixels();
+    /// Real time (Time::unscaledTime) its texture was last asked for.
+    double LastUsed() const { return m_lastUsed; }
 
 private:
     void Load() const;
@@ -71,6 +78,7 @@ private:
     mutable bool m_loaded = true;
     mutable bool m_sized = true;    // m_region is known (from the file's header or its pixels)
     mutable bool m_failed = false;  // the file could not be read: logged once, draws nothing
+    mutable double m_lastUsed = 0;
     std::filesystem::path m_file;
     Vector2 m_pivot{0.5f, 0.5f};
     float m_pixelsPerUnit = 100;
@@ -89,8 +97,8 @@ public:
     static std::shared_ptr<Sprite> Get(std::string_view name);
     /// Whether a sprite of that name exists.
     static bool Has(std::string_view name);
-    /// Releases the decoded pixels of the file sprites that only the registry holds (the engine
-    /// calls it after drawing each frame).
+    /// Releases the decoded pixels of the file sprites that only the registry holds or that were
+    /// not used for kIdleSecondsBeforeRelease (the engine calls it after drawing each frame).
     static void ReleaseUnused();
     /// Forgets every sprite and folder.
     static void Clear();

@@ -51,6 +51,9 @@ namespace {
 
 // Textures idle for this many frames are freed at the end of a frame.
 constexpr int kIdleFramesBeforeFree = 300;
+// A premultiplied copy (for turned and resized draws) outlives its last such draw this long: a
+// scale tween is over by then, and the sprite is drawn from its own pixels or a scaled copy.
+constexpr std::uint64_t kFramesKeepingPremultiplied = 30;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -244,6 +247,7 @@ void SdlRenderDevice::EndFrame() {
     SDL_RenderPresent(m_renderer);
     m_scaled.EndFrame(m_frame);
     FreeDestroyedTextures();
+    FreeIdlePremultiplied();
     if (m_frame % 60 == 0) TrimTextureCache(kIdleFramesBeforeFree);
 }
 
@@ -462,12 +466,7 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
         minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
     }
     ArgbBlit::Region region;
-    const std::size_t count = static_cast<std::size_t>(cached.width) * cached.height;
-    if (cached.premultiplied.size() != count) {
-        cached.premultiplied.resize(count);
-        ArgbBlit::Premultiply(cached.pixels, cached.premultiplied.data(), count);
-    }
-    region.pixels = cached.premultiplied.data();
+    region.pixels = PremultipliedPixels(cached);
     region.pitch = cached.width;
     region.x = std::clamp(static_cast<int>(std::floor(minU + 1e-3f)), 0, cached.width - 1);
     region.y = std::clamp(static_cast<int>(std::floor(minV + 1e-3f)), 0, cached.height - 1);
@@ -496,6 +495,27 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
     job.bilinear = command.texture->Filter() == FilterMode::Bilinear;
     m_jobs.push_back(job);
     return true;
+}
+
+const std::uint32_t* SdlRenderDevice::PremultipliedPixels(CachedTexture& cached) {
+    cached.lastTurnedFrame = m_frame;
+    // Opaque pixels are their own premultiplied form.
+    if (cached.opaque) return cached.pixels;
+    const std::size_t count = static_cast<std::size_t>(cached.width) * cached.height;
+    if (cached.premultiplied.size() != count) {
+        cached.premultiplied.resize(count);
+        ArgbBlit::Premultiply(cached.pixels, cached.premultiplied.data(), count);
+    }
+    return cached.premultiplied.data();
+}
+
+void SdlRenderDevice::FreeIdlePremultiplied() {
+    for (auto& [id, entry] : m_cache) {
+        if (!entry.premultiplied.empty() &&
+            entry.lastTurnedFrame + kFramesKeepingPremultiplied < m_frame) {
+            entry.premultiplied = {};
+        }
+    }
 }
 
 void SdlRenderDevice::DrawGeometry(const DrawCommand& command, CachedTexture* cached) {

@@ -73,7 +73,8 @@ private:
         std::uint64_t lastFrame = 0;
         bool opaque = false;                       // every pixel has alpha 255
         const std::uint32_t* pixels = nullptr;     // with a surface: the texture's pixel words
-        std::vector<std::uint32_t> premultiplied;  // made on first turned draw
+        std::vector<std::uint32_t> premultiplied;  // made on a turned draw, freed when idle
+        std::uint64_t lastTurnedFrame = 0;         // the last frame it was drawn turned
     };
 
     // A drawing into the surface, waiting for the batch: an upright blit (Over), a transformed
@@ -114,6 +115,9 @@ private:
     bool UploadSdlTexture(CachedTexture& entry, const Texture& source);
     void DestroySdlCopy(CachedTexture& entry);
     void FreeDestroyedTextures();
+    // The premultiplied pixels turned draws sample (made when needed).
+    const std::uint32_t* PremultipliedPixels(CachedTexture& entry);
+    void FreeIdlePremultiplied();
     void BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w, int h, int dx,
                        int dy, std::uint32_t modulate, bool opaque, bool premultiplied);
 

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_harness.h"
+#include "tests/engine/ui/ui_scene.h"
 
 namespace Engine {
 namespace {
@@ -107,6 +108,28 @@ TEST_F(SpriteTest, PixelsOnlyTheRegistryHoldsAreReleasedAfterAFrameAndDecodedAga
     ASSERT_TRUE(again->texture());
     EXPECT_EQ(again->texture()->GetPixel(39, 19), Color::White());
     EXPECT_EQ(again->rect(), Rect(0, 0, 40, 20));
+}
+
+TEST_F(SpriteTest, PixelsNothingDrawsForAWhileAreReleasedThoughHeld) {
+    SpriteRegistry::AddSearchFolder(folder);
+    GameObject* canvas = UiScene::MakeCanvas();
+    UiScene::MakeImage(canvas, "Drawn", {0, 0}, {40, 20})
+        ->SetSprite(SpriteRegistry::Get("btn_play"));
+    // A hidden panel, or a template kept to be cloned: it holds its sprite but is never drawn.
+    UI::Image* hidden = UiScene::MakeImage(canvas, "Hidden", {0, 0}, {40, 20});
+    hidden->SetSprite(SpriteRegistry::Get("btn_back"));
+    hidden->gameObject()->SetActive(false);
+    const auto drawnPixels = SpriteRegistry::Get("btn_play")->texture()->Lifetime();
+    const auto hiddenPixels = SpriteRegistry::Get("btn_back")->texture()->Lifetime();
+    harness.StepSeconds(Sprite::kIdleSecondsBeforeRelease / 2);
+    EXPECT_FALSE(hiddenPixels.expired()) << "not idle for long yet";
+    harness.StepSeconds(Sprite::kIdleSecondsBeforeRelease);
+    EXPECT_TRUE(hiddenPixels.expired());
+    EXPECT_FALSE(drawnPixels.expired()) << "drawn every frame";
+    hidden->gameObject()->SetActive(true);
+    harness.StepFrame();
+    ASSERT_TRUE(hidden->sprite()->texture()) << "shown again: decoded again";
+    EXPECT_EQ(hidden->sprite()->texture()->GetPixel(0, 0), Color::White());
 }
 
 TEST(AnimationCurve, EvaluatesBetweenKeysAndHoldsTheEnds) {
