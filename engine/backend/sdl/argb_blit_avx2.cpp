@@ -164,9 +164,6 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
     const __m256i pitches = _mm256_set1_epi32(pitch);
     const __m256i stepU8 = _mm256_set1_epi32(8 * stepU), stepV8 = _mm256_set1_epi32(8 * stepV);
     const Modulation modulation(mod);
-    const auto* topPairs = reinterpret_cast<const long long*>(base);
-    const auto* bottomPairs = reinterpret_cast<const long long*>(base + pitch);
-    const __m256i gatherOrder = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
     __m256i us =
         _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepU)));
     __m256i vs =
@@ -174,18 +171,25 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
     int x = 0;
     for (; x + 8 <= count;
          x += 8, us = _mm256_add_epi32(us, stepU8), vs = _mm256_add_epi32(vs, stepV8)) {
-        // Each pixel's two neighbouring texels are gathered as one 64-bit pair, and the pairs
-        // split into left and right texels; gathering in the order 0, 1, 4, 5 | 2, 3, 6, 7
-        // gives the texels in pixel order.
-        const __m256i at = _mm256_permutevar8x32_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
-                             _mm256_srai_epi32(us, 16)),
-            gatherOrder);
-        const __m128i atLow = _mm256_castsi256_si128(at), atHigh = _mm256_extracti128_si256(at, 1);
-        const __m256 top0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(topPairs, atLow, 4));
-        const __m256 top1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(topPairs, atHigh, 4));
-        const __m256 bottom0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(bottomPairs, atLow, 4));
-        const __m256 bottom1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(bottomPairs, atHigh, 4));
+        // Each pixel's two neighbouring texels are loaded as one 64-bit pair (plain loads were
+        // faster than the gather instructions on the AMD CPU measured), and the pairs split
+        // into left and right texels; loading in the order 0, 1, 4, 5 | 2, 3, 6, 7 gives the
+        // texels in pixel order.
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
+                                            _mm256_srai_epi32(us, 16)));
+        auto pairs = [](const std::uint32_t* row, const std::int32_t* at, int a, int b, int c,
+                        int d) {
+            auto load = [row, at](int k) {
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at[k]));
+            };
+            return _mm256_castsi256_ps(_mm256_set_m128i(_mm_unpacklo_epi64(load(c), load(d)),
+                                                        _mm_unpacklo_epi64(load(a), load(b))));
+        };
+        const __m256 top0 = pairs(base, at, 0, 1, 4, 5), top1 = pairs(base, at, 2, 3, 6, 7);
+        const __m256 bottom0 = pairs(base + pitch, at, 0, 1, 4, 5);
+        const __m256 bottom1 = pairs(base + pitch, at, 2, 3, 6, 7);
         const __m256i tl =
             _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, _MM_SHUFFLE(2, 0, 2, 0)));
         const __m256i tr =
