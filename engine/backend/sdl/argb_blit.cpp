@@ -8,7 +8,7 @@
 //  [x] Row kernels for AVX2 where the CPU has it (asked at run time) and SSE2 (every x86-64),
 //      and a portable scalar loop for the rest of each row and other CPUs; all give the same
 //      pixels. Bilinear rows run eight pixels at a time on AVX2, two on SSE2;
-//      upright scaled rows on SSE2 mix their two source rows once per column first.
+//      upright scaled rows mix their two source rows once per column first.
 // Limitations:
 //  [ ] Nearest-texel sampling and the clamped texels at a picture's edge are scalar.
 //  [ ] Strong downscales are bilinear, not averaged, so they may alias.
