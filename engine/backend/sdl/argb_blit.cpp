@@ -1,7 +1,8 @@
 // Software blending for the headless surface.
 //
 // Implemented features:
-//  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation.
+//  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation, and the same
+//      for premultiplied blocks (the surface's pre-scaled copies).
 //  [x] Filled rectangles, copied when opaque, else blended with SDL's own arithmetic.
 //  [x] Parallelograms (turned, scaled, sheared sprites) by an affine map, exact spans per row,
 //      bilinear (premultiplied, so no dark fringes) or nearest sampling.
