@@ -65,12 +65,17 @@ TEST(SdlWindowBackend, OpensDrawsAndPumpsEventsIntoTheInputQueue) {
     backend->Shutdown();
 }
 
-TEST(SdlWindowBackend, TexturesKeepTheirColoursAndTheirCopiesGoWithThem) {
+// A window of that size with the silent audio device.
+std::unique_ptr<Backend> MutedWindow(int width, int height) {
     BackendOptions options;
-    options.width = 64;
-    options.height = 32;
+    options.width = width;
+    options.height = height;
     options.mute = true;
-    auto backend = CreateBackend(options);
+    return CreateBackend(options);
+}
+
+TEST(SdlWindowBackend, TexturesKeepTheirColoursAndTheirCopiesGoWithThem) {
+    auto backend = MutedWindow(64, 32);
     ASSERT_TRUE(backend);
     // Red left, blue right: SDL's copy is in another byte order than the texture's.
     auto texture =
@@ -96,11 +101,7 @@ TEST(SdlWindowBackend, TexturesKeepTheirColoursAndTheirCopiesGoWithThem) {
 }
 
 TEST(SdlWindowBackend, MuteGivesTheSilentDeviceAndServicesAreInstalled) {
-    BackendOptions options;
-    options.width = 100;
-    options.height = 100;
-    options.mute = true;
-    auto backend = CreateBackend(options);
+    auto backend = MutedWindow(100, 100);
     ASSERT_TRUE(backend);
     backend->InstallMediaServices();
     EXPECT_EQ(MediaServices::Audio(), &backend->Audio());
