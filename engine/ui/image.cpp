@@ -35,7 +35,13 @@ Rect Image::DrawnRect() const {
 void Image::Populate(const DrawContext& context) {
     Rect local = DrawnRect();
     const Texture* texture = m_sprite ? m_sprite->texture() : nullptr;
-    if (m_sprite && !texture) return;
+    if (m_sprite && !texture) {
+        // The file was readable enough to size the node but not to decode: from now on the
+        // image is its solid fallback, as it would have been had the file been missing.
+        if (!m_fallbackColor) return;
+        m_sprite.reset();
+        SetColor(*m_fallbackColor);
+    }
     Rect region = m_sprite ? m_sprite->rect() : Rect{};
     if (m_type == ImageType::Filled) {
         if (m_fillAmount <= 0) return;

@@ -9,6 +9,7 @@
 // Thread safety: main thread only.
 
 #include <memory>
+#include <optional>
 
 #include "engine/ui/graphic.h"
 
@@ -57,6 +58,11 @@ public:
     /// Sizes the rectangle to the sprite's pixels (at 100 pixels per unit).
     void SetNativeSize();
 
+    const std::optional<Color>& fallbackColor() const { return m_fallbackColor; }
+    /// Sets the solid colour shown instead of a sprite whose file turns out to be damaged when
+    /// it is first drawn (none: nothing is drawn for it).
+    void SetFallbackColor(std::optional<Color> color) { m_fallbackColor = color; }
+
     void Populate(const DrawContext& context) override;
     bool IsRaycastLocationValid(Vector2 local) const override;
     std::unique_ptr<Component> Clone() const override { return CloneComponent(*this); }
@@ -71,6 +77,7 @@ private:
     float m_fillAmount = 1;
     bool m_preserveAspect = false;
     float m_alphaThreshold = 0;
+    std::optional<Color> m_fallbackColor;
 };
 
 }  // namespace Engine::UI

@@ -30,6 +30,7 @@ void AddImage(GameObject& object, const NodeDef& def) {
     const bool missing = def.fallbackColor && (!sprite || !sprite->HasImage());
     image->SetSprite(missing ? nullptr : std::move(sprite));
     image->SetColor(missing ? *def.fallbackColor : def.color);
+    image->SetFallbackColor(def.fallbackColor);
     image->SetPreserveAspect(def.preserveAspect);
     image->SetRaycastTarget(def.raycastTarget);
 }

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/media/image.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_harness.h"
+#include "engine/ui/ui_renderer.h"
 #include "tests/engine/ui/ui_scene.h"
 
 namespace Engine::UI {
@@ -72,6 +80,41 @@ TEST_F(UiNodeTest, AMissingSpriteShowsTheFallbackColourAndIsLogged) {
     EXPECT_EQ(image->sprite(), nullptr);
     EXPECT_EQ(image->color(), Color(0, 0.5f, 1));
     EXPECT_TRUE(harness.Log().Contains("no such sprite"));
+}
+
+TEST_F(UiNodeTest, ASpriteFileDamagedPastItsHeaderShowsTheFallbackColourOnceDrawn) {
+    // A PNG cut short after its header: its size reads, its pixels do not decode.
+    Engine::Image picture;
+    picture.width = picture.height = 32;
+    picture.pixels.assign(32 * 32 * 4, 200);
+    std::vector<std::uint8_t> bytes = ImageCodec::EncodePng(picture);
+    ASSERT_GT(bytes.size(), 60u);
+    bytes.resize(60);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("ui_node_torn_" + std::to_string(::getpid()) + ".png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    SpriteRegistry::Add("torn", Sprite::FromFile(path));
+
+    NodeDef withFallback;
+    withFallback.sprite = "torn";
+    withFallback.fallbackColor = Color{0, 0.5f, 1};
+    auto* shown = CreateNode(canvas, withFallback)->GetComponent<Image>();
+    NodeDef without = withFallback;
+    without.fallbackColor.reset();
+    auto* drawnNothing = CreateNode(canvas, without)->GetComponent<Image>();
+    ASSERT_NE(shown->sprite(), nullptr) << "the header alone says it can be shown";
+
+    harness.StepFrame();
+    const auto& commands = UiRenderer::LastFrame().Commands();
+    ASSERT_EQ(commands.size(), 1u) << "only the node with a fallback draws";
+    EXPECT_EQ(commands[0].texture, nullptr);
+    EXPECT_EQ(commands[0].color, Color(0, 0.5f, 1));
+    EXPECT_EQ(shown->color(), Color(0, 0.5f, 1));
+    EXPECT_NE(drawnNothing->sprite(), nullptr);
+    EXPECT_TRUE(harness.Log().Contains("could not be loaded"));
+    std::filesystem::remove(path);
 }
 
 TEST_F(UiNodeTest, TextGoesOnTheNodeOrOnAStretchedChildBesideAnImage) {
