@@ -1,10 +1,12 @@
 #include "services/ad_network/ui_ad_presenter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/frame_hooks.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -128,13 +130,19 @@ void UiAdPresenter::BuildBanner(const BannerPresentation& banner,
                                 std::shared_ptr<AdOverlaySession> session) {
     RemoveBanner(banner.bannerId);
     const bool top = banner.position == AdPosition::Top;
-    const float edge = top ? 1.0f : 0.0f;
+    // A banner keeps to the safe area, off notches and the home bar, as a device's ads do.
+    const float width = static_cast<float>(std::max(1, Screen::width()));
+    const float height = static_cast<float>(std::max(1, Screen::height()));
+    const Rect safe = Screen::safeArea();
+    const float left = safe.x / width, right = (safe.x + safe.width) / width;
+    const float edge = top ? (safe.y + safe.height) / height : safe.y / height;
+    const float middle = (left + right) / 2;
     const bool fullWidth = banner.size.fullWidth;
-    GameObject* object =
-        Element("Banner_" + std::to_string(banner.bannerId), Root(),
-                {fullWidth ? 0.0f : 0.5f, edge}, {fullWidth ? 1.0f : 0.5f, edge}, {0.5f, edge},
-                {fullWidth ? 0.0f : static_cast<float>(banner.widthPx),
-                 static_cast<float>(banner.heightPx)});
+    GameObject* object = Element("Banner_" + std::to_string(banner.bannerId), Root(),
+                                 {fullWidth ? left : middle, edge},
+                                 {fullWidth ? right : middle, edge}, {0.5f, top ? 1.0f : 0.0f},
+                                 {fullWidth ? 0.0f : static_cast<float>(banner.widthPx),
+                                  static_cast<float>(banner.heightPx)});
     Solid(object, Color(0.93f, 0.95f, 1.0f));
     OnClick(object, [session] { session->Click(); });
     std::string text = banner.testAd ? "Test Ad" : "Ad";

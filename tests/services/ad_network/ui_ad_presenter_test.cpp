@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_harness.h"
 #include "services/ad_network/ad_network_sdk.h"
@@ -119,31 +120,47 @@ TEST_F(UiAdPresenterTest, ClosingARewardedAdEarlyGivesNoReward) {
     EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "closed"}));
 }
 
-TEST_F(UiAdPresenterTest, BannerSitsAtItsEdgeAndTapsReachTheSdk) {
-    for (AdPosition position : {AdPosition::Bottom, AdPosition::Top}) {
-        auto banner = BannerView::Create(*m_sdk, "unit", AdSize::SmartBanner(), position);
-        EventRecorder clicks, shown;
-        banner->OnAdClicked.Add([&] { clicks.Record("clicked"); });
-        banner->OnAdImpressionRecorded.Add([&] { shown.Record("impression"); });
-        banner->LoadAd({});
-        // The impression follows the presenter call, which the next frame applies.
-        ASSERT_TRUE(shown.WaitFor(1));
-        m_harness.StepFrame();
-        const std::string path = "AdOverlay/Banner_" + std::to_string(banner->Id());
-        ASSERT_TRUE(m_harness.Find(path));
-        const auto centre = Engine::UiHarness::ScreenPointOf(m_harness.Find(path));
-        ASSERT_TRUE(centre);
-        const float height = banner->GetHeightInPixels();
-        EXPECT_EQ(height, 90.0f);
-        EXPECT_NEAR(centre->x, 960.0f, 1.0f);
-        EXPECT_NEAR(centre->y, position == AdPosition::Bottom ? height / 2 : 1080 - height / 2,
-                    1.0f);
-        EXPECT_TRUE(m_harness.Tap(path));
-        EXPECT_TRUE(clicks.WaitFor(1));
-        banner->Hide();
-        m_harness.StepFrame();
-        EXPECT_FALSE(m_harness.Find(path));
-        banner->Destroy();
+TEST_F(UiAdPresenterTest, BannerSitsAtItsEdgeOfTheSafeAreaAndTapsReachTheSdk) {
+    struct Case {
+        const char* name;
+        Engine::Rect safeArea;  // bottom-left origin
+    };
+    const Case cases[] = {
+        {"whole screen", {0, 0, 1920, 1080}},
+        {"notch on the left, home bar at the bottom", {100, 40, 1760, 1010}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSafeArea(c.safeArea);
+        for (AdPosition position : {AdPosition::Bottom, AdPosition::Top}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (position == AdPosition::Top ? ", top" : ", bottom"));
+            auto banner = BannerView::Create(*m_sdk, "unit", AdSize::SmartBanner(), position);
+            EventRecorder clicks, shown;
+            banner->OnAdClicked.Add([&] { clicks.Record("clicked"); });
+            banner->OnAdImpressionRecorded.Add([&] { shown.Record("impression"); });
+            banner->LoadAd({});
+            // The impression follows the presenter call, which the next frame applies.
+            ASSERT_TRUE(shown.WaitFor(1));
+            m_harness.StepFrame();
+            const std::string path = "AdOverlay/Banner_" + std::to_string(banner->Id());
+            ASSERT_TRUE(m_harness.Find(path));
+            const auto centre = Engine::UiHarness::ScreenPointOf(m_harness.Find(path));
+            ASSERT_TRUE(centre);
+            const float height = banner->GetHeightInPixels();
+            EXPECT_EQ(height, 90.0f);
+            const Engine::Rect& safe = c.safeArea;
+            EXPECT_NEAR(centre->x, safe.x + safe.width / 2, 1.0f);
+            EXPECT_NEAR(centre->y,
+                        position == AdPosition::Bottom ? safe.y + height / 2
+                                                       : safe.y + safe.height - height / 2,
+                        1.0f);
+            EXPECT_TRUE(m_harness.Tap(path));
+            EXPECT_TRUE(clicks.WaitFor(1));
+            banner->Hide();
+            m_harness.StepFrame();
+            EXPECT_FALSE(m_harness.Find(path));
+            banner->Destroy();
+        }
     }
 }
 
