@@ -2,7 +2,8 @@
 //
 // Implemented features:
 //  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation, and the same
-//      for premultiplied blocks (the surface's pre-scaled copies).
+//      for premultiplied blocks (the surface's pre-scaled copies), which may be limited to the
+//      span of each row that holds something.
 //  [x] Filled rectangles, copied when opaque, else blended with SDL's own arithmetic.
 //  [x] Parallelograms (turned, scaled, sheared sprites) by an affine map, exact spans per row,
 //      bilinear (premultiplied, so no dark fringes) or nearest sampling.
@@ -142,22 +143,42 @@ inline void PrefetchRow(const std::uint32_t* row, int w) {
 #endif
 }
 
+// The columns [from, to) of a block's row that its RowSpan leaves to draw (all without spans).
+struct RowPart {
+    int from = 0, to = 0;
+};
+
+RowPart PartOf(const ArgbBlit::RowSpan* spans, int spanX, int y, int w) {
+    if (!spans) return {0, w};
+    auto clamp = [&](int x) { return std::clamp(x - spanX, 0, w); };
+    return {clamp(spans[y].first), clamp(spans[y].end)};
+}
+
 // A w x h block blended row by row with `row`; an opaque source under opaque white is copied.
+// With spans, only the part of each row they leave is read. (Copying each row's opaque run
+// apart was measured a little slower: the kernels store opaque pixels without blending.)
 template <typename Row>
 void BlendBlock(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
-                int h, std::uint32_t modulate, bool opaqueSource, Row row) {
+                int h, std::uint32_t modulate, bool opaqueSource, Row row,
+                const ArgbBlit::RowSpan* spans = nullptr, int spanX = 0) {
     if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
         std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
         if (y + kPrefetchRows < h) {
-            PrefetchRow(s + kPrefetchRows * srcPitch, w);
-            PrefetchRow(d + kPrefetchRows * dstPitch, w);
+            const RowPart ahead = PartOf(spans, spanX, y + kPrefetchRows, w);
+            if (ahead.from < ahead.to) {
+                PrefetchRow(s + kPrefetchRows * srcPitch + ahead.from, ahead.to - ahead.from);
+                PrefetchRow(d + kPrefetchRows * dstPitch + ahead.from, ahead.to - ahead.from);
+            }
         }
+        const RowPart part = PartOf(spans, spanX, y, w);
+        if (part.from >= part.to) continue;
         if (modulate == ArgbBlit::kWhite && opaqueSource) {
-            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
+            std::memcpy(d + part.from, s + part.from,
+                        static_cast<std::size_t>(part.to - part.from) * 4);
         } else {
-            row(s, d, w, modulate);
+            row(s + part.from, d + part.from, part.to - part.from, modulate);
         }
     }
 }
@@ -302,8 +323,19 @@ int InteriorKernel(const std::uint32_t* base, int pitch, std::int32_t u, std::in
 
 void ArgbBlit::OverPremultiplied(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
                                  int dstPitch, int w, int h, std::uint32_t modulate,
-                                 bool opaqueSource) {
-    BlendBlock(src, srcPitch, dst, dstPitch, w, h, modulate, opaqueSource, OverPremultipliedRow);
+                                 bool opaqueSource, const RowSpan* spans, int spanX) {
+    BlendBlock(src, srcPitch, dst, dstPitch, w, h, modulate, opaqueSource, OverPremultipliedRow,
+               spans, spanX);
+}
+
+void ArgbBlit::FindRowSpans(const std::uint32_t* pixels, int w, int h, RowSpan* spans) {
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * w;
+        int first = 0, end = w;
+        while (first < w && row[first] >> 24 == 0) ++first;
+        while (end > first && row[end - 1] >> 24 == 0) --end;
+        spans[y] = RowSpan{first, end};
+    }
 }
 
 void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
@@ -348,7 +380,8 @@ void InteriorSpanY(std::int32_t v, std::int32_t stepV, int lastY, int count, int
 }  // namespace
 
 void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* dst, int dstPitch,
-                           int x0, int y0, int x1, int y1, std::uint32_t modulate, bool bilinear) {
+                           int x0, int y0, int x1, int y1, std::uint32_t modulate, bool bilinear,
+                           int originX, int originY) {
     if (src.width <= 0 || src.height <= 0 || (modulate >> 24) == 0) return;
     // Source coordinates in 16.16 fixed point, stepped along each row.
     const float uX = m.alphaX * m.acrossU + m.betaX * m.downU;
@@ -385,11 +418,12 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
             static_cast<std::int32_t>((m.originU + a * m.acrossU + b * m.downU - shift) * 65536.0f);
         std::int32_t v =
             static_cast<std::int32_t>((m.originV + a * m.acrossV + b * m.downV - shift) * 65536.0f);
-        std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        // Row y of dst, indexed by x - originX.
+        std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(y - originY) * dstPitch;
         if (y + kPrefetchRows < y1) {
             // The span moves little from row to row: a margin covers a turned edge.
             const int from = std::max(x0, start - 16), to = std::min(x1, end + 16);
-            PrefetchRow(row + kPrefetchRows * dstPitch + from, to - from);
+            PrefetchRow(row + kPrefetchRows * dstPitch + (from - originX), to - from);
         }
         // Inside [inner, innerEnd) every bilinear tap lies in the region: no clamping there.
         int inner = 0, innerEnd = 0;
@@ -409,8 +443,9 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
         int x = start;
         for (; x < end; ++x, u += stepU, v += stepV) {
             if (x == inner) {
-                const int drawn = InteriorKernel(base, src.pitch, u, v, stepU, stepV,
-                                                 innerEnd - inner, row + inner, modulate);
+                const int drawn =
+                    InteriorKernel(base, src.pitch, u, v, stepU, stepV, innerEnd - inner,
+                                   row + (inner - originX), modulate);
                 x += drawn;
                 u += drawn * stepU;
                 v += drawn * stepV;
@@ -420,7 +455,8 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                     const std::uint32_t* r1 = r0 + src.pitch;
                     if ((r0[0] | r0[1] | r1[0] | r1[1]) >> 24 == 0) continue;  // clear texels
                     const std::uint32_t p = Bilinear(r0, r1, (u >> 8) & 0xFF, (v >> 8) & 0xFF);
-                    row[x] = PremultipliedOver(ModulatePremultiplied(p, modulate), row[x]);
+                    std::uint32_t& out = row[x - originX];
+                    out = PremultipliedOver(ModulatePremultiplied(p, modulate), out);
                 }
                 if (x >= end) break;
             }
@@ -439,7 +475,8 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                 const int tx = std::clamp(u, 0, maxU) >> 16, ty = std::clamp(v, 0, maxV) >> 16;
                 p = base[static_cast<std::ptrdiff_t>(ty) * src.pitch + tx];
             }
-            row[x] = PremultipliedOver(ModulatePremultiplied(p, modulate), row[x]);
+            std::uint32_t& out = row[x - originX];
+            out = PremultipliedOver(ModulatePremultiplied(p, modulate), out);
         }
     }
 }

@@ -30,12 +30,21 @@ public:
     static void Over(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
                      int w, int h, std::uint32_t modulate, bool opaqueSource);
 
+    /// Where a row of a picture holds something: its pixels outside [first, end) have alpha 0.
+    struct RowSpan {
+        std::int32_t first = 0, end = 0;
+    };
+    /// The RowSpan of each of the h rows of a w-pixel-wide picture.
+    static void FindRowSpans(const std::uint32_t* pixels, int w, int h, RowSpan* spans);
+
     /// Blends a w x h block of PREMULTIPLIED src over dst, as Transformed blends its samples
     /// (each source pixel first multiplied by `modulate`). An opaque source under opaque white
-    /// is copied.
+    /// is copied. With `spans` (one per row of the block, in the columns of a picture whose
+    /// column `spanX` is the block's first), only each row's span is read and blended: the
+    /// pixels are the same as without.
     static void OverPremultiplied(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
                                   int dstPitch, int w, int h, std::uint32_t modulate,
-                                  bool opaqueSource);
+                                  bool opaqueSource, const RowSpan* spans = nullptr, int spanX = 0);
 
     /// Fills a w x h block with the straight-alpha colour `argb`: set as it is, or with `blend`
     /// and an alpha below 255 blended as SDL's software renderer blends a filled rectangle (each
@@ -61,10 +70,11 @@ public:
     /// Converts straight-alpha pixels to premultiplied ones (what Transformed samples).
     static void Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count);
     /// Blends the parallelogram `mapping` describes over dst, inside the clip box [x0, x1) x
-    /// [y0, y1), sampling the PREMULTIPLIED region bilinearly or at the nearest texel.
+    /// [y0, y1), sampling the PREMULTIPLIED region bilinearly or at the nearest texel. dst
+    /// points at the pixel (originX, originY): a buffer holding only the box takes its corner.
     static void Transformed(const Region& src, const Mapping& mapping, std::uint32_t* dst,
                             int dstPitch, int x0, int y0, int x1, int y1, std::uint32_t modulate,
-                            bool bilinear);
+                            bool bilinear, int originX = 0, int originY = 0);
 };
 
 }  // namespace Engine

@@ -14,10 +14,11 @@
 //  [x] Read-back of the frame as RGBA8 (screenshots, tests).
 //  [x] Headless: upright sprites and texts, turned or resized ones, solid rectangles and the
 //      frame's clear are drawn straight into the surface (ArgbBlit, SSE2 or AVX2), faster than
-//      SDL's software blitter; fills give SDL's own pixels. Sheared quads go through SDL. The
-//      surface has the textures' byte order (ABGR8888), so the blits read the textures' own
-//      pixels: an image is held once, by its Texture, and gets an SDL copy only if SDL has to
-//      draw it.
+//      SDL's software blitter; fills give SDL's own pixels. Resized sprites, and turned ones
+//      that stay put and are not clipped, are blended from copies that skip clear margins. Sheared
+//      quads go through SDL. The surface has the textures' byte order (ABGR8888), so the blits read
+//      the textures' own pixels: an image is held once, by its Texture, and gets an SDL copy only
+//      if SDL has to draw it.
 //  [x] Those drawings are queued and drawn in one batch when SDL needs the surface or the list
 //      ends (once a frame), split in two parts of rows of equal work between the render thread
 //      and a helper thread where there are two cores; the rows are independent, so the picture
@@ -163,10 +164,15 @@ struct SdlRenderDevice::JobBatch {
             case SurfaceJob::Kind::Blit: {
                 const std::uint32_t* src =
                     job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch;
-                const auto over =
-                    job.premultiplied ? &ArgbBlit::OverPremultiplied : &ArgbBlit::Over;
-                over(src, job.srcPitch, topLeft, pitch, job.x1 - job.x0, to - from, job.modulate,
-                     job.opaque);
+                const int w = job.x1 - job.x0, h = to - from;
+                if (!job.premultiplied) {
+                    ArgbBlit::Over(src, job.srcPitch, topLeft, pitch, w, h, job.modulate,
+                                   job.opaque);
+                    break;
+                }
+                const ArgbBlit::RowSpan* spans = job.spans ? job.spans + (from - job.y0) : nullptr;
+                ArgbBlit::OverPremultiplied(src, job.srcPitch, topLeft, pitch, w, h, job.modulate,
+                                            job.opaque, spans, job.spanX);
                 break;
             }
             case SurfaceJob::Kind::Fill:
@@ -383,6 +389,7 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
     SDL_Texture* texture = nullptr;
     bool opaque = cached.opaque;
     const std::uint32_t* pixels = cached.pixels;
+    const ArgbBlit::RowSpan* spans = nullptr;
     int pitch = cached.width;
     bool fromCopy = false, premultiplied = false;
     const int w = static_cast<int>(std::lround(placement->width));
@@ -396,6 +403,7 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
             opaque = copy.opaque;
             premultiplied = copy.premultiplied;
             pixels = copy.pixels;
+            spans = copy.spans;
             pitch = w;
             src = SDL_Rect{0, 0, w, h};
         } else if (m_surface) {
@@ -417,7 +425,7 @@ bool SdlRenderDevice::DrawTexturedRect(const DrawCommand& command, CachedTexture
     if (m_surface && pixels && unscaled && placement->degrees == 0.0f) {
         BlitToSurface(pixels, pitch, src.x, src.y, w, h, static_cast<int>(std::lround(dst.x)),
                       static_cast<int>(std::lround(dst.y)), SurfaceWord(color), opaque,
-                      premultiplied);
+                      premultiplied, spans);
         return true;
     }
     if (!fromCopy) texture = SdlTexture(cached, *command.texture);
@@ -488,11 +496,25 @@ bool SdlRenderDevice::DrawTransformed(const DrawCommand& command, CachedTexture&
     job.y0 = static_cast<int>(std::floor(minY));
     job.x1 = static_cast<int>(std::ceil(maxX));
     job.y1 = static_cast<int>(std::ceil(maxY));
+    const SurfaceJob whole = job;
     if (!ClipBox(job, true)) return true;
     job.modulate = SurfaceWord(ToSdl(command.color));
     job.region = region;
     job.mapping = m;
     job.bilinear = command.texture->Filter() == FilterMode::Bilinear;
+    // A turned sprite that stays put is drawn from a copy of what this job draws (the same
+    // bytes; only the sprite's unclipped box can be copied, as clipping moves the first sample
+    // of a row).
+    const bool clipped =
+        job.x0 != whole.x0 || job.y0 != whole.y0 || job.x1 != whole.x1 || job.y1 != whole.y1;
+    const auto copy = clipped ? SdlScaledCopies::Entry{}
+                              : m_scaled.GetTransformed(*command.texture, region, m, job.x0, job.y0,
+                                                        job.x1, job.y1, job.bilinear, m_frame);
+    if (copy.pixels) {
+        BlitToSurface(copy.pixels, job.x1 - job.x0, 0, 0, job.x1 - job.x0, job.y1 - job.y0, job.x0,
+                      job.y0, job.modulate, copy.opaque, true, copy.spans);
+        return true;
+    }
     m_jobs.push_back(job);
     return true;
 }
@@ -625,7 +647,7 @@ bool SdlRenderDevice::UploadSdlTexture(CachedTexture& entry, const Texture& sour
 
 void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w,
                                     int h, int dx, int dy, std::uint32_t modulate, bool opaque,
-                                    bool premultiplied) {
+                                    bool premultiplied, const ArgbBlit::RowSpan* spans) {
     SurfaceJob job;
     job.x0 = dx, job.y0 = dy, job.x1 = dx + w, job.y1 = dy + h;
     if ((modulate >> 24) == 0 || !ClipBox(job, true)) return;
@@ -634,6 +656,10 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
     job.srcPitch = pitch;
     job.opaque = opaque;
     job.premultiplied = premultiplied;
+    if (spans) {
+        job.spans = spans + (sy + job.y0 - dy);
+        job.spanX = sx + job.x0 - dx;
+    }
     m_jobs.push_back(job);
 }
 

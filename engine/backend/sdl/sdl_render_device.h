@@ -89,7 +89,9 @@ private:
         int srcPitch = 0;
         bool opaque = false;
         bool premultiplied = false;  // upright: src is premultiplied (a pre-scaled copy)
-        ArgbBlit::Region region;     // transformed: the premultiplied source and its mapping
+        const ArgbBlit::RowSpan* spans = nullptr;  // premultiplied: row y0's span, if known
+        int spanX = 0;                             // the spans' column drawn at x0
+        ArgbBlit::Region region;  // transformed: the premultiplied source and its mapping
         ArgbBlit::Mapping mapping;
         bool bilinear = false;
     };
@@ -119,7 +121,8 @@ private:
     const std::uint32_t* PremultipliedPixels(CachedTexture& entry);
     void FreeIdlePremultiplied();
     void BlitToSurface(const std::uint32_t* pixels, int pitch, int sx, int sy, int w, int h, int dx,
-                       int dy, std::uint32_t modulate, bool opaque, bool premultiplied);
+                       int dy, std::uint32_t modulate, bool opaque, bool premultiplied,
+                       const ArgbBlit::RowSpan* spans);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Window* m_window = nullptr;

@@ -6,6 +6,9 @@
 //      straight-alpha texels in floating point, as ARGB8888; for the surface's own blits,
 //      premultiplied texels in the textures' byte order sampled by those blits' own code (the
 //      same pixels as drawing without a copy).
+//  [x] For the surface's blits, copies of turned (transformed) draws too, keyed by the exact
+//      mapping and box, so they hold the very bytes the draw gives; and each row's span that
+//      holds something, so the blits skip the clear margins.
 //  [x] Copies keyed by texture id and version, region and size; freed when not drawn for a frame
 //      and beyond a pixel budget. A texture whose pixels changed lately (a playing video) gets
 //      none: each of its pictures would be resampled for the few frames it is shown.
@@ -17,7 +20,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 
 #include "engine/backend/sdl/argb_blit.h"
 #include "engine/media/texture.h"
@@ -125,30 +130,9 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
                                             std::uint64_t frame) {
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return {};
     if (sx < 0 || sy < 0 || sx + sw > texture.Width() || sy + sh > texture.Height()) return {};
-    const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
-    if (pixels > kMaxPixels / 2) return {};
-    const Key key{texture.Id(), texture.Version(), sx, sy, sw, sh, w, h};
-    if (auto it = m_copies.find(key); it != m_copies.end()) {
-        it->second.lastFrame = frame;
-        const Copy& copy = it->second;
-        return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque,
-                m_keepPixels};
-    }
-    if (ChangedLately(texture, frame)) return {};
-    // A copy pays off only for a size that stays: make it kFramesBeforeCopy frames in a row.
-    // (Sprites of one texture that are being scaled often meet a size another one had the frame
-    // before.)
-    auto asked = m_asked.find(key);
-    if (asked == m_asked.end() || asked->second.frame + 1 < frame) {
-        m_asked[key] = Asked{frame, 1};
-        return {};
-    }
-    if (asked->second.frame == frame) return {};
-    asked->second.frame = frame;
-    if (++asked->second.frames < kFramesBeforeCopy) return {};
-    m_asked.erase(asked);
-    Evict(pixels, frame);
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(pixels));
+    const Key key{texture.Id(), texture.Version(), sx, sy, sw, sh, w, h, {}};
+    if (!Admit(key, texture, frame)) return Find(key, frame);
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h);
     if (m_keepPixels) {
         ResampleLikeTheBlits(texture, sx, sy, sw, sh, w, h, argb.data());
     } else if (texture.Filter() == FilterMode::Point) {
@@ -156,23 +140,97 @@ SdlScaledCopies::Entry SdlScaledCopies::Get(SDL_Renderer* renderer, const Textur
     } else {
         ResampleBilinear(texture, sx, sy, sw, sh, w, h, argb.data());
     }
+    if (m_keepPixels) return Store(key, std::move(argb), w, h, nullptr, frame);
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return {};
+    SDL_UpdateTexture(copy, nullptr, argb.data(), w * 4);
+    // Turned copies are resampled again by SDL: smooth them as the texture asks.
+    SDL_SetTextureScaleMode(
+        copy, texture.Filter() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return Store(key, std::move(argb), w, h, copy, frame);
+}
+
+SdlScaledCopies::Entry SdlScaledCopies::GetTransformed(const Texture& texture,
+                                                       const ArgbBlit::Region& region,
+                                                       const ArgbBlit::Mapping& mapping, int x0,
+                                                       int y0, int x1, int y1, bool bilinear,
+                                                       std::uint64_t frame) {
+    const int w = x1 - x0, h = y1 - y0;
+    if (!m_keepPixels || w <= 0 || h <= 0) return {};
+    // The same mapping to the same box gives the same pixels: the key holds its exact bits.
+    Key key{
+        texture.Id(), texture.Version(), region.x, region.y, region.width, region.height, w, h, {}};
+    auto& placement = std::get<8>(key);
+    const float floats[] = {mapping.alpha0,  mapping.alphaX,  mapping.alphaY,  mapping.beta0,
+                            mapping.betaX,   mapping.betaY,   mapping.originU, mapping.originV,
+                            mapping.acrossU, mapping.acrossV, mapping.downU,   mapping.downV};
+    static_assert(std::size(floats) + 3 == std::tuple_size_v<Placement>);
+    std::transform(std::begin(floats), std::end(floats), placement.begin(),
+                   [](float f) { return std::bit_cast<std::uint32_t>(f); });
+    placement[12] = static_cast<std::uint32_t>(x0);
+    placement[13] = static_cast<std::uint32_t>(y0);
+    placement[14] = bilinear ? 1u : 0u;
+    if (!Admit(key, texture, frame)) return Find(key, frame);
+    // Drawn over clear pixels with no modulation, each pixel is the sample itself: blending the
+    // copy later gives the bytes drawing the mapping there would.
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h, 0u);
+    ArgbBlit::Transformed(region, mapping, argb.data(), w, x0, y0, x1, y1, ArgbBlit::kWhite,
+                          bilinear, x0, y0);
+    return Store(key, std::move(argb), w, h, nullptr, frame);
+}
+
+SdlScaledCopies::Entry SdlScaledCopies::Find(const Key& key, std::uint64_t frame) {
+    const auto it = m_copies.find(key);
+    if (it == m_copies.end()) return {};
+    it->second.lastFrame = frame;
+    return EntryOf(it->second);
+}
+
+bool SdlScaledCopies::Admit(const Key& key, const Texture& texture, std::uint64_t frame) {
+    const std::int64_t pixels = static_cast<std::int64_t>(std::get<6>(key)) * std::get<7>(key);
+    if (pixels > kMaxPixels / 2 || m_copies.contains(key)) return false;
+    if (ChangedLately(texture, frame)) return false;
+    // A copy pays off only for a size that stays: make it kFramesBeforeCopy frames in a row.
+    // (Sprites of one texture that are being scaled often meet a size another one had the frame
+    // before.)
+    auto asked = m_asked.find(key);
+    if (asked == m_asked.end() || asked->second.frame + 1 < frame) {
+        m_asked[key] = Asked{frame, 1};
+        return false;
+    }
+    if (asked->second.frame == frame) return false;
+    asked->second.frame = frame;
+    if (++asked->second.frames < kFramesBeforeCopy) return false;
+    m_asked.erase(asked);
+    Evict(pixels, frame);
+    return true;
+}
+
+SdlScaledCopies::Entry SdlScaledCopies::Store(const Key& key, std::vector<std::uint32_t> argb,
+                                              int w, int h, SDL_Texture* texture,
+                                              std::uint64_t frame) {
     const bool opaque =
         std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
-    SDL_Texture* copy = nullptr;
-    if (!m_keepPixels) {
-        copy =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!copy) return {};
-        SDL_UpdateTexture(copy, nullptr, argb.data(), w * 4);
-        // Turned copies are resampled again by SDL: smooth them as the texture asks.
-        SDL_SetTextureScaleMode(copy, texture.Filter() == FilterMode::Point ? SDL_ScaleModeNearest
-                                                                            : SDL_ScaleModeLinear);
+    std::vector<ArgbBlit::RowSpan> spans;
+    if (texture) {
         argb = {};
+    } else {
+        // Blits read only the part of each row that holds something (a round piece leaves a
+        // fifth of its box clear, a turned one more).
+        spans.resize(static_cast<std::size_t>(h));
+        ArgbBlit::FindRowSpans(argb.data(), w, h, spans.data());
     }
+    const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
     Copy& entry = m_copies[key];
-    entry = Copy{copy, frame, pixels, opaque, std::move(argb)};
+    entry = Copy{texture, frame, pixels, opaque, std::move(argb), std::move(spans)};
     m_pixels += pixels;
-    return {copy, entry.argb.empty() ? nullptr : entry.argb.data(), opaque, m_keepPixels};
+    return EntryOf(entry);
+}
+
+SdlScaledCopies::Entry SdlScaledCopies::EntryOf(const Copy& copy) const {
+    return {copy.texture, copy.argb.empty() ? nullptr : copy.argb.data(), copy.opaque, m_keepPixels,
+            copy.spans.empty() ? nullptr : copy.spans.data()};
 }
 
 bool SdlScaledCopies::ChangedLately(const Texture& texture, std::uint64_t frame) {

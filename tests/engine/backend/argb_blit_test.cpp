@@ -309,5 +309,55 @@ TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
     }
 }
 
+// A premultiplied picture with clear margins and an opaque middle (a disc with a soft rim and a
+// few holes) blended with its row spans gives the bytes of the scalar blend of every pixel,
+// on each instruction set, under each kind of modulation, for whole and clipped blocks.
+TEST(ArgbBlit, BlendingOnlyEachRowsSpanGivesTheSameBytes) {
+    constexpr int kW = 45, kH = 41, kDst = 64;
+    std::mt19937 rng(8);
+    std::vector<std::uint32_t> straight(kW * kH), premultiplied(straight.size());
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const float d = std::hypot(x + 0.5f - kW / 2.0f, y + 0.5f - kH / 2.0f) / 19.0f;
+            std::uint32_t alpha = d < 0.8f ? 255 : d < 1.0f ? rng() & 0xFF : 0;
+            if (alpha == 255 && rng() % 40 == 0) alpha = rng() & 0xFF;  // holes
+            straight[y * kW + x] = (rng() & 0x00FFFFFFu) | alpha << 24;
+        }
+    }
+    ArgbBlit::Premultiply(straight.data(), premultiplied.data(), straight.size());
+    std::vector<ArgbBlit::RowSpan> spans(kH);
+    ArgbBlit::FindRowSpans(premultiplied.data(), kW, kH, spans.data());
+    std::size_t clear = 0;
+    for (const auto& span : spans) clear += kW - (span.end - span.first);
+    ASSERT_GT(clear, kW * kH / 8u) << "the picture should have clear margins";
+    std::vector<std::uint32_t> background(kDst * kDst);
+    for (auto& p : background) p = rng();
+    const struct {
+        int x, y, w, h;  // the block of the picture drawn
+    } blocks[] = {{0, 0, kW, kH}, {7, 3, 30, 33}, {0, 15, 12, 20}, {33, 0, 12, 41}};
+    for (const auto& block : blocks) {
+        for (std::uint32_t mod : {ArgbBlit::kWhite, 0x9CFFFFFFu, 0xFF40C0E0u}) {
+            const std::uint32_t* src = premultiplied.data() + block.y * kW + block.x;
+            auto expected = background;
+            {
+                IsaGuard scalar(ArgbBlit::Isa::Scalar);
+                ArgbBlit::OverPremultiplied(src, kW, expected.data() + 2 * kDst + 5, kDst, block.w,
+                                            block.h, mod, false);
+            }
+            ASSERT_NE(expected, background);
+            for (ArgbBlit::Isa isa :
+                 {ArgbBlit::Isa::Scalar, ArgbBlit::Isa::Sse2, ArgbBlit::Isa::Avx2}) {
+                IsaGuard guard(isa);
+                auto drawn = background;
+                ArgbBlit::OverPremultiplied(src, kW, drawn.data() + 2 * kDst + 5, kDst, block.w,
+                                            block.h, mod, false, spans.data() + block.y, block.x);
+                EXPECT_EQ(drawn, expected)
+                    << "block at " << block.x << ", " << block.y << ", instruction set "
+                    << static_cast<int>(isa) << ", modulation " << std::hex << mod;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Engine

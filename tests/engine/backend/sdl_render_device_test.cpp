@@ -609,5 +609,51 @@ TEST(SdlRenderDeviceThreads, HelperThreadDrawsTheSamePixelsAsOneThread) {
     }
 }
 
+// Turned sprites that stay put get copies of what they draw after a few frames; drawn from the
+// copies, the frame has the same bytes as drawn directly. A clipped one gets no copy.
+TEST_F(SdlRenderDeviceTest, TurnedSpriteThatStaysPutLooksTheSameFromItsCopy) {
+    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
+    ASSERT_TRUE(device);
+    auto noise = std::make_shared<Texture>(kW, kH);
+    std::mt19937 rng(4);
+    for (auto& byte : noise->MutablePixels()) byte = static_cast<std::uint8_t>(rng());
+    noise->MarkChanged();
+    auto smooth = SoftDisc(24, FilterMode::Bilinear);
+    auto sharp = SoftDisc(20, FilterMode::Point);
+    DrawList list;
+    list.AddTexturedRect(noise.get(), {0, 0, kW, kH});
+    const struct {
+        const Texture* texture;
+        Vector2 centre;
+        float half, degrees;
+        Color colour;
+        bool clipped;
+    } sprites[] = {
+        {smooth.get(), {20, 22}, 13, 33, Color(1, 0.8f, 1, 0.7f), false},
+        {smooth.get(), {40, 26}, 15.5f, 120, Color::White(), false},
+        {sharp.get(), {50, 14}, 8, 71, Color::White(), false},
+        {smooth.get(), {30, 30}, 12, 200, Color::White(), true},
+    };
+    for (const auto& sprite : sprites) {
+        DrawCommand command;
+        command.texture = sprite.texture;
+        command.corners = RotatedSquare(sprite.centre, sprite.half, sprite.degrees);
+        command.color = sprite.colour;
+        command.hasClip = sprite.clipped;
+        command.clip = {22, 22, 20, 20};
+        list.Add(command);
+    }
+    const Image direct = RenderFrame(list);
+    EXPECT_EQ(device->ScaledCopyCount(), 0);
+    for (int frame = 1; frame < SdlScaledCopies::kFramesBeforeCopy; ++frame) RenderFrame(list);
+    const Image fromCopies = RenderFrame(list);
+    EXPECT_EQ(device->ScaledCopyCount(), 3);
+    ASSERT_EQ(direct.pixels.size(), fromCopies.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < direct.pixels.size(); ++i)
+        differing += direct.pixels[i] != fromCopies.pixels[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace
 }  // namespace Engine
