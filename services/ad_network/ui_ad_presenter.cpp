@@ -25,6 +25,14 @@ using namespace Engine::UI;
 
 constexpr const char* kHookKey = "services.ads.overlay";
 
+// The safe area in fractions of the screen, as anchors: off notches and the home bar.
+Rect SafeAnchors() {
+    const float width = static_cast<float>(std::max(1, Screen::width()));
+    const float height = static_cast<float>(std::max(1, Screen::height()));
+    const Rect safe = Screen::safeArea();
+    return {safe.x / width, safe.y / height, safe.width / width, safe.height / height};
+}
+
 GameObject* Element(const std::string& name, GameObject* parent, Vector2 anchorMin,
                     Vector2 anchorMax, Vector2 pivot, Vector2 size, Vector2 position = {0, 0}) {
     GameObject* object = GameObject::Create(name, parent);
@@ -131,11 +139,9 @@ void UiAdPresenter::BuildBanner(const BannerPresentation& banner,
     RemoveBanner(banner.bannerId);
     const bool top = banner.position == AdPosition::Top;
     // A banner keeps to the safe area, off notches and the home bar, as a device's ads do.
-    const float width = static_cast<float>(std::max(1, Screen::width()));
-    const float height = static_cast<float>(std::max(1, Screen::height()));
-    const Rect safe = Screen::safeArea();
-    const float left = safe.x / width, right = (safe.x + safe.width) / width;
-    const float edge = top ? (safe.y + safe.height) / height : safe.y / height;
+    const Rect safe = SafeAnchors();
+    const float left = safe.x, right = safe.x + safe.width;
+    const float edge = top ? safe.y + safe.height : safe.y;
     const float middle = (left + right) / 2;
     const bool fullWidth = banner.size.fullWidth;
     GameObject* object = Element("Banner_" + std::to_string(banner.bannerId), Root(),
@@ -194,8 +200,11 @@ void UiAdPresenter::BuildFullScreen(const FullScreenPresentation& ad,
         shown.countdown = box->FindChild("Countdown")->GetComponent<Text>();
     }
 
+    // The close button keeps to the safe area's corner, so a notch never hides the way out.
+    const Rect safe = SafeAnchors();
+    const Vector2 corner{safe.x + safe.width, safe.y + safe.height};
     GameObject* close =
-        Element("CloseButton", shown.object, {1, 1}, {1, 1}, {1, 1}, {96, 96}, {-24, -24});
+        Element("CloseButton", shown.object, corner, corner, {1, 1}, {96, 96}, {-24, -24});
     Solid(close, Color(0.9f, 0.9f, 0.9f));
     std::weak_ptr<bool> alive = m_alive;
     OnClick(close, [this, alive, session] {

@@ -88,6 +88,24 @@ TEST_F(UiAdPresenterTest, InterstitialCoversTheGameUntilItsCloseButtonIsTapped) 
     EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "clicked", "closed"}));
 }
 
+TEST_F(UiAdPresenterTest, TheCloseButtonKeepsToTheSafeAreasCornerBesideANotch) {
+    // A landscape phone with its notch on the right and a status bar at the top.
+    Screen::SetSafeArea({0, 0, 1800, 1040});
+    auto ad = Load<InterstitialAd>("unit");
+    ASSERT_TRUE(ad);
+    ad->Show();
+    m_harness.StepFrame();
+    const auto centre =
+        Engine::UiHarness::ScreenPointOf(m_harness.Find("AdOverlay/FullScreen/CloseButton"));
+    ASSERT_TRUE(centre);
+    // 96 px square, 24 px in from the safe corner.
+    EXPECT_NEAR(centre->x, 1800 - 24 - 48, 1.0f);
+    EXPECT_NEAR(centre->y, 1040 - 24 - 48, 1.0f);
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/CloseButton"));
+    m_harness.StepFrame();
+    EXPECT_FALSE(m_harness.Find("AdOverlay/FullScreen"));
+}
+
 TEST_F(UiAdPresenterTest, RewardedCountdownRunsOnRealTimeAndGrantsBeforeTheClose) {
     auto ad = Load<RewardedAd>("unit");
     ASSERT_TRUE(ad);
