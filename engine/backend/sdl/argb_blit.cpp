@@ -155,30 +155,35 @@ RowPart PartOf(const ArgbBlit::RowSpan* spans, int spanX, int y, int w) {
 }
 
 // A w x h block blended row by row with `row`; an opaque source under opaque white is copied.
-// With spans, only the part of each row they leave is read. (Copying each row's opaque run
-// apart was measured a little slower: the kernels store opaque pixels without blending.)
+// With spans, src is packed and only the part of each row they leave is read. (Copying each
+// row's opaque run apart was measured a little slower: the kernels store opaque pixels without
+// blending them.)
 template <typename Row>
 void BlendBlock(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
                 int h, std::uint32_t modulate, bool opaqueSource, Row row,
                 const ArgbBlit::RowSpan* spans = nullptr, int spanX = 0) {
     if (w <= 0 || h <= 0 || (modulate >> 24) == 0) return;
+    // The source pixel of the block's column x (inside the row's part) in row y.
+    auto source = [&](int y, int x) {
+        if (!spans) return src + static_cast<std::ptrdiff_t>(y) * srcPitch + x;
+        return src + (static_cast<std::ptrdiff_t>(spans[y].offset) + spanX + x - spans[y].first);
+    };
     for (int y = 0; y < h; ++y) {
-        const std::uint32_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
         std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
         if (y + kPrefetchRows < h) {
             const RowPart ahead = PartOf(spans, spanX, y + kPrefetchRows, w);
             if (ahead.from < ahead.to) {
-                PrefetchRow(s + kPrefetchRows * srcPitch + ahead.from, ahead.to - ahead.from);
+                PrefetchRow(source(y + kPrefetchRows, ahead.from), ahead.to - ahead.from);
                 PrefetchRow(d + kPrefetchRows * dstPitch + ahead.from, ahead.to - ahead.from);
             }
         }
         const RowPart part = PartOf(spans, spanX, y, w);
         if (part.from >= part.to) continue;
+        const std::uint32_t* s = source(y, part.from);
         if (modulate == ArgbBlit::kWhite && opaqueSource) {
-            std::memcpy(d + part.from, s + part.from,
-                        static_cast<std::size_t>(part.to - part.from) * 4);
+            std::memcpy(d + part.from, s, static_cast<std::size_t>(part.to - part.from) * 4);
         } else {
-            row(s + part.from, d + part.from, part.to - part.from, modulate);
+            row(s, d + part.from, part.to - part.from, modulate);
         }
     }
 }
@@ -328,14 +333,18 @@ void ArgbBlit::OverPremultiplied(const std::uint32_t* src, int srcPitch, std::ui
                spans, spanX);
 }
 
-void ArgbBlit::FindRowSpans(const std::uint32_t* pixels, int w, int h, RowSpan* spans) {
+std::vector<std::uint32_t> ArgbBlit::PackRows(const std::uint32_t* pixels, int w, int h,
+                                              RowSpan* spans) {
+    std::vector<std::uint32_t> packed;
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * w;
         int first = 0, end = w;
         while (first < w && row[first] >> 24 == 0) ++first;
         while (end > first && row[end - 1] >> 24 == 0) --end;
-        spans[y] = RowSpan{first, end};
+        spans[y] = RowSpan{first, end, static_cast<std::int32_t>(packed.size())};
+        packed.insert(packed.end(), row + first, row + end);
     }
+    return packed;
 }
 
 void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Engine {
 
@@ -31,17 +32,21 @@ public:
                      int w, int h, std::uint32_t modulate, bool opaqueSource);
 
     /// Where a row of a picture holds something: its pixels outside [first, end) have alpha 0.
+    /// In the picture's packed pixels (PackRows) the row's pixel `first` is at `offset`.
     struct RowSpan {
         std::int32_t first = 0, end = 0;
+        std::int32_t offset = 0;
     };
-    /// The RowSpan of each of the h rows of a w-pixel-wide picture.
-    static void FindRowSpans(const std::uint32_t* pixels, int w, int h, RowSpan* spans);
+    /// Finds the RowSpan of each of the h rows of a w-pixel-wide picture and returns the
+    /// pixels of the spans, row after row (the picture without its clear margins).
+    static std::vector<std::uint32_t> PackRows(const std::uint32_t* pixels, int w, int h,
+                                               RowSpan* spans);
 
     /// Blends a w x h block of PREMULTIPLIED src over dst, as Transformed blends its samples
     /// (each source pixel first multiplied by `modulate`). An opaque source under opaque white
-    /// is copied. With `spans` (one per row of the block, in the columns of a picture whose
-    /// column `spanX` is the block's first), only each row's span is read and blended: the
-    /// pixels are the same as without.
+    /// is copied. With `spans`, src is a picture packed by PackRows (srcPitch unused), spans
+    /// holds one RowSpan per row of the block, and the block's first column is the picture's
+    /// column spanX: only each row's span is read and blended, giving the same pixels.
     static void OverPremultiplied(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
                                   int dstPitch, int w, int h, std::uint32_t modulate,
                                   bool opaqueSource, const RowSpan* spans = nullptr, int spanX = 0);

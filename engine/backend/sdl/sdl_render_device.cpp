@@ -162,8 +162,10 @@ struct SdlRenderDevice::JobBatch {
                                       to, job.modulate, job.bilinear);
                 break;
             case SurfaceJob::Kind::Blit: {
+                // Packed rows (with spans) are found through their spans.
                 const std::uint32_t* src =
-                    job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch;
+                    job.spans ? job.src
+                              : job.src + static_cast<std::ptrdiff_t>(from - job.y0) * job.srcPitch;
                 const int w = job.x1 - job.x0, h = to - from;
                 if (!job.premultiplied) {
                     ArgbBlit::Over(src, job.srcPitch, topLeft, pitch, w, h, job.modulate,
@@ -652,7 +654,9 @@ void SdlRenderDevice::BlitToSurface(const std::uint32_t* pixels, int pitch, int 
     job.x0 = dx, job.y0 = dy, job.x1 = dx + w, job.y1 = dy + h;
     if ((modulate >> 24) == 0 || !ClipBox(job, true)) return;
     job.modulate = modulate;
-    job.src = pixels + static_cast<std::ptrdiff_t>(sy + job.y0 - dy) * pitch + (sx + job.x0 - dx);
+    job.src =
+        spans ? pixels
+              : pixels + static_cast<std::ptrdiff_t>(sy + job.y0 - dy) * pitch + (sx + job.x0 - dx);
     job.srcPitch = pitch;
     job.opaque = opaque;
     job.premultiplied = premultiplied;

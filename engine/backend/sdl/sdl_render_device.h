@@ -85,11 +85,11 @@ private:
         std::uint32_t modulate = 0;          // fills: the colour
         bool blend = false;                  // fills: blended (else the colour is set)
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // destination box, clipped
-        const std::uint32_t* src = nullptr;  // upright: the source pixel drawn at (x0, y0)
+        const std::uint32_t* src = nullptr;  // upright: the pixel drawn at (x0, y0), or packed
         int srcPitch = 0;
         bool opaque = false;
         bool premultiplied = false;  // upright: src is premultiplied (a pre-scaled copy)
-        const ArgbBlit::RowSpan* spans = nullptr;  // premultiplied: row y0's span, if known
+        const ArgbBlit::RowSpan* spans = nullptr;  // premultiplied and packed: row y0's span
         int spanX = 0;                             // the spans' column drawn at x0
         ArgbBlit::Region region;  // transformed: the premultiplied source and its mapping
         ArgbBlit::Mapping mapping;

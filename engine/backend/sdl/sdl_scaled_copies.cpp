@@ -219,7 +219,7 @@ SdlScaledCopies::Entry SdlScaledCopies::Store(const Key& key, std::vector<std::u
         // Blits read only the part of each row that holds something (a round piece leaves a
         // fifth of its box clear, a turned one more).
         spans.resize(static_cast<std::size_t>(h));
-        ArgbBlit::FindRowSpans(argb.data(), w, h, spans.data());
+        argb = ArgbBlit::PackRows(argb.data(), w, h, spans.data());
     }
     const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
     Copy& entry = m_copies[key];

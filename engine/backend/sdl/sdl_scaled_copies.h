@@ -40,10 +40,10 @@ public:
     /// One resampled copy: a texture, or with SetKeepPixels(true) its pixels.
     struct Entry {
         SDL_Texture* texture = nullptr;
-        const std::uint32_t* pixels = nullptr;     // rows of the copy's width (SetKeepPixels)
+        const std::uint32_t* pixels = nullptr;     // packed by ArgbBlit::PackRows (SetKeepPixels)
         bool opaque = false;                       // every pixel has alpha 255
         bool premultiplied = false;                // pixels are premultiplied (SetKeepPixels)
-        const ArgbBlit::RowSpan* spans = nullptr;  // per row of pixels: where it holds something
+        const ArgbBlit::RowSpan* spans = nullptr;  // with pixels: one per row
     };
 
     /// Keeps each copy as pixels instead of a texture, for drawing straight into a surface: in

@@ -310,8 +310,9 @@ TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
 }
 
 // A premultiplied picture with clear margins and an opaque middle (a disc with a soft rim and a
-// few holes) blended with its row spans gives the bytes of the scalar blend of every pixel,
-// on each instruction set, under each kind of modulation, for whole and clipped blocks.
+// few holes), packed without its clear margins and blended with its row spans, gives the bytes
+// of the scalar blend of every pixel, on each instruction set, under each kind of modulation,
+// for whole and clipped blocks.
 TEST(ArgbBlit, BlendingOnlyEachRowsSpanGivesTheSameBytes) {
     constexpr int kW = 45, kH = 41, kDst = 64;
     std::mt19937 rng(8);
@@ -326,10 +327,11 @@ TEST(ArgbBlit, BlendingOnlyEachRowsSpanGivesTheSameBytes) {
     }
     ArgbBlit::Premultiply(straight.data(), premultiplied.data(), straight.size());
     std::vector<ArgbBlit::RowSpan> spans(kH);
-    ArgbBlit::FindRowSpans(premultiplied.data(), kW, kH, spans.data());
+    const auto packed = ArgbBlit::PackRows(premultiplied.data(), kW, kH, spans.data());
     std::size_t clear = 0;
     for (const auto& span : spans) clear += kW - (span.end - span.first);
     ASSERT_GT(clear, kW * kH / 8u) << "the picture should have clear margins";
+    ASSERT_EQ(packed.size(), kW * kH - clear);
     std::vector<std::uint32_t> background(kDst * kDst);
     for (auto& p : background) p = rng();
     const struct {
@@ -349,8 +351,9 @@ TEST(ArgbBlit, BlendingOnlyEachRowsSpanGivesTheSameBytes) {
                  {ArgbBlit::Isa::Scalar, ArgbBlit::Isa::Sse2, ArgbBlit::Isa::Avx2}) {
                 IsaGuard guard(isa);
                 auto drawn = background;
-                ArgbBlit::OverPremultiplied(src, kW, drawn.data() + 2 * kDst + 5, kDst, block.w,
-                                            block.h, mod, false, spans.data() + block.y, block.x);
+                ArgbBlit::OverPremultiplied(packed.data(), 0, drawn.data() + 2 * kDst + 5, kDst,
+                                            block.w, block.h, mod, false, spans.data() + block.y,
+                                            block.x);
                 EXPECT_EQ(drawn, expected)
                     << "block at " << block.x << ", " << block.y << ", instruction set "
                     << static_cast<int>(isa) << ", modulation " << std::hex << mod;
