@@ -64,11 +64,9 @@ RewardPanel* BuildRewardPanel(Engine::GameObject* canvas) {
 
 OpenSpecialPanel* BuildOpenSpecialPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Screen(canvas, "OpenSpecialPanel", "bg_1");
-    Engine::UI::TextDef title;
-    title.text = "Watch a video to open this picture";
-    title.fontSize = 72;
-    title.bold = true;
-    PanelLayout::MakeText(root, "title", title, {0, 400}, {1300, 140});
+    PanelLayout::MakeText(
+        root, "title", {.text = "Watch a video to open this picture", .fontSize = 72, .bold = true},
+        {0, 400}, {1300, 140});
 
     auto* panel = root->AddComponent<OpenSpecialPanel>();
     panel->preview = PanelLayout::MakeImage(root, "preview", "", {0, 20}, {690, 460});

@@ -9,11 +9,8 @@
 SettingPanel* BuildSettingPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "SettingPanel");
     Engine::GameObject* box = PanelLayout::Box(root, {1000, 760});
-    Engine::UI::TextDef title;
-    title.text = "Settings";
-    title.fontSize = 84;
-    title.bold = true;
-    PanelLayout::MakeText(box, "title", title, {0, 270}, {600, 120});  // clear of the close button
+    PanelLayout::MakeText(box, "title", {.text = "Settings", .fontSize = 84, .bold = true},
+                          {0, 270}, {600, 120});  // clear of the close button
 
     auto* panel = root->AddComponent<SettingPanel>();
     root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });

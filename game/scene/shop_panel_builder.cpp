@@ -6,11 +6,8 @@
 
 ShopPanel* BuildShopPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Screen(canvas, "ShopPanel", "bg_3");
-    Engine::UI::TextDef title;
-    title.text = "Shop";
-    title.fontSize = 96;
-    title.bold = true;
-    PanelLayout::MakeText(root, "title", title, {0, 400}, {800, 140});
+    PanelLayout::MakeText(root, "title", {.text = "Shop", .fontSize = 96, .bold = true}, {0, 400},
+                          {800, 140});
 
     auto* panel = root->AddComponent<ShopPanel>();
     panel->exitBtn =

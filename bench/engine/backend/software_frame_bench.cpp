@@ -66,6 +66,7 @@ struct Scene {
     std::vector<std::unique_ptr<Texture>> texts;
     std::vector<std::string> words;
     DrawList list;
+    float scaledBy = 1.0f;  // the sprites' scale in RebuildScaled
 
     Scene() {
         BackendOptions options;
@@ -182,6 +183,13 @@ struct Scene {
         }
     };
 
+    // The list again with every sprite a little larger (then smaller) than the frame before.
+    void RebuildScaled() {
+        scaledBy = scaledBy > 1.2f ? 0.8f : scaledBy + 0.013f;
+        list.Clear();
+        BuildList(scaledBy);
+    }
+
     void DrawFrame() {
         RenderDevice& device = backend.Render();
         device.BeginFrame(Color::Black());
@@ -261,11 +269,8 @@ BENCHMARK(BM_SoftwareFrameRasterisingTexts)->Unit(benchmark::kMillisecond);
 void BM_SoftwareFrameEverySpriteScaling(benchmark::State& state) {
     Scene scene;
     scene.Settle();
-    float scale = 1.0f;
     for (auto _ : state) {
-        scale = scale > 1.2f ? 0.8f : scale + 0.013f;
-        scene.list.Clear();
-        scene.BuildList(scale);
+        scene.RebuildScaled();
         scene.DrawFrame();
     }
 }
@@ -292,11 +297,8 @@ void BM_SdlSoftwareRendererFrameEverySpriteScaling(benchmark::State& state) {
         state.SkipWithError("SDL's software renderer did not start");
         return;
     }
-    float scale = 1.0f;
     for (auto _ : state) {
-        scale = scale > 1.2f ? 0.8f : scale + 0.013f;
-        scene.list.Clear();
-        scene.BuildList(scale);
+        scene.RebuildScaled();
         sdl.Draw(scene.list);
     }
 }
@@ -313,11 +315,8 @@ void BM_SoftwareFrameEverySpriteScalingOneThread(benchmark::State& state) {
     device->SetDrawThreads(1);
     const IsaScope isa(state);
     scene.Settle();
-    float scale = 1.0f;
     for (auto _ : state) {
-        scale = scale > 1.2f ? 0.8f : scale + 0.013f;
-        scene.list.Clear();
-        scene.BuildList(scale);
+        scene.RebuildScaled();
         scene.DrawFrame();
     }
 }
