@@ -41,13 +41,17 @@ using namespace Engine;
 constexpr const char* kBackendHook = "app.backend";
 constexpr const char* kStopHook = "app.stop";
 
-// The build's compiled content: $SP_CONTENT_DIR, else "content" beside the app's folder.
+// The compiled content: $SP_CONTENT_DIR; else, from the binary's folder, the installed layout
+// (bin/../share/shape-puzzle) or the build's ("content" beside the app's folder).
 std::filesystem::path ContentFolder() {
     if (const char* env = std::getenv("SP_CONTENT_DIR"); env && *env) return env;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "content";
-    return exe.parent_path().parent_path() / "content";
+    const auto prefix = exe.parent_path().parent_path();
+    const auto installed = prefix / "share" / "shape-puzzle";
+    if (std::filesystem::is_regular_file(installed / "catalogue.json", ec)) return installed;
+    return prefix / "content";
 }
 
 void UseContent() {
@@ -296,6 +300,9 @@ int RunApp(const std::vector<std::string>& args) {
         monkeyFolder = FreshMonkeyDataFolder();
         DataFolder::SetOverride(*monkeyFolder);
     }
+    // The terminal gets what needs a person's attention; the log file in the data folder keeps
+    // every line.
+    if (!options->verbose) Log::SetConsoleLevel(LogLevel::Warning);
     const bool ownsFolder = TakeDataFolder();
     OpenLogFile(!ownsFolder);
     if (options->offline) NetworkReachability::SetOverride(Reachability::NotReachable);
@@ -311,6 +318,7 @@ int RunApp(const std::vector<std::string>& args) {
     backendOptions.height = options->height;
     backendOptions.fullscreen = options->fullscreen;
     backendOptions.mute = options->mute || options->headless;
+    backendOptions.icon = ContentFolder() / "window_icon.png";
     std::unique_ptr<Backend> backend = CreateBackend(backendOptions, &error);
     if (!backend) {
         std::fprintf(stderr, "shape-puzzle: cannot start: %s\n", error.c_str());

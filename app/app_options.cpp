@@ -56,6 +56,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             options.offline = true;
         } else if (arg == "--frame-times") {
             options.frameTimes = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--online") {
             options.online = true;
         } else if (arg == "--script") {
@@ -143,6 +145,8 @@ std::string AppUsage() {
            "  --offline            behave as if there were no network\n"
            "  --online             count the network as reachable even when no interface is up\n"
            "                       (runs against a local ad server on a machine without one)\n"
+           "  --verbose            print every log line on the terminal (by default only\n"
+           "                       warnings and errors; the log file always has every line)\n"
            "  --frame-times        time every frame on the machine's clock (the limiter's sleep\n"
            "                       left out) and log \"FRAMES: N frames, median, p95, max\" at\n"
            "                       the end; the script command frame-times needs it\n"

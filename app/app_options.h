@@ -24,6 +24,8 @@ struct AppOptions {
     bool frameTimes = false;
     // Counts the network as reachable whatever the interfaces say (runs against local servers).
     bool online = false;
+    // Prints every log line on the terminal, not only warnings and errors.
+    bool verbose = false;
     int width = 1920;
     int height = 1080;
     std::optional<std::uint32_t> seed;

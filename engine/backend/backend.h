@@ -24,6 +24,7 @@ struct BackendOptions {
     bool fullscreen = false;  // window only: start fullscreen (F11 toggles)
     bool mute = false;        // silent audio device instead of the sound card
     std::string title = "Shape Puzzle";
+    std::filesystem::path icon;  // window only: a PNG shown as the window's icon (none if empty)
 
     /// Parses "WxH" (e.g. "1280x720"); empty when malformed or out of 16..16384.
     static std::optional<PixelSize> ParseSize(std::string_view text);

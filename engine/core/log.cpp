@@ -16,6 +16,7 @@ struct LogState {
     std::map<int, Log::Sink> sinks;
     int nextId = 1;
     bool console = true;
+    LogLevel consoleLowest = LogLevel::Info;
     std::ofstream file;
     std::uintmax_t fileBytes = 0;
     std::uintmax_t fileLimit = Log::kMaxFileBytes;
@@ -155,7 +156,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogLine line{level, CappedText(text)};
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.console) WriteConsole(line);
+    if (state.console && level >= state.consoleLowest) WriteConsole(line);
     WriteFileLine(state, level, line.text);
     for (auto& [id, sink] : state.sinks) sink(line);
 }
@@ -184,6 +185,12 @@ bool Log::ConsoleEnabled() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     return state.console;
+}
+
+void Log::SetConsoleLevel(LogLevel lowest) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.consoleLowest = lowest;
 }
 
 bool Log::OpenFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {

@@ -52,6 +52,9 @@ public:
     static void SetConsoleEnabled(bool enabled);
     /// Whether the console sink is on.
     static bool ConsoleEnabled();
+    /// The console shows only lines of this level and above (Info, all lines, by default); the
+    /// file and the sinks still get every line.
+    static void SetConsoleLevel(LogLevel lowest);
     /// Also appends every line to this file (plain text, tags stripped) until it holds maxBytes;
     /// false if it cannot open.
     static bool OpenFile(const std::filesystem::path& path,

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -48,6 +50,52 @@ TEST_F(ShapePuzzleApp, HelpAndVersion) {
     const Outcome version = RunApp("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "shape-puzzle 0.1.0\n");
+}
+
+// Every option --help lists, as the text's own words.
+std::set<std::string> OptionsIn(const std::string& text, const std::regex& pattern) {
+    std::set<std::string> options;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+        options.insert((*it)[1].str());
+    }
+    return options;
+}
+
+TEST_F(ShapePuzzleApp, TheManualPageListsExactlyTheOptionsOfHelp) {
+    const std::string help = AppUsage();
+    const std::string options = help.substr(0, help.find("Script commands"));
+    std::ifstream in(std::filesystem::path(SP_SOURCE_DIR) / "app/desktop/shape-puzzle.6");
+    std::stringstream manual;
+    manual << in.rdbuf();
+    // --help: "  --name" at a line's start; the manual: ".B \-\-name" or ".BI \-\-name".
+    const auto fromHelp = OptionsIn(options, std::regex(R"(\n  (--[a-z-]+))"));
+    std::string page = std::regex_replace(manual.str(), std::regex(R"(\\-)"), "-");
+    const auto fromManual = OptionsIn(page, std::regex(R"(\n\.BI? (--[a-z-]+))"));
+    EXPECT_GE(fromHelp.size(), 15u);
+    EXPECT_EQ(fromManual, fromHelp);
+}
+
+// A run prints only what needs a person's attention; the log file keeps every line.
+TEST_F(ShapePuzzleApp, TheTerminalShowsWarningsAndErrorsOnlyUnlessVerbose) {
+    const auto script = Script("wait 1\nquit\n");
+    for (const bool verbose : {false, true}) {
+        const auto data = folder / (verbose ? "verbose" : "quiet");
+        const Outcome run = RunApp(std::string("--headless --offline --size 640x360") +
+                                   (verbose ? " --verbose" : "") + " --data-dir " + data.string() +
+                                   " --script " + script.string());
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::ifstream in(data / "shape-puzzle.log");
+        std::stringstream file;
+        file << in.rdbuf();
+        EXPECT_NE(file.str().find("Shape Puzzle starting"), std::string::npos);
+        EXPECT_EQ(run.output.find("Shape Puzzle starting") != std::string::npos, verbose)
+            << run.output;
+        if (verbose) continue;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.starts_with("Warning: ") || line.starts_with("Error: ")) << line;
+        }
+    }
 }
 
 TEST_F(ShapePuzzleApp, BadArgumentsExitWithTwo) {

@@ -44,7 +44,12 @@ std::vector<std::filesystem::path> Candidates(const std::filesystem::path& force
     std::vector<std::filesystem::path> paths;
     std::error_code ec;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) paths.push_back(executable.parent_path() / FfmpegVideoDecoder::kModuleFileName);
+    if (!ec) {
+        // Beside the binary in a build folder; in lib/shape-puzzle of an installed prefix.
+        paths.push_back(executable.parent_path() / FfmpegVideoDecoder::kModuleFileName);
+        paths.push_back(executable.parent_path().parent_path() / "lib" / "shape-puzzle" /
+                        FfmpegVideoDecoder::kModuleFileName);
+    }
 #if defined(SP_VIDEO_MODULE_BUILD_PATH)
     paths.emplace_back(SP_VIDEO_MODULE_BUILD_PATH);
 #endif

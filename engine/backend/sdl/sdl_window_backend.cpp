@@ -3,6 +3,7 @@
 // Implemented features:
 //  [x] Resizable, HiDPI-aware window (drawable size in pixels, scale = pixels per point).
 //  [x] F11 toggles desktop fullscreen; --fullscreen starts in it.
+//  [x] The window's icon from a PNG file (BackendOptions::icon).
 //  [x] Accelerated renderer with vsync, falling back to SDL's software renderer.
 //  [x] Mouse, touch (first finger is the primary pointer), Escape/AC_BACK as Back, window close,
 //      resize, all into InputQueue.
@@ -21,11 +22,29 @@
 #include "engine/backend/sdl/sdl_render_device.h"
 #include "engine/backend/sdl/sdl_text_rasterizer.h"
 #include "engine/core/log.h"
+#include "engine/media/image.h"
 #include "engine/media/silent_audio_device.h"
 
 namespace Engine {
 
 namespace {
+
+// The task bar and the window switcher show this instead of the window manager's generic icon.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
+    if (file.empty()) return;
+    std::string error;
+    auto image = ImageCodec::LoadFile(file, &error);
+    if (!image) {
+        Log::Info("WINDOW: no icon (" + error + ")");
+        return;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image->pixels.data(), image->width, image->height, 32,
+                                           image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
 
 std::unique_ptr<AudioDevice> OpenAudio(bool mute) {
     if (mute) return std::make_unique<SilentAudioDevice>();
@@ -47,6 +66,8 @@ bool SdlWindowBackend::Init(const BackendOptions& options) {
         return false;
     }
     m_videoStarted = true;
+    m_windowedWidth = options.width;
+    m_windowedHeight = options.height;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -56,6 +77,7 @@ bool SdlWindowBackend::Init(const BackendOptions& options) {
         Shutdown();
         return false;
     }
+    SetWindowIcon(m_window, options.icon);
     m_renderer =
         SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -98,9 +120,20 @@ void SdlWindowBackend::ProcessEvents() {
 
 void SdlWindowBackend::ToggleFullscreen() {
     if (!m_window) return;
-    const Uint32 mode = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(m_window, mode) != 0) {
+    const bool leaving = IsFullscreen();
+    if (!leaving) SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+    if (SDL_SetWindowFullscreen(m_window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log::Warning(std::string("Switching fullscreen failed: ") + SDL_GetError());
+        return;
+    }
+    // Without a window manager (and under the dummy driver) nothing gives the window its old
+    // size back: it would keep the screen's size while the layout follows it. Asking for the
+    // size is a no-op where a window manager already restored it, and it reports the resize.
+    if (!leaving) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    if (width != m_windowedWidth || height != m_windowedHeight) {
+        SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
     }
 }
 

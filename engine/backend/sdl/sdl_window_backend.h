@@ -46,6 +46,9 @@ private:
     std::unique_ptr<AudioDevice> m_audio;
     SdlInput m_input;
     std::string m_error;
+    // The size to go back to when full screen ends.
+    int m_windowedWidth = 0;
+    int m_windowedHeight = 0;
 };
 
 }  // namespace Engine

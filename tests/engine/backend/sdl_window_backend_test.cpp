@@ -100,6 +100,30 @@ TEST(SdlWindowBackend, TexturesKeepTheirColoursAndTheirCopiesGoWithThem) {
     backend->Shutdown();
 }
 
+// Leaving full screen gives the window its size again and the layout hears of it, also where no
+// window manager restores it (the dummy driver behaves as X11 without one).
+TEST(SdlWindowBackend, LeavingFullscreenRestoresTheWindowedSizeAndReportsIt) {
+    auto backend = MutedWindow(320, 200);
+    ASSERT_TRUE(backend);
+    auto* window = dynamic_cast<SdlWindowBackend*>(backend.get());
+    ASSERT_TRUE(window);
+    for (int round = 0; round < 2; ++round) {
+        window->ToggleFullscreen();
+        ASSERT_TRUE(window->IsFullscreen());
+        EXPECT_NE(backend->Render().ScreenSize(), (PixelSize{320, 200}));
+        window->ToggleFullscreen();
+        ASSERT_FALSE(window->IsFullscreen());
+        EXPECT_EQ(backend->Render().ScreenSize(), (PixelSize{320, 200})) << "round " << round;
+        InputQueue::Clear();
+        backend->ProcessEvents();
+        const auto events = InputQueue::Drain();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().type, InputEventType::Resize);
+        EXPECT_EQ(events.back().screenPosition, (Vector2{320, 200}));
+    }
+    backend->Shutdown();
+}
+
 TEST(SdlWindowBackend, MuteGivesTheSilentDeviceAndServicesAreInstalled) {
     auto backend = MutedWindow(100, 100);
     ASSERT_TRUE(backend);
