@@ -19,9 +19,12 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "tools/house_ad_server/guarded_http_server.h"
 #include "tools/house_ad_server/house_ad_answers.h"
+#include "tools/house_ad_server/post_request.h"
 #include "tools/house_ad_server/request_log.h"
 #include "tools/house_ad_server/sample_creative_writer.h"
+#include "tools/house_ad_server/secret_redaction.h"
 
 #ifndef SP_HOUSE_AD_MEDIA_DIR
 #define SP_HOUSE_AD_MEDIA_DIR ""
@@ -37,16 +40,12 @@ using nlohmann::json;
 using Body = std::shared_ptr<const std::string>;
 
 constexpr const char* kHost = "127.0.0.1";
-constexpr size_t kMaxRecordBytes = 64 * 1024;
-// A user record larger than this is logged by its device id and size only.
-constexpr size_t kMaxLoggedRecordBytes = 4 * 1024;
+// The one limit on a request body, whatever its content type.
+constexpr size_t kMaxBodyBytes = 64 * 1024;
 // The request the current worker thread has logged, so the library's own refusals (which never
 // reach a handler) are logged once by the logger hook and handled requests are not logged twice.
 thread_local const void* t_recordedRequest = nullptr;
 constexpr long long kMaxBlobBytes = 4LL << 30;
-
-const std::set<std::string> kCommands = {"token", "ad-get", "ad-impression", "ad-count",
-                                         "ad-click"};
 
 // Which kind of route answered, for the fault scope and the log.
 enum class RouteKind { Api, Ip, Media, Other };
@@ -80,44 +79,6 @@ std::string UtcNow() {
     return text;
 }
 
-// Compares without an early exit, so the time taken does not tell how much of a key matched.
-bool SameKey(const std::string& given, const std::string& expected) {
-    if (expected.empty()) return false;
-    unsigned char diff = given.size() == expected.size() ? 0 : 1;
-    for (size_t i = 0; i < given.size(); ++i) {
-        diff |= static_cast<unsigned char>(given[i] ^ expected[i % expected.size()]);
-    }
-    return diff == 0;
-}
-
-// The value of name in the request's query exactly as sent. Clients put the key into the URL
-// without escaping, so a key holding '+' or '%' only matches in this undecoded form.
-std::optional<std::string> RawQueryValue(const std::string& target, const std::string& name) {
-    const size_t query = target.find('?');
-    if (query == std::string::npos) return std::nullopt;
-    size_t at = query + 1;
-    while (at <= target.size()) {
-        const size_t end = std::min(target.find('&', at), target.size());
-        const std::string pair = target.substr(at, end - at);
-        if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
-        at = end + 1;
-    }
-    return std::nullopt;
-}
-
-bool KeyMatches(const httplib::Request& req, const std::string& expected) {
-    if (SameKey(req.get_param_value("access_token"), expected)) return true;
-    const auto raw = RawQueryValue(req.target, "access_token");
-    return raw && SameKey(*raw, expected);
-}
-
-// Keeps the last four characters of a long secret so log readers can tell tokens apart.
-std::string MaskSecret(const std::string& secret) {
-    if (secret.empty()) return secret;
-    if (secret.size() <= 8) return "****";
-    return "****" + secret.substr(secret.size() - 4);
-}
-
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -144,7 +105,7 @@ struct Answer {
 
 struct HouseAdServer::Impl {
     HouseAdServerOptions options;
-    httplib::Server server;
+    GuardedHttpServer server;
     std::thread thread;
     std::atomic<int> port{0};
     std::unique_ptr<RequestLog> log;
@@ -162,7 +123,8 @@ struct HouseAdServer::Impl {
     std::map<std::string, Body> media;  // file name -> bytes
     Body blobPattern;
 
-    explicit Impl(HouseAdServerOptions o) : options(std::move(o)), faults(options.faults) {}
+    explicit Impl(HouseAdServerOptions o)
+        : options(std::move(o)), server(options.limits), faults(options.faults) {}
 
     std::string RootUrl() const {
         return std::string("http://") + kHost + ":" + std::to_string(port);
@@ -204,9 +166,22 @@ struct HouseAdServer::Impl {
                      {"faults", applied}};
         if (!command.empty()) line["command"] = command;
         for (auto& [key, value] : extra.items()) line[key] = value;
+        RedactStrings(line);
         // Paths and records are outside input: bytes that are not UTF-8 are logged replaced.
         log->Append(line.dump(-1, ' ', false, json::error_handler_t::replace));
         t_recordedRequest = &req;
+    }
+
+    // Every text of a log line may come from outside, and a client may have put its key in
+    // any of them, escaped or not.
+    void RedactStrings(json& value) const {
+        if (value.is_string()) {
+            value = RedactSecrets(value.get<std::string>(), {options.apiKey});
+            return;
+        }
+        if (value.is_structured()) {
+            for (json& item : value) RedactStrings(item);
+        }
     }
 
     // Called by the library after every answer; logs those that no handler logged: requests
@@ -221,8 +196,19 @@ struct HouseAdServer::Impl {
         if (req.path.empty() && !req.target.empty()) {
             extra["target"] = req.target.substr(0, std::min<size_t>(req.target.find('?'), 256));
         }
+        if (res.status == 413) extra["limit_bytes"] = kMaxBodyBytes;
         Record(req, RouteKind::Other, "", res.status, {}, std::move(extra));
         t_recordedRequest = nullptr;
+    }
+
+    // A connection refused because its address holds too many already.
+    void LogBusyClient(const std::string& remote) {
+        const json line = {{"time", UtcNow()},
+                           {"remote", remote},
+                           {"status", 429},
+                           {"refused", true},
+                           {"reason", "too many connections"}};
+        log->Append(line.dump(-1, ' ', false, json::error_handler_t::replace));
     }
 
     void KeepRecord(const std::string& deviceId, const std::string& body) {
@@ -303,50 +289,52 @@ struct HouseAdServer::Impl {
         return {status, std::make_shared<const std::string>(std::move(body))};
     }
 
-    // Checks key and record of a post; fills extra with what the log may show.
-    std::optional<Answer> RejectPost(const httplib::Request& req, const std::string& command,
-                                     json& extra, json& record) {
-        if (kCommands.count(command) == 0) return Json(404, ErrorAnswer(404, "unknown command"));
-        const bool hasKey = req.has_param("access_token");
-        const bool keyOk = hasKey && KeyMatches(req, options.apiKey);
-        extra["key"] = !hasKey ? "missing" : keyOk ? "ok" : "wrong";
-        if (!keyOk) return Json(401, ErrorAnswer(401, "invalid access token"));
-        record = json::parse(req.body, nullptr, false);
-        if (!record.is_object() || !record.contains("device_id") ||
-            !record["device_id"].is_string()) {
-            extra["body_bytes"] = req.body.size();
-            return Json(400, ErrorAnswer(400, "body is not a JSON user record"));
-        }
-        if (req.body.size() > kMaxLoggedRecordBytes) {
-            extra["record"] = {{"device_id", record["device_id"]}, {"bytes", req.body.size()}};
-            return std::nullopt;
-        }
-        json shown = record;
-        if (shown.contains("fb_token") && shown["fb_token"].is_string()) {
-            shown["fb_token"] = MaskSecret(shown["fb_token"].get<std::string>());
-        }
-        extra["record"] = shown;
-        return std::nullopt;
-    }
-
-    void HandlePost(const httplib::Request& req, httplib::Response& res) {
+    void HandlePost(const httplib::Request& req, httplib::Response& res,
+                    const httplib::ContentReader& reader) {
         const std::string command = req.matches[1];
+        const auto body = ReadBody(req, res, reader);
+        if (!body) return;  // refused while reading; the library answers and LogRefused logs
+        const PostCheck check = CheckPost(command, req.target, *body, options.apiKey);
         json extra = json::object();
-        json record;
-        if (auto rejected = RejectPost(req, command, extra, record)) {
-            Respond(req, res, RouteKind::Api, command, *rejected, std::move(extra));
+        if (!check.keyState.empty()) extra["key"] = check.keyState;
+        if (check.status != 200) {
+            if (check.status == 400) extra["body_bytes"] = check.bodyBytes;
+            Respond(req, res, RouteKind::Api, command,
+                    Json(check.status, ErrorAnswer(check.status, check.message)), std::move(extra));
             return;
         }
+        extra["record"] = json::parse(check.loggedRecord);
         {
             std::lock_guard lock(mutex);
             ++counts[command];
-            if (command == "token") KeepRecord(record["device_id"].get<std::string>(), req.body);
+            if (command == "token") KeepRecord(check.deviceId, *body);
         }
-        std::string body = command == "ad-get"
-                               ? AdGetAnswer(RootUrl(), options.creatives, options.adCount)
-                               : CommandOkAnswer(command);
-        if (command == "ad-get") body = SpoilAdGet(std::move(body), command);
-        Respond(req, res, RouteKind::Api, command, Json(200, body), std::move(extra));
+        std::string answer = command == "ad-get"
+                                 ? AdGetAnswer(RootUrl(), options.creatives, options.adCount)
+                                 : CommandOkAnswer(command);
+        if (command == "ad-get") answer = SpoilAdGet(std::move(answer), command);
+        Respond(req, res, RouteKind::Api, command, Json(200, answer), std::move(extra));
+    }
+
+    // The whole body under the one size limit, whatever its content type (the library's own
+    // reading would cap form-encoded bodies lower). Empty when the body was refused.
+    static std::optional<std::string> ReadBody(const httplib::Request& req, httplib::Response& res,
+                                               const httplib::ContentReader& reader) {
+        std::string body;
+        bool tooLarge = false;
+        auto append = [&](const char* data, size_t n) {
+            tooLarge = body.size() + n > kMaxBodyBytes;
+            if (!tooLarge) body.append(data, n);
+            return !tooLarge;
+        };
+        const bool read =
+            req.is_multipart_form_data()
+                ? reader([](const httplib::MultipartFormData&) { return true; }, append)
+                : reader(append);
+        if (read) return body;
+        if (tooLarge) res.status = 413;
+        if (res.status < 400) res.status = 400;
+        return std::nullopt;
     }
 
     // The ads-info faults change what "ad-get" lists, not how it is sent.
@@ -411,13 +399,12 @@ struct HouseAdServer::Impl {
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
             setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         });
-        server.set_payload_max_length(kMaxRecordBytes);
-        // An idle kept-alive connection holds one worker until this time-out, and Stop waits for
-        // the workers: one second keeps reuse for a burst of requests without a long stop.
-        server.set_keep_alive_timeout(1);
+        server.set_payload_max_length(kMaxBodyBytes);
+        server.SetRefusalLogger([this](const std::string& remote) { LogBusyClient(remote); });
         server.set_logger([this](const auto& req, const auto& res) { LogRefused(req, res); });
         server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
-                    [this](const auto& req, auto& res) { HandlePost(req, res); });
+                    [this](const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& reader) { HandlePost(req, res, reader); });
         server.Get("/json/?", [this](const auto& req, auto& res) {
             Respond(
                 req, res, RouteKind::Ip, "",
@@ -434,11 +421,19 @@ struct HouseAdServer::Impl {
                          InstallPage(std::atoi(req.matches[1].str().c_str()))),
                      "text/html"});
         });
-        auto notFound = [this](const httplib::Request& req, httplib::Response& res) {
+        server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            Respond(req, res, RouteKind::Other, "", Json(404, ErrorAnswer(404, "not found")));
+        });
+        // Bodies sent elsewhere are read (under the same limit) and dropped.
+        auto notFound = [this](const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
+            if (!ReadBody(req, res, reader)) return;
             Respond(req, res, RouteKind::Other, "", Json(404, ErrorAnswer(404, "not found")));
         };
-        server.Get(".*", notFound);
         server.Post(".*", notFound);
+        server.Put(".*", notFound);
+        server.Patch(".*", notFound);
+        server.Delete(".*", notFound);
     }
 };
 

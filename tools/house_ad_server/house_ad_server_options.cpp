@@ -52,6 +52,14 @@ const std::map<std::string, IntOption>& IntOptions() {
          {0, 999, [](auto& o, long long v) { o.faults.answerCode = static_cast<int>(v); }}},
         {"--request-log-max-bytes",
          {1024, 1LL << 40, [](auto& o, long long v) { o.requestLogMaxBytes = v; }}},
+        {"--header-timeout-ms",
+         {100, 600000,
+          [](auto& o, long long v) { o.limits.headerTimeoutMs = static_cast<int>(v); }}},
+        {"--body-timeout-ms",
+         {100, 600000, [](auto& o, long long v) { o.limits.bodyTimeoutMs = static_cast<int>(v); }}},
+        {"--max-connections-per-client",
+         {1, 10000,
+          [](auto& o, long long v) { o.limits.maxConnectionsPerClient = static_cast<int>(v); }}},
         {"--slow-interval-ms",
          {1, 60000, [](auto& o, long long v) { o.faults.slowIntervalMs = static_cast<int>(v); }}},
     };
@@ -177,6 +185,12 @@ std::string HouseAdServerHelp() {
            "  --media-dir DIR       folder of the sample media (default: the built ones)\n"
            "  --country-code CC     countryCode answered by GET /json/ (default US)\n"
            "  --region R            region answered by GET /json/ (default CA)\n"
+           "  --header-timeout-ms N request line and headers must arrive within N ms\n"
+           "                        (default 10000)\n"
+           "  --body-timeout-ms N   a body must arrive within N ms after its headers\n"
+           "                        (default 30000)\n"
+           "  --max-connections-per-client N  open connections one address may hold;\n"
+           "                        more are answered 429 (default 16)\n"
            "  --fault NAME          simulate a fault, may be repeated:\n"
            "                          delay      answer after --delay-ms (default 3000)\n"
            "                          status     answer with HTTP --status (default 500)\n"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/house_ad_server/connection_limits.h"
+
 namespace Tools {
 
 /// Faults the server can be told to simulate.
@@ -54,6 +56,7 @@ struct HouseAdServerOptions {
     std::string countryCode = "US";  // answered by the IP lookup
     std::string region = "CA";       //
     FaultSettings faults;            // faults switched on at start
+    ConnectionLimits limits;         // read deadlines and connections per client
 };
 
 /// Outcome of reading the command line.

@@ -1,0 +1,103 @@
+#include "tools/house_ad_server/post_request.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <set>
+
+#include "tools/house_ad_server/secret_redaction.h"
+
+namespace Tools {
+namespace {
+
+using nlohmann::json;
+
+const std::set<std::string> kCommands = {"token", "ad-get", "ad-impression", "ad-count",
+                                         "ad-click"};
+// A user record larger than this is logged by its device id and size only.
+constexpr size_t kMaxLoggedRecordBytes = 4 * 1024;
+
+// Compares without an early exit, so the time taken does not tell how much of a key matched.
+bool SameKey(const std::string& given, const std::string& expected) {
+    if (expected.empty()) return false;
+    unsigned char diff = given.size() == expected.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i) {
+        diff |= static_cast<unsigned char>(given[i] ^ expected[i % expected.size()]);
+    }
+    return diff == 0;
+}
+
+// A query value as an HTML form decodes it: '+' is a space, then %XX escapes.
+std::string FormDecode(std::string value) {
+    std::replace(value.begin(), value.end(), '+', ' ');
+    return PercentDecode(value);
+}
+
+std::string TextField(const json& record, const char* key) {
+    const auto found = record.find(key);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+}  // namespace
+
+std::string MaskSecret(const std::string& secret) {
+    if (secret.empty()) return secret;
+    if (secret.size() <= 8) return "****";
+    return "****" + secret.substr(secret.size() - 4);
+}
+
+std::optional<std::string> RawQueryValue(const std::string& target, const std::string& name) {
+    const size_t query = target.find('?');
+    if (query == std::string::npos) return std::nullopt;
+    size_t at = query + 1;
+    while (at <= target.size()) {
+        const size_t end = std::min(target.find('&', at), target.size());
+        const std::string pair = target.substr(at, end - at);
+        if (pair == name) return std::string();
+        if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+PostCheck CheckPost(const std::string& command, const std::string& target, const std::string& body,
+                    const std::string& apiKey) {
+    PostCheck check;
+    check.bodyBytes = body.size();
+    if (kCommands.count(command) == 0) {
+        check.status = 404;
+        check.message = "unknown command";
+        return check;
+    }
+    // Clients put the key into the URL without escaping, so a key holding '+' or '%' only
+    // matches in its undecoded form; a client that escapes it matches decoded.
+    const auto raw = RawQueryValue(target, "access_token");
+    const bool keyOk = raw && (SameKey(*raw, apiKey) || SameKey(FormDecode(*raw), apiKey));
+    check.keyState = !raw ? "missing" : keyOk ? "ok" : "wrong";
+    if (!keyOk) {
+        check.status = 401;
+        check.message = "invalid access token";
+        return check;
+    }
+    const json record = json::parse(body, nullptr, false);
+    if (!record.is_object() || !record.contains("device_id") || !record["device_id"].is_string()) {
+        check.status = 400;
+        check.message = "body is not a JSON user record";
+        return check;
+    }
+    check.deviceId = record["device_id"].get<std::string>();
+    check.countryCode = TextField(record, "country_code");
+    check.fbToken = TextField(record, "fb_token");
+    if (body.size() > kMaxLoggedRecordBytes) {
+        check.loggedRecord = json{{"device_id", check.deviceId}, {"bytes", body.size()}}.dump();
+        return check;
+    }
+    json shown = record;
+    if (shown.contains("fb_token") && shown["fb_token"].is_string()) {
+        shown["fb_token"] = MaskSecret(check.fbToken);
+    }
+    check.loggedRecord = shown.dump(-1, ' ', false, json::error_handler_t::replace);
+    return check;
+}
+
+}  // namespace Tools
