@@ -78,10 +78,20 @@ public:
     }
 
     // Whether another request's first byte arrives within the keep-alive time-out.
+    // Empty lines before a request line are skipped, as HTTP allows: the line ending left
+    // after a request the library refused is not a request of its own.
     bool WaitForRequest() {
-        if (m_begin < m_end || (m_ssl != nullptr && SSL_pending(m_ssl) > 0)) return true;
-        const auto until = Clock::now() + std::chrono::milliseconds(m_limits.keepAliveTimeoutMs);
-        return WaitFor(POLLIN, until);
+        m_deadline = Clock::now() + std::chrono::milliseconds(m_limits.keepAliveTimeoutMs);
+        for (;;) {
+            while (m_begin < m_end && (m_buffer[m_begin] == '\r' || m_buffer[m_begin] == '\n')) {
+                ++m_begin;
+            }
+            if (m_begin < m_end) return true;
+            const ssize_t got = Receive(m_buffer, sizeof m_buffer);
+            if (got <= 0) return false;
+            m_begin = 0;
+            m_end = static_cast<size_t>(got);
+        }
     }
 
     bool Handshake() {

@@ -221,7 +221,8 @@ TEST_F(HouseAdServerHostileTest, OneBodyLimitHoldsForEveryContentType) {
         ASSERT_TRUE(elsewhere);
         EXPECT_EQ(elsewhere->status, c.status == 413 ? 413 : 404);
     }
-    // A chunked body has no length to check up front: it is cut off at the limit as it comes.
+    // A chunked body has no length to check up front: it is cut off at the limit as it comes,
+    // so the sender, still sending, may see the connection close before it reads the 413.
     auto chunked = Client().Post(
         path,
         [](size_t offset, httplib::DataSink& sink) {
@@ -233,8 +234,7 @@ TEST_F(HouseAdServerHostileTest, OneBodyLimitHoldsForEveryContentType) {
             return sink.write(piece.data(), piece.size());
         },
         "application/json");
-    ASSERT_TRUE(chunked);
-    EXPECT_EQ(chunked->status, 413);
+    EXPECT_TRUE(!chunked || chunked->status == 413) << chunked->status;
     EXPECT_EQ(m_server->CommandCount("token"), 0);
 }
 
