@@ -319,6 +319,7 @@ int RunApp(const std::vector<std::string>& args) {
     backendOptions.fullscreen = options->fullscreen;
     backendOptions.mute = options->mute || options->headless;
     backendOptions.icon = ContentFolder() / "window_icon.png";
+    backendOptions.renderer = options->renderer;
     std::unique_ptr<Backend> backend = CreateBackend(backendOptions, &error);
     if (!backend) {
         std::fprintf(stderr, "shape-puzzle: cannot start: %s\n", error.c_str());

@@ -78,6 +78,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
             }
             options.width = size->width;
             options.height = size->height;
+        } else if (arg == "--renderer") {
+            if (!value(&v)) return std::nullopt;
+            const auto renderer = Engine::BackendOptions::ParseRenderer(v);
+            if (!renderer) {
+                *error = "--renderer wants auto, engine or sdl, not '" + v + "'";
+                return std::nullopt;
+            }
+            options.renderer = *renderer;
         } else if (arg == "--seed") {
             if (!value(&v)) return std::nullopt;
             std::uint32_t seed = 0;
@@ -140,6 +148,9 @@ std::string AppUsage() {
            "  --size WxH           window or offscreen size in pixels (default 1920x1080)\n"
            "  --fullscreen         start fullscreen (F11 toggles)\n"
            "  --mute               no sound\n"
+           "  --renderer WHO       who draws the window: engine (its own software renderer),\n"
+           "                       sdl (SDL's renderer) or auto (the default: the engine where\n"
+           "                       SDL's renderer runs on the CPU, such as llvmpipe)\n"
            "  --seed N             seed the random numbers (repeatable runs)\n"
            "  --safe-area L,T,R,B  simulate screen insets (notches) in pixels\n"
            "  --offline            behave as if there were no network\n"

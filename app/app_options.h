@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/backend.h"
 #include "engine/core/math.h"
 
 namespace ShapePuzzle {
@@ -26,6 +27,8 @@ struct AppOptions {
     bool online = false;
     // Prints every log line on the terminal, not only warnings and errors.
     bool verbose = false;
+    // Who draws a window's frames (the engine's software renderer or SDL's).
+    Engine::WindowRenderer renderer = Engine::WindowRenderer::Auto;
     int width = 1920;
     int height = 1080;
     std::optional<std::uint32_t> seed;

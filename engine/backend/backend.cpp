@@ -1,7 +1,7 @@
 // Backend factory: the window or the headless backend from the app's options.
 //
 // Implemented features:
-//  [x] --headless (software surface), --size WxH, --fullscreen, --mute.
+//  [x] --headless (software frame), --size WxH, --fullscreen, --mute, --renderer.
 //  [x] Installs the devices into MediaServices and hooks the media step into the frame.
 //  [x] Screenshots of the current frame as PNG (written through a temporary file).
 // Limitations:
@@ -37,6 +37,13 @@ std::optional<PixelSize> BackendOptions::ParseSize(std::string_view text) {
     const auto h = ParseSide(text.substr(x + 1));
     if (!w || !h) return std::nullopt;
     return PixelSize{*w, *h};
+}
+
+std::optional<WindowRenderer> BackendOptions::ParseRenderer(std::string_view text) {
+    if (text == "auto") return WindowRenderer::Auto;
+    if (text == "engine") return WindowRenderer::Engine;
+    if (text == "sdl") return WindowRenderer::Sdl;
+    return std::nullopt;
 }
 
 void Backend::InstallMediaServices() {

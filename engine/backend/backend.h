@@ -17,6 +17,13 @@
 
 namespace Engine {
 
+/// Who draws a window's frames.
+enum class WindowRenderer {
+    Auto,    // the engine where SDL's renderer is a software one (llvmpipe, SDL's own), else SDL
+    Engine,  // the engine's software renderer, shown through one streaming texture
+    Sdl,     // SDL's renderer, whatever it is
+};
+
 struct BackendOptions {
     bool headless = false;  // offscreen software surface instead of a window
     int width = 1920;       // window or surface size in pixels
@@ -25,6 +32,10 @@ struct BackendOptions {
     bool mute = false;        // silent audio device instead of the sound card
     std::string title = "Shape Puzzle";
     std::filesystem::path icon;  // window only: a PNG shown as the window's icon (none if empty)
+    WindowRenderer renderer = WindowRenderer::Auto;  // window only
+
+    /// Parses "auto", "engine" or "sdl"; empty otherwise.
+    static std::optional<WindowRenderer> ParseRenderer(std::string_view text);
 
     /// Parses "WxH" (e.g. "1280x720"); empty when malformed or out of 16..16384.
     static std::optional<PixelSize> ParseSize(std::string_view text);

@@ -4,6 +4,7 @@
 // Thread safety: main thread only.
 
 #include <optional>
+#include <utility>
 
 #include "engine/core/math.h"
 #include "engine/media/image.h"
@@ -40,6 +41,15 @@ public:
     virtual int CachedTextureCount() const = 0;
     /// Frees cached copies of textures that were not drawn in the last `frames` frames.
     virtual void TrimTextureCache(int frames) = 0;
+
+    /// Notes that the frame last shown is gone from the screen (a window was uncovered), so
+    /// the next one must be drawn even if nothing in it changed.
+    void MarkFrameLost() { m_frameLost = true; }
+    /// Whether the frame was lost since the last call (and forgets it).
+    bool TakeFrameLost() { return std::exchange(m_frameLost, false); }
+
+private:
+    bool m_frameLost = true;  // a new device shows nothing yet
 };
 
 }  // namespace Engine

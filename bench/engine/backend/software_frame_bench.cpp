@@ -1,4 +1,4 @@
-// 1920x1080 frames in the headless software renderer. BM_SoftwareFrame is the heavy case: a
+// 1920x1080 frames in the engine's software renderer (the headless backend's). BM_SoftwareFrame is the heavy case: a
 // background, 299 sprites of 90 to 170 pixels (a tenth of them turned, all alpha-blended, drawn
 // scaled, about 2.4 screens of overdraw) and 20 texts. Texts are rasterised once, as the UI
 // caches them; BM_SoftwareFrameRasterisingTexts measures the worst case of all 20 changing.
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/backend/headless/headless_backend.h"
-#include "engine/backend/sdl/argb_blit.h"
-#include "engine/backend/sdl/sdl_render_device.h"
+#include "engine/backend/software/argb_blit.h"
+#include "engine/backend/software/software_render_device.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/texture.h"
 
@@ -236,12 +236,7 @@ BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
 // The heavy frame with every blit on the calling thread (no helper thread sharing the rows).
 void BM_SoftwareFrameOneThread(benchmark::State& state) {
     Scene scene;
-    auto* device = dynamic_cast<SdlRenderDevice*>(&scene.backend.Render());
-    if (!device) {
-        state.SkipWithError("the headless backend has no software render device");
-        return;
-    }
-    device->SetDrawThreads(1);
+    scene.backend.Software().SetDrawThreads(1);
     const IsaScope isa(state);
     scene.Settle();
     for (auto _ : state) scene.DrawFrame();
@@ -307,12 +302,7 @@ BENCHMARK(BM_SdlSoftwareRendererFrameEverySpriteScaling)->Unit(benchmark::kMilli
 // The every-sprite-scaling frame with every blit on one thread.
 void BM_SoftwareFrameEverySpriteScalingOneThread(benchmark::State& state) {
     Scene scene;
-    auto* device = dynamic_cast<SdlRenderDevice*>(&scene.backend.Render());
-    if (!device) {
-        state.SkipWithError("the headless backend has no software render device");
-        return;
-    }
-    device->SetDrawThreads(1);
+    scene.backend.Software().SetDrawThreads(1);
     const IsaScope isa(state);
     scene.Settle();
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #pragma once
-// The offscreen twin of the window backend: the same SDL renderer code drawing into a software
-// surface of a fixed size (1920x1080 by default), silent audio, FFmpeg video. No display needed.
+// The offscreen twin of the window backend: the engine's software renderer drawing into a frame
+// buffer of a fixed size (1920x1080 by default), silent audio, FFmpeg video. No display needed.
 // Time is the engine core's virtual clock; input comes from tests or scripts via InputQueue.
 // Thread safety: main thread only.
 
@@ -8,12 +8,9 @@
 
 #include "engine/backend/backend.h"
 
-struct SDL_Surface;
-struct SDL_Renderer;
-
 namespace Engine {
 
-class SdlRenderDevice;
+class SoftwareRenderDevice;
 class SdlTextRasterizer;
 class SilentAudioDevice;
 
@@ -33,14 +30,13 @@ public:
     VideoDecoderFactory VideoDecoders() const override;
     std::string LastError() const override { return m_error; }
 
+    /// The software render device, for tests and benchmarks that look into it.
+    SoftwareRenderDevice& Software() { return *m_render; }
     /// The silent audio device, for tests that inspect voices.
     SilentAudioDevice& Silent() { return *m_audio; }
 
 private:
-    SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    bool m_videoStarted = false;
-    std::unique_ptr<SdlRenderDevice> m_render;
+    std::unique_ptr<SoftwareRenderDevice> m_render;
     std::unique_ptr<SdlTextRasterizer> m_text;
     std::unique_ptr<SilentAudioDevice> m_audio;
     std::string m_error;

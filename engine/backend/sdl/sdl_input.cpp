@@ -115,6 +115,8 @@ SdlInput::Action SdlInput::Translate(const SDL_Event& event, PixelSize drawable,
                                     static_cast<float>(drawable.height)};
                 out.push_back(e);
             }
+            // The window's picture was damaged (uncovered, restored): show the frame again.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) return Action::Redraw;
             break;
         default:
             break;

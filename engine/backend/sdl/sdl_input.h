@@ -16,7 +16,7 @@ namespace Engine {
 class SdlInput {
 public:
     /// What the backend itself must do for an event, beyond the input events.
-    enum class Action { None, ToggleFullscreen };
+    enum class Action { None, ToggleFullscreen, Redraw };
 
     /// Appends the input events for one SDL event. `drawable` is the drawable size in pixels and
     /// `dpiScale` the drawable pixels per window point (mouse positions are in points).

@@ -4,7 +4,10 @@
 //  [x] Resizable, HiDPI-aware window (drawable size in pixels, scale = pixels per point).
 //  [x] F11 toggles desktop fullscreen; --fullscreen starts in it.
 //  [x] The window's icon from a PNG file (BackendOptions::icon).
-//  [x] Accelerated renderer with vsync, falling back to SDL's software renderer.
+//  [x] Accelerated renderer with vsync, falling back to SDL's software renderer. Where SDL's
+//      renderer is a software one (SDL's own, or OpenGL on llvmpipe, softpipe or swrast) the
+//      engine's software renderer draws the frames and SDL only shows them (faster, a fraction
+//      of the CPU); --renderer picks either by hand.
 //  [x] Mouse, touch (first finger is the primary pointer), Escape/AC_BACK as Back, window close,
 //      resize, all into InputQueue.
 //  [x] SDL_mixer audio, opened on a worker thread while the game starts (DeferredAudioDevice);
@@ -17,9 +20,14 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <cstring>
+#include <string_view>
+
 #include "engine/backend/ffmpeg/ffmpeg_video_decoder.h"
 #include "engine/backend/sdl/deferred_audio_device.h"
 #include "engine/backend/sdl/sdl_render_device.h"
+#include "engine/backend/sdl/sdl_software_window_device.h"
 #include "engine/backend/sdl/sdl_text_rasterizer.h"
 #include "engine/core/log.h"
 #include "engine/media/image.h"
@@ -49,6 +57,47 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
 std::unique_ptr<AudioDevice> OpenAudio(bool mute) {
     if (mute) return std::make_unique<SilentAudioDevice>();
     return std::make_unique<DeferredAudioDevice>();
+}
+
+// The OpenGL driver's own name for itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), when SDL's
+// renderer is OpenGL with its context current; empty otherwise.
+std::string GlRendererName(const SDL_RendererInfo& info) {
+    if (std::string_view(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether SDL's renderer draws on the CPU: SDL's own software renderer, or a GL driver that is
+// Mesa's software rasteriser.
+bool IsSoftwareRenderer(SDL_Renderer* renderer, std::string* description) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    const std::string gl = GlRendererName(info);
+    *description = std::string("'") + info.name + "'" + (gl.empty() ? "" : " on " + gl);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) {
+        return true;
+    }
+    constexpr std::array<std::string_view, 5> kSoftwareGl = {
+        "llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"};
+    for (std::string_view name : kSoftwareGl) {
+        if (gl.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool DrawWithEngine(WindowRenderer choice, bool softwareRenderer) {
+    switch (choice) {
+        case WindowRenderer::Engine:
+            return true;
+        case WindowRenderer::Sdl:
+            return false;
+        case WindowRenderer::Auto:
+            return softwareRenderer;
+    }
+    return softwareRenderer;
 }
 
 }  // namespace
@@ -86,7 +135,16 @@ bool SdlWindowBackend::Init(const BackendOptions& options) {
         Shutdown();
         return false;
     }
-    m_render = std::make_unique<SdlRenderDevice>(m_renderer, m_window);
+    std::string description;
+    const bool software = IsSoftwareRenderer(m_renderer, &description);
+    m_drawsWithEngine = DrawWithEngine(options.renderer, software);
+    if (m_drawsWithEngine) {
+        m_render = std::make_unique<SdlSoftwareWindowDevice>(m_renderer, m_window);
+    } else {
+        m_render = std::make_unique<SdlRenderDevice>(m_renderer, m_window);
+    }
+    Log::Info("RENDER: SDL's renderer is " + description + "; frames drawn by " +
+              (m_drawsWithEngine ? "the engine's software renderer" : "SDL's renderer"));
     m_text = std::make_unique<SdlTextRasterizer>();
     m_audio = OpenAudio(options.mute);
     return true;
@@ -96,6 +154,7 @@ void SdlWindowBackend::Shutdown() {
     m_audio.reset();
     m_text.reset();
     m_render.reset();
+    m_drawsWithEngine = false;
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     m_renderer = nullptr;
     if (m_window) SDL_DestroyWindow(m_window);
@@ -114,6 +173,7 @@ void SdlWindowBackend::ProcessEvents() {
         const auto action =
             m_input.Translate(event, m_render->ScreenSize(), m_render->DpiScale(), events);
         if (action == SdlInput::Action::ToggleFullscreen) ToggleFullscreen();
+        if (action == SdlInput::Action::Redraw) m_render->MarkFrameLost();
     }
     for (const InputEvent& e : events) InputQueue::Push(e);
 }

@@ -13,7 +13,6 @@ struct SDL_Renderer;
 
 namespace Engine {
 
-class SdlRenderDevice;
 class SdlTextRasterizer;
 
 class SdlWindowBackend final : public Backend {
@@ -36,12 +35,17 @@ public:
     void ToggleFullscreen();
     /// Whether the window is fullscreen.
     bool IsFullscreen() const;
+    /// Whether the engine's software renderer draws the frames (else SDL's renderer does).
+    bool DrawsWithEngine() const { return m_drawsWithEngine; }
+    /// The SDL window (null before Init).
+    SDL_Window* Window() const { return m_window; }
 
 private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     bool m_videoStarted = false;
-    std::unique_ptr<SdlRenderDevice> m_render;
+    std::unique_ptr<RenderDevice> m_render;
+    bool m_drawsWithEngine = false;
     std::unique_ptr<SdlTextRasterizer> m_text;
     std::unique_ptr<AudioDevice> m_audio;
     SdlInput m_input;

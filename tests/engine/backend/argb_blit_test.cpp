@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/argb_blit.h"
+#include "engine/backend/software/argb_blit.h"
 
 #include <gtest/gtest.h>
 

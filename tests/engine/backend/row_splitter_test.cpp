@@ -1,5 +1,5 @@
 // Row sharing between the render thread and the helper thread.
-#include "engine/backend/sdl/row_splitter.h"
+#include "engine/backend/software/row_splitter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "engine/core/input_queue.h"
@@ -136,6 +137,95 @@ TEST(SdlWindowBackend, MuteGivesTheSilentDeviceAndServicesAreInstalled) {
     MediaServices::Reset();
 }
 
+// A frame of opaque and blended, upright, scaled and turned sprites over solid boxes.
+struct BusyFrame {
+    std::shared_ptr<Texture> pattern = Texture::FromPixels(
+        2, 2, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 200, 0, 0, 255, 120, 255, 255,
+                                        255, 255});
+    DrawList list;
+    BusyFrame() {
+        list.AddSolidRect({0, 0, 96, 64}, Color(0.2f, 0.3f, 0.4f));
+        list.AddSolidRect({10, 5, 40, 30}, Color(1, 0.5f, 0, 0.5f));
+        list.AddTexturedRect(pattern.get(), {4, 4, 2, 2});
+        list.AddTexturedRect(pattern.get(), {30, 10, 50, 40}, Color(1, 1, 1, 0.8f));
+        DrawCommand turned;
+        turned.texture = pattern.get();
+        turned.corners = {Vector2{60, 30}, Vector2{80, 40}, Vector2{70, 60}, Vector2{50, 50}};
+        list.Add(turned);
+    }
+};
+
+struct WindowFrame {
+    bool engine = false;   // the engine drew it
+    Image frame;           // the device's read-back
+    Image shown;           // what SDL's renderer holds after presenting
+};
+
+std::optional<WindowFrame> DrawInWindow(WindowRenderer renderer, const DrawList& list) {
+    BackendOptions options;
+    options.width = 96;
+    options.height = 64;
+    options.mute = true;
+    options.renderer = renderer;
+    auto backend = CreateBackend(options);
+    if (!backend) return std::nullopt;
+    auto& window = dynamic_cast<SdlWindowBackend&>(*backend);
+    WindowFrame result;
+    result.engine = window.DrawsWithEngine();
+    RenderDevice& render = backend->Render();
+    render.BeginFrame(Color::Black());
+    render.Submit(list);
+    const auto beforePresent = render.ReadPixels();
+    render.EndFrame();
+    if (!beforePresent) return std::nullopt;
+    result.frame = *beforePresent;
+    // SDL's software renderer reads its window surface back, where the frame was presented.
+    result.shown = result.frame;
+    if (SDL_RenderReadPixels(SDL_GetRenderer(window.Window()), nullptr, SDL_PIXELFORMAT_RGBA32,
+                             result.shown.pixels.data(), result.shown.width * 4) != 0) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+// SDL's dummy driver has only SDL's software renderer, so by default the engine draws; its
+// frame is the headless backend's, byte for byte, and what SDL shows in the window is that
+// frame. SDL's own renderer, when asked for, draws the same picture within its rounding.
+TEST(SdlWindowBackend, WithoutAGpuTheEngineDrawsTheHeadlessFramesPixels) {
+    const BusyFrame busy;
+    BackendOptions headlessOptions;
+    headlessOptions.headless = true;
+    headlessOptions.width = 96;
+    headlessOptions.height = 64;
+    auto headless = CreateBackend(headlessOptions);
+    ASSERT_TRUE(headless);
+    headless->Render().BeginFrame(Color::Black());
+    headless->Render().Submit(busy.list);
+    headless->Render().EndFrame();
+    const auto expected = headless->Render().ReadPixels();
+    ASSERT_TRUE(expected);
+
+    for (WindowRenderer choice : {WindowRenderer::Auto, WindowRenderer::Engine}) {
+        LogCapture log;
+        const auto window = DrawInWindow(choice, busy.list);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->engine);
+        EXPECT_TRUE(log.Contains("frames drawn by the engine's software renderer"));
+        EXPECT_EQ(window->frame.pixels, expected->pixels);
+        EXPECT_EQ(window->shown.pixels, expected->pixels) << "the window shows another picture";
+    }
+    const auto bySdl = DrawInWindow(WindowRenderer::Sdl, busy.list);
+    ASSERT_TRUE(bySdl);
+    EXPECT_FALSE(bySdl->engine);
+    ASSERT_EQ(bySdl->frame.pixels.size(), expected->pixels.size());
+    double difference = 0;
+    for (std::size_t i = 0; i < expected->pixels.size(); ++i) {
+        difference += std::abs(bySdl->frame.pixels[i] - expected->pixels[i]);
+    }
+    EXPECT_LT(difference / static_cast<double>(expected->pixels.size()), 8.0)
+        << "SDL's renderer draws another picture";
+}
+
 TEST(BackendOptions, ParsesSizes) {
     EXPECT_EQ(BackendOptions::ParseSize("1280x720"), (PixelSize{1280, 720}));
     EXPECT_EQ(BackendOptions::ParseSize("640X480"), (PixelSize{640, 480}));
@@ -143,6 +233,14 @@ TEST(BackendOptions, ParsesSizes) {
                             "12a0x720", "1280x720x3"}) {
         EXPECT_FALSE(BackendOptions::ParseSize(bad)) << bad;
     }
+}
+
+TEST(BackendOptions, ParsesRenderers) {
+    EXPECT_EQ(BackendOptions::ParseRenderer("auto"), WindowRenderer::Auto);
+    EXPECT_EQ(BackendOptions::ParseRenderer("engine"), WindowRenderer::Engine);
+    EXPECT_EQ(BackendOptions::ParseRenderer("sdl"), WindowRenderer::Sdl);
+    EXPECT_FALSE(BackendOptions::ParseRenderer("gpu"));
+    EXPECT_FALSE(BackendOptions::ParseRenderer(""));
 }
 
 TEST(HeadlessBackend, FactoryMakesTheDefaultSizeSurface) {

@@ -1,6 +1,6 @@
 #pragma once
-// Straight-alpha "over" blending of 32-bit ARGB pixel rows with a colour multiplier, for drawing
-// directly into the headless surface. Gives SDL's BLEND result with colour and alpha modulation:
+// Straight-alpha "over" blending of 32-bit ARGB pixel rows with a colour multiplier, for the
+// software render device. Gives SDL's BLEND result with colour and alpha modulation:
 // s' = src * modulate, rgb = s'.rgb * s'.a + dst * (1 - s'.a), alpha = s'.a + dst.a * (1 - s'.a).
 // Thread safety: pure functions, any thread; UseIsa only while nothing draws.
 
@@ -71,6 +71,9 @@ public:
         float alpha0 = 0, alphaX = 0, alphaY = 0;
         float beta0 = 0, betaX = 0, betaY = 0;
         float originU = 0, originV = 0, acrossU = 0, acrossV = 0, downU = 0, downV = 0;
+        /// Only the half where alpha + beta < 1: the triangle at the origin corner (a quad that
+        /// is no parallelogram is drawn as two of them).
+        bool triangle = false;
     };
     /// Converts straight-alpha pixels to premultiplied ones (what Transformed samples).
     static void Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count);

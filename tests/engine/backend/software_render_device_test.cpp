@@ -1,5 +1,5 @@
-// Draws through the headless backend (SDL software renderer on a surface) and checks pixels.
-#include "engine/backend/sdl/sdl_render_device.h"
+// Draws through the headless backend (the engine's software renderer) and checks pixels.
+#include "engine/backend/software/software_render_device.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace {
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-class SdlRenderDeviceTest : public ::testing::Test {
+class SoftwareRenderDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         BackendOptions options;
@@ -89,12 +89,12 @@ std::array<Vector2, 4> RotatedSquare(Vector2 c, float h, float degrees) {
     return out;
 }
 
-TEST_F(SdlRenderDeviceTest, ReportsItsFixedSize) {
+TEST_F(SoftwareRenderDeviceTest, ReportsItsFixedSize) {
     EXPECT_EQ(backend.Render().ScreenSize(), (PixelSize{kW, kH}));
     EXPECT_FLOAT_EQ(backend.Render().DpiScale(), 1.0f);
 }
 
-TEST_F(SdlRenderDeviceTest, SolidQuadFillsItsRectWithYUp) {
+TEST_F(SoftwareRenderDeviceTest, SolidQuadFillsItsRectWithYUp) {
     DrawList list;
     list.AddSolidRect({10, 5, 20, 10}, Color(1, 0, 0));
     const Image frame = RenderFrame(list);
@@ -109,7 +109,7 @@ TEST_F(SdlRenderDeviceTest, SolidQuadFillsItsRectWithYUp) {
 // The headless device fills the frame's clear and solid rectangles itself; they must be the
 // pixels SDL's software renderer fills for the same rectangles: fractional corners, any alpha
 // (blended below 255), clip boxes, boxes partly off the frame, drawn over each other.
-TEST_F(SdlRenderDeviceTest, ClearAndSolidRectsGiveSdlsOwnPixels) {
+TEST_F(SoftwareRenderDeviceTest, ClearAndSolidRectsGiveSdlsOwnPixels) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_TRUE(surface);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
@@ -158,7 +158,7 @@ TEST_F(SdlRenderDeviceTest, ClearAndSolidRectsGiveSdlsOwnPixels) {
     EXPECT_EQ(differing, 0u);
 }
 
-TEST_F(SdlRenderDeviceTest, TexturedQuadKeepsTheTexturesTopUp) {
+TEST_F(SoftwareRenderDeviceTest, TexturedQuadKeepsTheTexturesTopUp) {
     auto texture = FourColours();
     DrawList list;
     list.AddTexturedRect(texture.get(), {16, 8, 32, 32});
@@ -169,7 +169,7 @@ TEST_F(SdlRenderDeviceTest, TexturedQuadKeepsTheTexturesTopUp) {
     ExpectColour(At(frame, 44, 12), Color(1, 1, 1), "bottom-right");
 }
 
-TEST_F(SdlRenderDeviceTest, RotatedTexturedQuadTurnsItsTexels) {
+TEST_F(SoftwareRenderDeviceTest, RotatedTexturedQuadTurnsItsTexels) {
     auto texture = FourColours();
     DrawCommand command;
     command.texture = texture.get();
@@ -184,7 +184,7 @@ TEST_F(SdlRenderDeviceTest, RotatedTexturedQuadTurnsItsTexels) {
     ExpectColour(At(frame, 40, 16), Color(0, 0, 1), "blue at bottom-right");
 }
 
-TEST_F(SdlRenderDeviceTest, QuadRotated45DegreesLeavesItsBoundingBoxCorners) {
+TEST_F(SoftwareRenderDeviceTest, QuadRotated45DegreesLeavesItsBoundingBoxCorners) {
     DrawCommand command;
     command.corners = RotatedSquare({32, 24}, 12, 45);
     command.color = Color(0, 1, 0);
@@ -197,7 +197,7 @@ TEST_F(SdlRenderDeviceTest, QuadRotated45DegreesLeavesItsBoundingBoxCorners) {
     ExpectColour(At(frame, 20, 12), Color::Black(), "other corner");
 }
 
-TEST_F(SdlRenderDeviceTest, TexturedQuadTurnedByAnyAngleKeepsItsTexelsInPlace) {
+TEST_F(SoftwareRenderDeviceTest, TexturedQuadTurnedByAnyAngleKeepsItsTexelsInPlace) {
     auto texture = FourColours();
     DrawCommand command;
     command.texture = texture.get();
@@ -218,7 +218,7 @@ TEST_F(SdlRenderDeviceTest, TexturedQuadTurnedByAnyAngleKeepsItsTexelsInPlace) {
     ExpectColour(At(frame, 32 + 15, 24 + 15), Color::Black(), "corner left by the turn");
 }
 
-TEST_F(SdlRenderDeviceTest, MirroredQuadSwapsTheTexturesSides) {
+TEST_F(SoftwareRenderDeviceTest, MirroredQuadSwapsTheTexturesSides) {
     // A sprite scaled by -1 horizontally: its corners come right to left.
     auto texture = FourColours();
     DrawCommand command;
@@ -232,8 +232,7 @@ TEST_F(SdlRenderDeviceTest, MirroredQuadSwapsTheTexturesSides) {
     ExpectColour(At(frame, 20, 12), Color(1, 1, 1), "white now bottom-left");
 }
 
-TEST_F(SdlRenderDeviceTest, ShearedQuadIsDrawnAsTriangles) {
-    // SDL's software triangles sample textures of a few texels wrongly; sprites are bigger.
+TEST_F(SoftwareRenderDeviceTest, ShearedQuadKeepsItsTexelsInPlace) {
     auto texture = FourColours(32);
     DrawCommand command;
     command.texture = texture.get();
@@ -246,7 +245,7 @@ TEST_F(SdlRenderDeviceTest, ShearedQuadIsDrawnAsTriangles) {
     ExpectColour(At(frame, 12, 36), Color::Black(), "outside the slant");
 }
 
-TEST_F(SdlRenderDeviceTest, BilinearScalingBlendsNeighbourTexelsWithoutDarkEdges) {
+TEST_F(SoftwareRenderDeviceTest, BilinearScalingBlendsNeighbourTexelsWithoutDarkEdges) {
     // Left texel opaque white, right texel transparent black.
     auto texture =
         Texture::FromPixels(2, 1, std::vector<std::uint8_t>{255, 255, 255, 255, 0, 0, 0, 0});
@@ -269,7 +268,7 @@ TEST_F(SdlRenderDeviceTest, BilinearScalingBlendsNeighbourTexelsWithoutDarkEdges
 // sample steps come from a mapping worked out apart in floating point, which may move a sample by
 // one unit of 1/65536 texel: at most 1 level of 255 on a sprite at whole pixels. Sizes that change
 // every frame (a scale tween) make no copies.
-TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles) {
+TEST_F(SoftwareRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles) {
     auto texture = std::make_shared<Texture>(16, 16);
     auto pixels = texture->MutablePixels();
     for (int i = 0; i < 16 * 16; ++i) {
@@ -279,8 +278,7 @@ TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles
         pixels[i * 4 + 3] = static_cast<std::uint8_t>(128 + (i % 16) * 8);
     }
     texture->MarkChanged();
-    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
-    ASSERT_TRUE(device);
+    SoftwareRenderDevice* device = &backend.Software();
     auto listAt = [&](float side, bool clipped) {
         DrawList list;
         DrawCommand command;
@@ -309,7 +307,7 @@ TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles
     // The same sizes once settled: the copy gives the same picture.
     for (int step = 0; step < 8; ++step) {
         const DrawList list = listAt(30.0f + 3 * step, step % 2 == 1);
-        for (int frame = 1; frame < SdlScaledCopies::kFramesBeforeCopy; ++frame) {
+        for (int frame = 1; frame < ScaledCopies::kFramesBeforeCopy; ++frame) {
             RenderFrame(list, background);
             // The copy of the size before stays for one frame after its last use.
             const int kept = step > 0 && frame == 1 ? 1 : 0;
@@ -322,7 +320,7 @@ TEST_F(SdlRenderDeviceTest, ScaledSpriteLooksTheSameBeforeAndAfterItsSizeSettles
     }
 }
 
-TEST_F(SdlRenderDeviceTest, ColourAndAlphaModulateTheTexture) {
+TEST_F(SoftwareRenderDeviceTest, ColourAndAlphaModulateTheTexture) {
     auto white = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     struct Case {
         Color tint;
@@ -341,7 +339,7 @@ TEST_F(SdlRenderDeviceTest, ColourAndAlphaModulateTheTexture) {
     }
 }
 
-TEST_F(SdlRenderDeviceTest, TextureAlphaBlendsOverWhatIsBelow) {
+TEST_F(SoftwareRenderDeviceTest, TextureAlphaBlendsOverWhatIsBelow) {
     auto halfRed = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{255, 0, 0, 128});
     DrawList list;
     list.AddSolidRect({0, 0, kW, kH}, Color(0, 0, 1));
@@ -351,7 +349,7 @@ TEST_F(SdlRenderDeviceTest, TextureAlphaBlendsOverWhatIsBelow) {
     ExpectColour(At(frame, 50, 10), Color(0, 0, 1), "untouched");
 }
 
-TEST_F(SdlRenderDeviceTest, ClipRectLimitsDrawingInScreenSpace) {
+TEST_F(SoftwareRenderDeviceTest, ClipRectLimitsDrawingInScreenSpace) {
     struct Case {
         Rect clip;
         Vector2 inside, outside;
@@ -376,7 +374,7 @@ TEST_F(SdlRenderDeviceTest, ClipRectLimitsDrawingInScreenSpace) {
     }
 }
 
-TEST_F(SdlRenderDeviceTest, ClipRectLimitsTexturedQuadsUprightAndTurned) {
+TEST_F(SoftwareRenderDeviceTest, ClipRectLimitsTexturedQuadsUprightAndTurned) {
     auto texture = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{0, 255, 0, 200});
     for (float degrees : {0.0f, 20.0f}) {
         DrawCommand command;
@@ -394,7 +392,7 @@ TEST_F(SdlRenderDeviceTest, ClipRectLimitsTexturedQuadsUprightAndTurned) {
     }
 }
 
-TEST_F(SdlRenderDeviceTest, EmptyClipDrawsNothingAndLaterQuadsAreUnclipped) {
+TEST_F(SoftwareRenderDeviceTest, EmptyClipDrawsNothingAndLaterQuadsAreUnclipped) {
     DrawCommand clipped;
     clipped.SetRect({0, 0, kW, kH});
     clipped.color = Color(1, 0, 0);
@@ -408,7 +406,7 @@ TEST_F(SdlRenderDeviceTest, EmptyClipDrawsNothingAndLaterQuadsAreUnclipped) {
     ExpectColour(At(frame, 50, 40), Color(0, 1, 0), "after the clip");
 }
 
-TEST_F(SdlRenderDeviceTest, TextureChangesReachTheScreenThroughTheCache) {
+TEST_F(SoftwareRenderDeviceTest, TextureChangesReachTheScreenThroughTheCache) {
     auto texture = Texture::FromPixels(1, 1, std::vector<std::uint8_t>{255, 0, 0, 255});
     DrawList list;
     list.AddTexturedRect(texture.get(), {0, 0, kW, kH});
@@ -428,15 +426,14 @@ TEST_F(SdlRenderDeviceTest, TextureChangesReachTheScreenThroughTheCache) {
 // A video's texture changes every few frames while drawn scaled: each picture is drawn straight
 // from the texture (no pre-scaled copy resampled per picture), and shows at once; once it has
 // stopped changing for a while, its size gets a copy again.
-TEST_F(SdlRenderDeviceTest, TextureChangingWhileDrawnScaledGetsNoCopies) {
+TEST_F(SoftwareRenderDeviceTest, TextureChangingWhileDrawnScaledGetsNoCopies) {
     auto texture = std::make_shared<Texture>(8, 6);
     texture->Fill(Color(1, 0, 0));
-    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
-    ASSERT_TRUE(device);
+    SoftwareRenderDevice* device = &backend.Software();
     DrawList list;
     list.AddTexturedRect(texture.get(), {4, 4, 40, 30});
     // Each picture stays longer than a size needs for a copy.
-    const int framesPerPicture = SdlScaledCopies::kFramesBeforeCopy + 2;
+    const int framesPerPicture = ScaledCopies::kFramesBeforeCopy + 2;
     const Color pictures[] = {Color(0, 0, 1), Color(0, 1, 0), Color(1, 1, 0), Color(0, 1, 1)};
     for (int frame = 0; frame < framesPerPicture; ++frame) RenderFrame(list);
     for (const Color& picture : pictures) {
@@ -450,17 +447,15 @@ TEST_F(SdlRenderDeviceTest, TextureChangingWhileDrawnScaledGetsNoCopies) {
         }
     }
     const int still =
-        SdlScaledCopies::kFramesChangedTextureGetsNoCopy + SdlScaledCopies::kFramesBeforeCopy;
+        ScaledCopies::kFramesChangedTextureGetsNoCopy + ScaledCopies::kFramesBeforeCopy;
     for (int frame = 0; frame < still; ++frame) RenderFrame(list);
     EXPECT_EQ(device->ScaledCopyCount(), 1) << "a texture that stopped changing";
     ExpectColour(At(RenderFrame(list), 20, 20), pictures[3], "from its copy");
 }
 
-TEST_F(SdlRenderDeviceTest, SpritesAreDrawnFromTheirTexturesAndSdlCopiesOnlyWhatItDraws) {
-    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
-    ASSERT_TRUE(device);
+TEST_F(SoftwareRenderDeviceTest, SpritesAreDrawnFromTheirTexturesAndForgottenWithThem) {
+    SoftwareRenderDevice* device = &backend.Software();
     auto upright = FourColours(16), scaled = FourColours(16), turned = FourColours(16);
-    auto tapered = FourColours(16);
     DrawList list;
     list.AddTexturedRect(upright.get(), {0, 0, 16, 16});
     list.AddTexturedRect(scaled.get(), {16, 0, 24, 24});
@@ -472,26 +467,45 @@ TEST_F(SdlRenderDeviceTest, SpritesAreDrawnFromTheirTexturesAndSdlCopiesOnlyWhat
     ExpectColour(At(drawn, 12, 4), Color(1, 1, 1), "upright, from the texture's pixels");
     ExpectColour(At(drawn, 18, 20), Color(1, 0, 0), "scaled");
     EXPECT_EQ(device->CachedTextureCount(), 3);
-    EXPECT_EQ(device->SdlCopyCount(), 0) << "the blits read the textures themselves";
     EXPECT_EQ(upright->GetPixel(15, 15), Color::White()) << "the texture still answers reads";
 
-    // A quad that is no parallelogram goes to SDL's triangles, which need SDL's own copy.
-    DrawCommand trapezoid;
-    trapezoid.texture = tapered.get();
-    trapezoid.corners = {Vector2{10, 10}, Vector2{50, 10}, Vector2{40, 40}, Vector2{20, 40}};
-    list.Add(trapezoid);
-    ExpectColour(At(RenderFrame(list), 40, 13), Color(1, 1, 1), "tapered, drawn by SDL");
-    EXPECT_EQ(device->SdlCopyCount(), 1);
-
-    // Textures that are gone are forgotten at the end of the next frame, copies and all.
-    tapered.reset();
+    // Textures that are gone are forgotten at the end of the next frame.
     turned.reset();
     RenderFrame(DrawList{});
     EXPECT_EQ(device->CachedTextureCount(), 2);
-    EXPECT_EQ(device->SdlCopyCount(), 0);
 }
 
-TEST_F(SdlRenderDeviceTest, SpriteRegionUvsPickThatPartOfTheTexture) {
+// A quad that is no parallelogram (a trapezoid) is drawn as two triangles split along its 1-3
+// diagonal, each mapping its own three corners' texels: the whole trapezoid is covered, nothing
+// outside it, and each corner shows its own texel, solid or textured.
+TEST_F(SoftwareRenderDeviceTest, QuadThatIsNoParallelogramIsDrawnAsTwoTriangles) {
+    auto texture = FourColours(32);
+    const std::array<Vector2, 4> trapezoid = {Vector2{8, 6}, Vector2{56, 6}, Vector2{44, 42},
+                                              Vector2{20, 42}};
+    DrawCommand textured;
+    textured.texture = texture.get();
+    textured.corners = trapezoid;
+    DrawCommand solid;
+    solid.corners = trapezoid;
+    solid.color = Color(1, 1, 0);
+    for (const DrawCommand& command : {textured, solid}) {
+        DrawList list;
+        list.Add(command);
+        const Image frame = RenderFrame(list);
+        const bool tex = command.texture != nullptr;
+        ExpectColour(At(frame, 12, 8), tex ? Color(0, 0, 1) : Color(1, 1, 0), "bottom-left");
+        ExpectColour(At(frame, 52, 8), tex ? Color(1, 1, 1) : Color(1, 1, 0), "bottom-right");
+        ExpectColour(At(frame, 42, 39), tex ? Color(0, 1, 0) : Color(1, 1, 0), "top-right");
+        ExpectColour(At(frame, 22, 39), tex ? Color(1, 0, 0) : Color(1, 1, 0), "top-left");
+        // On the seam between the triangles (the 1-3 diagonal passes through (32, 30)).
+        const Color seam = At(frame, 32, 30);
+        EXPECT_GT(seam.r + seam.g + seam.b, 0.9f) << "the seam is drawn";
+        ExpectColour(At(frame, 10, 40), Color::Black(), "left of the slant");
+        ExpectColour(At(frame, 54, 40), Color::Black(), "right of the slant");
+    }
+}
+
+TEST_F(SoftwareRenderDeviceTest, SpriteRegionUvsPickThatPartOfTheTexture) {
     auto texture = FourColours();
     DrawCommand command;
     command.texture = texture.get();
@@ -506,7 +520,7 @@ TEST_F(SdlRenderDeviceTest, SpriteRegionUvsPickThatPartOfTheTexture) {
     ExpectColour(At(RenderFrame(list), 30, 30), Color(1, 0, 0), "red texel");
 }
 
-TEST_F(SdlRenderDeviceTest, ScreenshotSavesTheFrameAsPng) {
+TEST_F(SoftwareRenderDeviceTest, ScreenshotSavesTheFrameAsPng) {
     DrawList list;
     list.AddSolidRect({0, 0, 10, 10}, Color(0, 1, 0));
     RenderFrame(list, Color(1, 0, 0));
@@ -551,9 +565,7 @@ std::vector<Image> RenderBusyFrames(int threads) {
     options.width = kWide;
     options.height = kTall;
     EXPECT_TRUE(backend.Init(options)) << backend.LastError();
-    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
-    EXPECT_TRUE(device);
-    if (!device) return {};
+    SoftwareRenderDevice* device = &backend.Software();
     device->SetDrawThreads(threads);
     EXPECT_EQ(device->DrawThreads(), threads);
     auto smooth = SoftDisc(96, FilterMode::Bilinear);
@@ -589,7 +601,7 @@ std::vector<Image> RenderBusyFrames(int threads) {
     return frames;
 }
 
-TEST(SdlRenderDeviceThreads, HelperThreadDrawsTheSamePixelsAsOneThread) {
+TEST(SoftwareRenderDeviceThreads, HelperThreadDrawsTheSamePixelsAsOneThread) {
     const auto one = RenderBusyFrames(1);
     const auto two = RenderBusyFrames(2);
     ASSERT_EQ(one.size(), 3u);
@@ -611,9 +623,8 @@ TEST(SdlRenderDeviceThreads, HelperThreadDrawsTheSamePixelsAsOneThread) {
 
 // Turned sprites that stay put get copies of what they draw after a few frames; drawn from the
 // copies, the frame has the same bytes as drawn directly. A clipped one gets no copy.
-TEST_F(SdlRenderDeviceTest, TurnedSpriteThatStaysPutLooksTheSameFromItsCopy) {
-    auto* device = dynamic_cast<SdlRenderDevice*>(&backend.Render());
-    ASSERT_TRUE(device);
+TEST_F(SoftwareRenderDeviceTest, TurnedSpriteThatStaysPutLooksTheSameFromItsCopy) {
+    SoftwareRenderDevice* device = &backend.Software();
     auto noise = std::make_shared<Texture>(kW, kH);
     std::mt19937 rng(4);
     for (auto& byte : noise->MutablePixels()) byte = static_cast<std::uint8_t>(rng());
@@ -645,7 +656,7 @@ TEST_F(SdlRenderDeviceTest, TurnedSpriteThatStaysPutLooksTheSameFromItsCopy) {
     }
     const Image direct = RenderFrame(list);
     EXPECT_EQ(device->ScaledCopyCount(), 0);
-    for (int frame = 1; frame < SdlScaledCopies::kFramesBeforeCopy; ++frame) RenderFrame(list);
+    for (int frame = 1; frame < ScaledCopies::kFramesBeforeCopy; ++frame) RenderFrame(list);
     const Image fromCopies = RenderFrame(list);
     EXPECT_EQ(device->ScaledCopyCount(), 3);
     ASSERT_EQ(direct.pixels.size(), fromCopies.pixels.size());

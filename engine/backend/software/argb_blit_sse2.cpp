@@ -2,7 +2,7 @@
 // (b, g, r, a per pixel), with the scalar code's integer arithmetic in the same order, lane by
 // lane, so they give its pixels.
 
-#include "engine/backend/sdl/argb_blit_simd.h"
+#include "engine/backend/software/argb_blit_simd.h"
 
 #if defined(__SSE2__)
 

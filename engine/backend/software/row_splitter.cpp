@@ -5,7 +5,7 @@
 // blits at a time (usually one a frame), so waking costs little next to the drawing, and a
 // loaded machine loses no time to spinning threads.
 
-#include "engine/backend/sdl/row_splitter.h"
+#include "engine/backend/software/row_splitter.h"
 
 #include <system_error>
 

@@ -7,7 +7,7 @@
 // gives pixels 0, 1, 4, 5 in the "lo" vector and 2, 3, 6, 7 in the "hi" one, and packing the
 // two back puts them in order again. Per-pixel weights are unpacked the same way.
 
-#include "engine/backend/sdl/argb_blit_simd.h"
+#include "engine/backend/software/argb_blit_simd.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 

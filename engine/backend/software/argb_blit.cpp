@@ -1,12 +1,12 @@
-// Software blending for the headless surface.
+// Software blending for the software render device.
 //
 // Implemented features:
 //  [x] Straight-alpha "over" of upright blocks with colour and alpha modulation, and the same
 //      for premultiplied blocks (the surface's pre-scaled copies), which may be limited to the
 //      span of each row that holds something.
 //  [x] Filled rectangles, copied when opaque, else blended with SDL's own arithmetic.
-//  [x] Parallelograms (turned, scaled, sheared sprites) by an affine map, exact spans per row,
-//      bilinear (premultiplied, so no dark fringes) or nearest sampling.
+//  [x] Parallelograms (turned, scaled, sheared sprites) and triangles by an affine map, exact
+//      spans per row, bilinear (premultiplied, so no dark fringes) or nearest sampling.
 //  [x] Row kernels for AVX2 where the CPU has it (asked at run time) and SSE2 (every x86-64),
 //      and a portable scalar loop for the rest of each row and other CPUs; all give the same
 //      pixels. Bilinear rows run eight pixels at a time on AVX2, two on SSE2;
@@ -15,14 +15,14 @@
 //  [ ] Nearest-texel sampling and the clamped texels at a picture's edge are scalar.
 //  [ ] Strong downscales are bilinear, not averaged, so they may alias.
 
-#include "engine/backend/sdl/argb_blit.h"
+#include "engine/backend/software/argb_blit.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
-#include "engine/backend/sdl/argb_blit_simd.h"
+#include "engine/backend/software/argb_blit_simd.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -402,7 +402,8 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
     const std::uint32_t* base = src.pixels + static_cast<std::ptrdiff_t>(src.y) * src.pitch + src.x;
     // Upright (not turned, not sheared): every row inside has the same span and the same taps
     // in x, worked out once; only v moves from row to row.
-    const bool upright = m.alphaY == 0 && m.betaX == 0 && m.acrossV == 0 && m.downU == 0;
+    const bool upright =
+        m.alphaY == 0 && m.betaX == 0 && m.acrossV == 0 && m.downU == 0 && !m.triangle;
     int uprightStart = 0, uprightEnd = 0, uprightInner = 0, uprightInnerEnd = 0;
     bool uprightKnown = false;
     for (int y = y0; y < y1; ++y) {
@@ -415,6 +416,7 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
             float from = static_cast<float>(x0), to = static_cast<float>(x1);
             LimitSpan(alphaRow, m.alphaX, 0.0f, 1.0f, from, to);
             LimitSpan(betaRow, m.betaX, 0.0f, 1.0f, from, to);
+            if (m.triangle) LimitSpan(alphaRow + betaRow, m.alphaX + m.betaX, 0.0f, 1.0f, from, to);
             start = std::max(x0, static_cast<int>(std::ceil(from)));
             end = std::min(x1, static_cast<int>(std::ceil(to)));
         }
