@@ -8,6 +8,7 @@
 #include "engine/media/image.h"
 #include "engine/media/media_services.h"
 #include "engine/media/render_device.h"
+#include "engine/media/texture.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -27,6 +28,27 @@ struct Walk {
     Rect clip;
 };
 
+// One quad as drawn: its texture by id and version, as the texture may be gone since.
+struct DrawnQuad {
+    std::uint64_t texture = 0;
+    std::uint64_t version = 0;
+    std::array<Vector2, 4> corners;
+    std::array<Vector2, 4> uvs;
+    Color color;
+    bool hasClip = false;
+    Rect clip;
+    bool operator==(const DrawnQuad&) const = default;
+};
+
+// What the render device shows now.
+struct Shown {
+    bool valid = false;
+    const RenderDevice* device = nullptr;
+    Color clear;
+    PixelSize size;
+    std::vector<DrawnQuad> quads;
+};
+
 struct Frame {
     std::vector<UiElement> elements;
     std::vector<ObjectRef<Graphic>> visible;      // visible in the last drawn frame
@@ -35,6 +57,9 @@ struct Frame {
     std::filesystem::path screenshot;
     std::function<void(bool, const std::string&)> screenshotDone;
     bool screenshotPending = false;
+    Shown shown;
+    std::vector<DrawnQuad> quads;  // this frame's, being compared
+    std::uint64_t framesDrawn = 0;
 };
 
 Frame& frame() {
@@ -167,6 +192,41 @@ void DrawWorld(DrawList& list) {
     }
 }
 
+DrawnQuad Describe(const DrawCommand& command) {
+    DrawnQuad quad;
+    if (command.texture) {
+        quad.texture = command.texture->Id();
+        quad.version = command.texture->Version();
+    }
+    quad.corners = command.corners;
+    quad.uvs = command.uvs;
+    quad.color = command.color;
+    quad.hasClip = command.hasClip;
+    quad.clip = command.hasClip ? command.clip : Rect{};
+    return quad;
+}
+
+// Whether drawing the list would give the picture the device shows already; when not, the list
+// is remembered as what it is about to show.
+bool AlreadyShown(const DrawList& list, Color clear, RenderDevice& device) {
+    Frame& f = frame();
+    f.quads.clear();
+    for (const DrawCommand& command : list.Commands()) f.quads.push_back(Describe(command));
+    const PixelSize size = device.ScreenSize();
+    const bool lost = device.TakeFrameLost();
+    Shown& shown = f.shown;
+    if (shown.valid && !lost && shown.device == &device && shown.clear == clear &&
+        shown.size == size && shown.quads == f.quads) {
+        return true;
+    }
+    shown.valid = true;
+    shown.device = &device;
+    shown.clear = clear;
+    shown.size = size;
+    std::swap(shown.quads, f.quads);
+    return false;
+}
+
 void TakeScreenshot(RenderDevice& device) {
     Frame& f = frame();
     if (!f.screenshotPending) return;
@@ -220,10 +280,18 @@ void UiRenderer::RenderFrame() {
         return;
     }
     const Camera* camera = Camera::main();
-    device->BeginFrame(camera ? camera->backgroundColor() : Color::Black());
+    const Color clear = camera ? camera->backgroundColor() : Color::Black();
+    // A screenshot reads the frame before it is presented, so it is drawn even when still.
+    if (AlreadyShown(f.last, clear, *device) && !f.screenshotPending) return;
+    device->BeginFrame(clear);
     device->Submit(f.last);
     TakeScreenshot(*device);
     device->EndFrame();
+    ++f.framesDrawn;
+}
+
+std::uint64_t UiRenderer::FramesDrawn() {
+    return frame().framesDrawn;
 }
 
 const DrawList& UiRenderer::LastFrame() {

@@ -5,9 +5,11 @@
 // raycast blocking of its canvas groups and the clip of its RectMask2D ancestors. The element
 // list it leaves behind is what the event system raycasts, from the last (topmost) down.
 // Draw order of a frame: sprite renderers (and canvas-less graphics such as world particles)
-// through the main camera, then the canvases.
+// through the main camera, then the canvases. A frame that would draw what is on screen already
+// is not drawn again.
 // Thread safety: main thread only.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,8 +46,12 @@ public:
     static const std::vector<UiElement>& Elements();
     /// Builds this frame's draw list: world renderers, then canvases.
     static void BuildFrame(DrawList& list);
-    /// Render phase: builds the frame and draws it on the installed render device (if any).
+    /// Render phase: builds the frame and draws it on the installed render device (if any),
+    /// unless it is the frame the device shows already (the same quads, textures at the same
+    /// versions, clear colour and size) and no screenshot waits: a still screen costs no drawing.
     static void RenderFrame();
+    /// Frames the render device has drawn since the process started (statistics and tests).
+    static std::uint64_t FramesDrawn();
     /// The list drawn by the last RenderFrame.
     static const DrawList& LastFrame();
     /// Saves the next rendered frame as PNG (read before the frame is presented); the callback

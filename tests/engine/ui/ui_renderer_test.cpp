@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/backend/backend.h"
 #include "engine/core/screen.h"
@@ -237,6 +238,75 @@ TEST_F(HeadlessFrame, TextOnAScaledCanvasIsRasterisedAtItsScreenSize) {
     EXPECT_NEAR(largeWidth, 2 * smallWidth, 4);
     EXPECT_EQ(commands[1].texture->Width(), static_cast<int>(largeWidth));  // one texel a pixel
     EXPECT_NEAR(large->RenderedSize().x, small->RenderedSize().x, 2);
+}
+
+// A still screen is drawn once: frames that would draw what is shown already are skipped, and
+// the picture kept is the one drawing it again gives (a screenshot draws it again). Any change
+// to what is on it draws one new frame.
+TEST_F(HeadlessFrame, StillSceneDrawsNoNewFrameAndAnyChangeDrawsOne) {
+    UiHarness harness(1, 320, 240);
+    GameObject* eye = GameObject::Create("Main Camera");
+    auto* camera = eye->AddComponent<Camera>();
+    camera->SetBackgroundColor(Color(0, 0, 1));
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<CanvasScaler>()->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+    canvas->AddComponent<Canvas>();
+    UI::Image* box = UiScene::MakeImage(canvas, "Box", {0, 0}, {100, 50}, Color(1, 0, 0));
+    auto texture = std::make_shared<Texture>(4, 4);
+    texture->Fill(Color(0, 1, 0));
+    UI::Image* picture = UiScene::MakeImage(canvas, "Picture", {-100, 60}, {40, 40});
+    picture->SetSprite(Sprite::Create(texture, {0, 0, 4, 4}));
+    GameObject* panel = UiScene::MakeImage(canvas, "Panel", {100, -60}, {60, 60})->gameObject();
+    panel->SetActive(false);
+    harness.StepFrame();
+    const auto drawnAfter = [&](int frames) {
+        const std::uint64_t before = UiRenderer::FramesDrawn();
+        for (int i = 0; i < frames; ++i) harness.StepFrame();
+        return UiRenderer::FramesDrawn() - before;
+    };
+    EXPECT_EQ(drawnAfter(30), 0u) << "nothing moves";
+    const auto kept = MediaServices::Render()->ReadPixels();
+    ASSERT_TRUE(kept);
+    const auto shot = std::filesystem::temp_directory_path() /
+                      ("sp_ui_still_frame_" + std::to_string(getpid()) + ".png");
+    bool saved = false;
+    UiRenderer::RequestScreenshot(shot, [&](bool ok, const std::string&) { saved = ok; });
+    EXPECT_EQ(drawnAfter(1), 1u) << "a screenshot draws the frame it saves";
+    ASSERT_TRUE(saved);
+    const auto redrawn = ImageCodec::LoadFile(shot);
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(redrawn);
+    EXPECT_EQ(redrawn->pixels, kept->pixels) << "the kept frame is the frame drawn again";
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a move", [&] { box->rectTransform()->SetAnchoredPosition({5, 0}); }},
+        {"a colour", [&] { box->SetColor(Color(1, 1, 0)); }},
+        {"a texture's pixels (a video frame)", [&] { texture->Fill(Color(1, 0, 1)); }},
+        {"a panel shown", [&] { panel->SetActive(true); }},
+        {"the background", [&] { camera->SetBackgroundColor(Color(0, 0, 0.5f)); }},
+        {"the window uncovered", [&] { MediaServices::Render()->MarkFrameLost(); }},
+    };
+    for (const auto& change : changes) {
+        change.make();
+        EXPECT_EQ(drawnAfter(1), 1u) << change.change;
+        EXPECT_EQ(drawnAfter(5), 0u) << "after " << change.change;
+    }
+    const auto pixels = MediaServices::Render()->ReadPixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->GetPixel(165, 119), Color(1, 1, 0)) << "the moved, recoloured box";
+    EXPECT_EQ(pixels->GetPixel(60, 59), Color(1, 0, 1)) << "the picture's new pixels";
+
+    // Something moving every frame draws every frame.
+    std::uint64_t drawn = 0;
+    for (int i = 1; i <= 10; ++i) {
+        box->rectTransform()->SetAnchoredPosition({5.0f + i, 0});
+        drawn += drawnAfter(1);
+    }
+    EXPECT_EQ(drawn, 10u);
 }
 
 TEST(UiRenderer, ScreenshotWithoutRendererFailsWithAReason) {
