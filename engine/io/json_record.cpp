@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/io/json_number.h"
 
 namespace Engine {
 namespace {
@@ -212,57 +213,47 @@ const char* TypeName(const Json& value) {
     return value.type_name();
 }
 
-template <class T>
-bool ReadInteger(const Json& json, T& out) {
-    if (json.is_number_integer()) {
-        if (json.is_number_unsigned()) {
-            const auto v = json.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
-            out = static_cast<T>(v);
-            return true;
-        }
-        const auto v = json.get<std::int64_t>();
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
-        out = static_cast<T>(v);
-        return true;
+enum class ValueFault { None, WrongType, OutOfRange };
+
+ValueFault FaultOf(NumberFault fault) {
+    switch (fault) {
+        case NumberFault::None:
+            return ValueFault::None;
+        case NumberFault::OutOfRange:
+            return ValueFault::OutOfRange;
+        case NumberFault::NotANumber:
+            break;
     }
-    if (!json.is_number_float()) return false;
-    // A whole number written as 3.0 is still that integer. The bounds are the powers of two
-    // around T's range: T's largest value as a double rounds up to the first one outside it.
-    const double v = json.get<double>();
-    const double limit = -static_cast<double>(std::numeric_limits<T>::min());
-    if (v != std::floor(v) || v < -limit || v >= limit) return false;
-    out = static_cast<T>(v);
-    return true;
+    return ValueFault::WrongType;
 }
 
-bool ReadValue(const Json& json, int& out) {
-    return ReadInteger(json, out);
+template <class T>
+ValueFault Take(const CheckedNumber<T>& number, T& out) {
+    if (number.value) out = *number.value;
+    return FaultOf(number.fault);
 }
-bool ReadValue(const Json& json, std::int64_t& out) {
-    return ReadInteger(json, out);
+
+ValueFault ReadValue(const Json& json, int& out) {
+    return Take(JsonInteger<int>(json), out);
 }
-bool ReadValue(const Json& json, double& out) {
-    if (!json.is_number()) return false;
-    out = json.get<double>();
-    return true;
+ValueFault ReadValue(const Json& json, std::int64_t& out) {
+    return Take(JsonInteger<std::int64_t>(json), out);
 }
-bool ReadValue(const Json& json, float& out) {
-    double v = 0;
-    if (!ReadValue(json, v)) return false;
-    if (std::fabs(v) > std::numeric_limits<float>::max()) return false;
-    out = static_cast<float>(v);
-    return true;
+ValueFault ReadValue(const Json& json, double& out) {
+    return Take(JsonFloat<double>(json), out);
 }
-bool ReadValue(const Json& json, bool& out) {
-    if (!json.is_boolean()) return false;
+ValueFault ReadValue(const Json& json, float& out) {
+    return Take(JsonFloat<float>(json), out);
+}
+ValueFault ReadValue(const Json& json, bool& out) {
+    if (!json.is_boolean()) return ValueFault::WrongType;
     out = json.get<bool>();
-    return true;
+    return ValueFault::None;
 }
-bool ReadValue(const Json& json, std::string& out) {
-    if (!json.is_string()) return false;
+ValueFault ReadValue(const Json& json, std::string& out) {
+    if (!json.is_string()) return ValueFault::WrongType;
     out = json.get_ref<const std::string&>();
-    return true;
+    return ValueFault::None;
 }
 
 const char* ExpectedName(const int&) {
@@ -284,8 +275,13 @@ const char* ExpectedName(const std::string&) {
     return "a string";
 }
 
+// Reads the fields of one record. A number out of range is left absent and noted in any mode;
+// in Strict mode a value of the wrong type ends the read with an error, in FieldByField mode it
+// is noted and skipped (the field keeps its value, a list entry is dropped).
 class Reader final : public JsonFieldVisitor {
 public:
+    explicit Reader(JsonReadMode mode) : m_mode(mode) {}
+
     void Field(std::string_view key, int& value) override { Scalar(key, value); }
     void Field(std::string_view key, std::int64_t& value) override { Scalar(key, value); }
     void Field(std::string_view key, float& value) override { Scalar(key, value); }
@@ -298,22 +294,12 @@ public:
     }
     void Field(std::string_view key, std::vector<float>& value) override { List(key, value); }
     void Field(std::string_view key, std::vector<double>& value) override { List(key, value); }
+    void Field(std::string_view key, std::vector<bool>& value) override { List(key, value); }
     void Field(std::string_view key, std::vector<std::string>& value) override { List(key, value); }
-    void Field(std::string_view key, std::vector<bool>& value) override {
-        const Json* array = Array(key);
-        if (array == nullptr) return;
-        std::vector<bool> read;
-        for (std::size_t i = 0; i < array->size(); ++i) {
-            bool element = false;
-            if (!ReadValue((*array)[i], element)) return ElementError(key, i, "a boolean");
-            read.push_back(element);
-        }
-        value = std::move(read);
-    }
     void Record(std::string_view key, JsonRecordRef record) override {
         const Json* member = Member(key);
         if (member == nullptr) return;
-        if (!member->is_object()) return TypeError(key, "an object", *member);
+        if (!member->is_object()) return WrongType(key, "an object", *member);
         ReadObject(key, *member, record);
     }
     void RecordList(std::string_view key, JsonRecordListRef list) override {
@@ -322,7 +308,10 @@ public:
         list.clear(list.list);
         for (std::size_t i = 0; i < array->size() && m_error.empty(); ++i) {
             const Json& element = (*array)[i];
-            if (!element.is_object()) return ElementError(key, i, "an object");
+            if (!element.is_object()) {
+                WrongElement(key, i, "an object", element);
+                continue;
+            }
             ReadObject(std::string(key) + "[" + std::to_string(i) + "]", element,
                        list.append(list.list));
         }
@@ -338,6 +327,7 @@ public:
     }
 
     const std::string& Error() const { return m_error; }
+    std::vector<std::string> TakeSkipped() { return std::move(m_skipped); }
 
 private:
     // The member to read, or null when it is absent, null, or an error was already found.
@@ -351,7 +341,7 @@ private:
     const Json* Array(std::string_view key) {
         const Json* member = Member(key);
         if (member != nullptr && !member->is_array()) {
-            TypeError(key, "an array", *member);
+            WrongType(key, "an array", *member);
             return nullptr;
         }
         return member;
@@ -360,16 +350,42 @@ private:
     void Scalar(std::string_view key, T& value) {
         const Json* member = Member(key);
         if (member == nullptr) return;
-        if (!ReadValue(*member, value)) TypeError(key, ExpectedName(value), *member);
+        T read = value;
+        switch (ReadValue(*member, read)) {
+            case ValueFault::None:
+                value = std::move(read);
+                return;
+            case ValueFault::OutOfRange:
+                return Note("field \"" + FieldPath(key) + "\": " + member->dump() +
+                            " is out of range for " + ExpectedName(value) + "; left out");
+            case ValueFault::WrongType:
+                return WrongType(key, ExpectedName(value), *member);
+        }
     }
+    // Builds the list in a fresh vector so a failed strict read leaves the field as it was.
     template <class T>
     void List(std::string_view key, std::vector<T>& value) {
         const Json* array = Array(key);
         if (array == nullptr) return;
-        std::vector<T> read(array->size());
+        std::vector<T> read;
+        read.reserve(array->size());
         for (std::size_t i = 0; i < array->size(); ++i) {
-            if (!ReadValue((*array)[i], read[i]))
-                return ElementError(key, i, ExpectedName(read[i]));
+            const Json& element = (*array)[i];
+            T entry{};
+            switch (ReadValue(element, entry)) {
+                case ValueFault::None:
+                    read.push_back(std::move(entry));
+                    break;
+                case ValueFault::OutOfRange:
+                    Note("field \"" + FieldPath(key) + "\" element " + std::to_string(i) + ": " +
+                         element.dump() + " is out of range for " + ExpectedName(entry) +
+                         "; dropped");
+                    break;
+                case ValueFault::WrongType:
+                    WrongElement(key, i, ExpectedName(entry), element, PlaceHolder(read));
+                    if (!m_error.empty()) return;
+                    break;
+            }
         }
         value = std::move(read);
     }
@@ -381,17 +397,43 @@ private:
         }
         return path + std::string(key);
     }
-    void TypeError(std::string_view key, const char* expected, const Json& found) {
-        m_error =
+    void WrongType(std::string_view key, const char* expected, const Json& found) {
+        const std::string what =
             "field \"" + FieldPath(key) + "\": expected " + expected + ", found " + TypeName(found);
+        if (m_mode == JsonReadMode::Strict) {
+            m_error = what;
+            return;
+        }
+        Note(what + "; left at its default");
     }
-    void ElementError(std::string_view key, std::size_t index, const char* expected) {
-        m_error = "field \"" + FieldPath(key) + "\" element " + std::to_string(index) +
-                  ": expected " + expected;
+    // A list of flags is read by index (one flag per frame), so a flag that does not read
+    // stays in its place as false and the flags after it keep their meaning; in other lists
+    // (names, records) an entry that does not read is dropped.
+    template <class T>
+    static bool PlaceHolder(std::vector<T>& read) {
+        if constexpr (std::is_same_v<T, bool>) {
+            read.push_back(false);
+            return true;
+        }
+        return false;
     }
+    void WrongElement(std::string_view key, std::size_t index, const char* expected,
+                      const Json& found, bool keptAsDefault = false) {
+        const std::string what = "field \"" + FieldPath(key) + "\" element " +
+                                 std::to_string(index) + ": expected " + expected + ", found " +
+                                 TypeName(found);
+        if (m_mode == JsonReadMode::Strict) {
+            m_error = what;
+            return;
+        }
+        Note(what + (keptAsDefault ? "; read as false in its place" : "; dropped"));
+    }
+    void Note(std::string what) { m_skipped.push_back(std::move(what)); }
 
+    JsonReadMode m_mode;
     std::vector<const Json*> m_objects;
     std::vector<std::string> m_path;
+    std::vector<std::string> m_skipped;
     std::string m_error;
 };
 
@@ -404,16 +446,16 @@ std::string WriteJsonRecord(JsonRecordRef record) {
     return out;
 }
 
-JsonStatus ReadJsonRecord(std::string_view text, JsonRecordRef record) {
+JsonStatus ReadJsonRecord(std::string_view text, JsonRecordRef record, JsonReadMode mode) {
     const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return JsonStatus::Failure("not valid JSON");
     if (!root.is_object()) {
         return JsonStatus::Failure(std::string("expected an object, found ") + root.type_name());
     }
-    Reader reader;
+    Reader reader(mode);
     reader.ReadObject("", root, record);
     if (!reader.Error().empty()) return JsonStatus::Failure(reader.Error());
-    return JsonStatus();
+    return JsonStatus::Success(reader.TakeSkipped());
 }
 
 }  // namespace Engine

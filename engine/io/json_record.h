@@ -12,8 +12,12 @@
 //
 // ToJson writes compact JSON with the fields in that order ({"a":1,"b":["x"]}); FromJson reads
 // by key, leaves missing keys (and null values) at their current values and ignores unknown
-// keys. Text that does not parse, or a value of the wrong type, is returned as an error and
-// leaves the record untouched. Field kinds: int, int64, float, double, bool, string, vectors of
+// keys. Text that does not parse is returned as an error and leaves the record untouched. A
+// value of the wrong type is an error too in Strict mode; in FieldByField mode it is skipped
+// (the field keeps its value, a list entry or list record of the wrong type is dropped) and
+// every field that reads is kept. A number that does not fit its field (1e300 for an int) is
+// left out in either mode, never cut. What was skipped is listed in JsonStatus::Skipped() for
+// the caller's log. Field kinds: int, int64, float, double, bool, string, vectors of
 // those, nested records and vectors of records. Floats are written in their shortest form that
 // reads back to the same value (0.7f is "0.7").
 // Thread safety: any thread; the functions keep no shared state.
@@ -30,11 +34,23 @@ namespace Engine {
 class JsonFieldVisitor;
 class JsonFields;
 
-/// Outcome of a read: success, or an error with a message for the log.
+/// How a read treats a value of the wrong type.
+enum class JsonReadMode {
+    Strict,        // the whole read fails
+    FieldByField,  // the value is skipped and noted; the rest of the record is read
+};
+
+/// Outcome of a read: success (with what was skipped), or an error with a message for the log.
 class JsonStatus {
 public:
     /// A success.
     JsonStatus() = default;
+    /// A success that skipped the values described.
+    static JsonStatus Success(std::vector<std::string> skipped) {
+        JsonStatus status;
+        status.m_skipped = std::move(skipped);
+        return status;
+    }
     /// A failure with this message.
     static JsonStatus Failure(std::string message) { return JsonStatus(std::move(message), false); }
     /// True on success.
@@ -43,10 +59,14 @@ public:
     explicit operator bool() const { return m_ok; }
     /// What went wrong; empty on success.
     const std::string& Error() const { return m_error; }
+    /// One line per value that was skipped or left out (field path, what was found, what
+    /// happened to it); empty when everything read.
+    const std::vector<std::string>& Skipped() const { return m_skipped; }
 
 private:
     JsonStatus(std::string message, bool ok) : m_error(std::move(message)), m_ok(ok) {}
     std::string m_error;
+    std::vector<std::string> m_skipped;
     bool m_ok = true;
 };
 
@@ -141,7 +161,7 @@ void JsonFields::operator()(std::string_view key, std::vector<R>& records) {
 /// Writes the record behind the view as compact JSON.
 std::string WriteJsonRecord(JsonRecordRef record);
 /// Reads JSON text into the record behind the view; on failure the record may be partly filled.
-JsonStatus ReadJsonRecord(std::string_view text, JsonRecordRef record);
+JsonStatus ReadJsonRecord(std::string_view text, JsonRecordRef record, JsonReadMode mode);
 
 /// The record as compact JSON, fields in declaration order.
 template <JsonRecordType R>
@@ -152,9 +172,9 @@ std::string ToJson(const R& record) {
 
 /// Fills the record from JSON text; on failure the record is left as it was.
 template <JsonRecordType R>
-JsonStatus FromJson(std::string_view text, R& record) {
+JsonStatus FromJson(std::string_view text, R& record, JsonReadMode mode = JsonReadMode::Strict) {
     R copy = record;
-    JsonStatus status = ReadJsonRecord(text, MakeJsonRecordRef(copy));
+    JsonStatus status = ReadJsonRecord(text, MakeJsonRecordRef(copy), mode);
     if (status) record = std::move(copy);
     return status;
 }

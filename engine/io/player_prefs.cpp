@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/io/checked_number.h"
 #include "engine/io/data_folder.h"
 
 namespace Engine {
@@ -328,7 +329,7 @@ private:
                             static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
             const int type = sqlite3_column_type(row, 1);
             if (type == SQLITE_INTEGER) {
-                m_stored.insert_or_assign(std::move(key), sqlite3_column_int(row, 1));
+                StoreInteger(std::move(key), sqlite3_column_int64(row, 1));
                 continue;
             }
             if (type == SQLITE_NULL) {
@@ -342,6 +343,19 @@ private:
         }
         if (step != SQLITE_DONE && IsDamageCode(step)) m_damaged = true;
         return step == SQLITE_DONE;
+    }
+
+    // Integers are ints here; a wider one (written by another tool) is left in the file but
+    // read as absent, never cut to a different number.
+    void StoreInteger(std::string key, sqlite3_int64 stored) {
+        const CheckedNumber<int> value = CheckedInteger<int>(std::int64_t{stored});
+        if (!value.value) {
+            Log::Error("Preferences: \"" + key + "\" holds " + std::to_string(stored) +
+                       ", which is " + DescribeFault(value.fault) +
+                       " for an integer; read as absent");
+            return;
+        }
+        m_stored.insert_or_assign(std::move(key), *value.value);
     }
 
     bool Bind(sqlite3_stmt* stmt, const std::string& key, const Value* value) {

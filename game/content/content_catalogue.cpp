@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/io/json_number.h"
 
 namespace {
 
@@ -22,15 +23,18 @@ std::string TextOf(const json& object, const char* key) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Numbers that do not fit read as the default, like those of the wrong type.
 int IntOf(const json& object, const char* key) {
     auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
+    if (it == object.end() || !it->is_number_integer()) return 0;
+    return Engine::JsonInteger<int>(*it).value.value_or(0);
 }
 
 // Numbers and flags of the wrong type read as the default: json::value() would throw instead.
 float FloatOf(const json& object, const char* key) {
     auto it = object.find(key);
-    return it != object.end() && it->is_number() ? it->get<float>() : 0.0f;
+    if (it == object.end()) return 0.0f;
+    return Engine::JsonFloat<float>(*it).value.value_or(0.0f);
 }
 
 bool FlagOf(const json& object, const char* key) {

@@ -84,7 +84,7 @@ void DataManager::LoadRecord(std::string_view key, Record& record) {
         Engine::Log::Error("DataManager: the record under \"" + std::string(key) +
                            "\" is stored as " + (entry->isNull ? "NULL" : "an integer") +
                            ", not as JSON text; using its defaults");
-        KeepDamaged(key, stored);
+        KeepDamaged(key, stored, Damage::Unreadable);
         record = Record{};
         return;
     }
@@ -96,19 +96,26 @@ void DataManager::LoadRecord(std::string_view key, Record& record) {
         Engine::Log::Info("Get: " + text);
         if (text.empty()) return;
     }
+    // Field by field: one value of the wrong type costs that value, never the whole record.
     Record loaded;
-    const Engine::JsonStatus status = Engine::FromJson(text, loaded);
+    const Engine::JsonStatus status =
+        Engine::FromJson(text, loaded, Engine::JsonReadMode::FieldByField);
     if (!status) {
         Engine::Log::Error("DataManager: the record under \"" + std::string(key) +
                            "\" cannot be read (" + status.Error() + "); using its defaults");
-        KeepDamaged(key, text);
+        KeepDamaged(key, text, Damage::Unreadable);
         record = Record{};
         return;
     }
+    for (const std::string& skipped : status.Skipped()) {
+        Engine::Log::Error("DataManager: the record under \"" + std::string(key) +
+                           "\": " + skipped);
+    }
+    if (!status.Skipped().empty()) KeepDamaged(key, text, Damage::PartlyRead);
     record = std::move(loaded);
 }
 
-void DataManager::KeepDamaged(std::string_view key, std::string_view text) {
+void DataManager::KeepDamaged(std::string_view key, std::string_view text, Damage damage) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
@@ -119,6 +126,12 @@ void DataManager::KeepDamaged(std::string_view key, std::string_view text) {
     }
     if (Engine::Files::Save(shortPath, text)) {
         Engine::Log::Warning("DataManager: the unreadable text is kept in " + shortPath);
+        return;
+    }
+    if (damage == Damage::PartlyRead) {
+        Engine::Log::Error("DataManager: cannot keep a copy of the stored record under \"" +
+                           std::string(key) + "\" in " + shortPath +
+                           "; what did read is kept and saved");
         return;
     }
     // Without a copy, the stored form is the only one left: it stays as it is in this run.

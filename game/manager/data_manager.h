@@ -97,8 +97,11 @@ private:
 
     template <class Record>
     void LoadRecord(std::string_view key, Record& record);
-    // Copies an unusable stored record into "damaged/"; without a copy the key is not saved.
-    void KeepDamaged(std::string_view key, std::string_view text);
+    // Copies a stored record that did not read whole into "damaged/". Without a copy, a record
+    // that did not read at all is not saved over in this run; a partly read one still is, so
+    // the child's new progress is kept.
+    enum class Damage { Unreadable, PartlyRead };
+    void KeepDamaged(std::string_view key, std::string_view text, Damage damage);
     void CompleteFirstRun();
 
     ItemStorage m_localStorage;

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/io/json_number.h"
 #include "qor/common/master.h"
 #include "services/ad_network/sample_unit_ids.h"
 
@@ -27,8 +28,9 @@ void Read(const Json& json, const char* key, bool& field) {
 void Read(const Json& json, const char* key, float& field) {
     const auto it = json.find(key);
     if (it == json.end()) return;
-    if (!it->is_number()) return WrongType(key, "a number");
-    field = it->get<float>();
+    const Engine::CheckedNumber<float> number = Engine::JsonFloat<float>(*it);
+    if (!number.value) return WrongType(key, "a number in range");
+    field = *number.value;
 }
 
 void Read(const Json& json, const char* key, std::string& field) {
@@ -42,8 +44,9 @@ void Read(const Json& json, const char* key, std::string& field) {
 void Read(const Json& json, const char* key, BannerSizeOp& field) {
     const auto it = json.find(key);
     if (it == json.end()) return;
-    if (!it->is_number_integer()) return WrongType(key, "a whole number");
-    field = static_cast<BannerSizeOp>(it->get<int>());
+    const Engine::CheckedNumber<int> number = Engine::JsonInteger<int>(*it);
+    if (!it->is_number_integer() || !number.value) return WrongType(key, "a whole number in range");
+    field = static_cast<BannerSizeOp>(*number.value);
 }
 
 const Services::Ads::SampleUnitIds& PlatformSamples() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/io/checked_number.h"
 #include "engine/io/player_prefs.h"
 #include "qor/admob/ads_admob.h"
 #include "qor/ads/ads_log.h"
@@ -132,10 +133,13 @@ bool AdsManager::PimAdsFirst(const Counters& counters) const {
     return stats && counters.showPimAdsCount < stats->Ad_count();
 }
 
+// A stored counter may already stand at the largest int (an old or edited store): it stays there.
 void AdsManager::CountShow(const Counters& counters, bool inHouse, float pause) {
-    Engine::PlayerPrefs::SetInt(ConstValue::ShowAdCountKey, counters.showAdsCount + 1);
+    Engine::PlayerPrefs::SetInt(ConstValue::ShowAdCountKey,
+                                Engine::SaturatingAdd(counters.showAdsCount, 1));
     if (inHouse) {
-        Engine::PlayerPrefs::SetInt(ConstValue::ShowPimAdCountKey, counters.showPimAdsCount + 1);
+        Engine::PlayerPrefs::SetInt(ConstValue::ShowPimAdCountKey,
+                                    Engine::SaturatingAdd(counters.showPimAdsCount, 1));
     }
     nextTimeInter = Engine::Time::time() + pause;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/io/json_record.h"
 
 namespace QOR::Ads {
@@ -12,6 +13,9 @@ bool AdGetData::Read(const std::string& body, AdGetData& out, std::string* error
     if (!status) {
         if (error) *error = status.Error();
         return false;
+    }
+    for (const std::string& skipped : status.Skipped()) {
+        Engine::Log::Warning("Ads infor: " + skipped);
     }
     const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
     if (const auto it = json.find("code"); it != json.end()) {

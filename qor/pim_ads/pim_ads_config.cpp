@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
+#include "engine/io/json_number.h"
 #include "qor/common/master.h"
 
 namespace QOR::Ads {
@@ -69,15 +71,33 @@ std::string StripTrailingSlash(std::string url) {
     return url;
 }
 
-template <class T>
-void Read(const nlohmann::json& json, const char* key, T& field) {
+// Only the kind of value is named: a misplaced key must not reach the log.
+void KeepDefault(const char* key, const nlohmann::json& found, const char* why) {
+    Engine::Log::Warning(std::string("PimAds config: \"") + key + "\" (a " + found.type_name() +
+                         ") is " + why + "; the default is kept");
+}
+
+// Each member of the wrong type, or a number that does not fit, keeps its default (logged).
+void Read(const nlohmann::json& json, const char* key, bool& field) {
     const auto it = json.find(key);
     if (it == json.end() || it->is_null()) return;
-    try {
-        field = it->get<T>();
-    } catch (const nlohmann::json::exception&) {
-        // A member of the wrong type keeps its default.
-    }
+    if (!it->is_boolean()) return KeepDefault(key, *it, "not true or false");
+    field = it->get<bool>();
+}
+
+void Read(const nlohmann::json& json, const char* key, int& field) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return;
+    const Engine::CheckedNumber<int> number = Engine::JsonInteger<int>(*it);
+    if (!number.value) return KeepDefault(key, *it, Engine::DescribeFault(number.fault));
+    field = *number.value;
+}
+
+void Read(const nlohmann::json& json, const char* key, std::string& field) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return;
+    if (!it->is_string()) return KeepDefault(key, *it, "not a text");
+    field = it->get<std::string>();
 }
 
 }  // namespace

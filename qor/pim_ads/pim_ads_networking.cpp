@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
 #include "engine/io/device_info.h"
+#include "engine/io/json_number.h"
 #include "engine/io/json_record.h"
 #include "engine/io/web_request.h"
 #include "qor/ads/ads_log.h"
@@ -49,26 +50,6 @@ bool ConfigLog() {
     return config && config->EnableLog();
 }
 
-// The "code" member as an integer: a JSON number or a numeric text; none otherwise.
-std::optional<long long> AnswerCode(const std::string& body) {
-    const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    const auto it = json.find("code");
-    if (it == json.end()) return std::nullopt;
-    if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_number_float()) return static_cast<long long>(it->get<double>());
-    if (!it->is_string()) return std::nullopt;
-    const std::string text = it->get<std::string>();
-    try {
-        std::size_t used = 0;
-        const long long value = std::stoll(text, &used);
-        if (used != text.size()) return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 std::string BodyForLog(const std::string& data) {
     PimAdsNetworking::DataPost record;
     if (!Engine::FromJson(data, record)) return data;
@@ -83,6 +64,9 @@ void BuildUserRecord(bool success, const std::string& body) {
     PimAdsNetworking::IpUser ip;
     if (success) {
         const Engine::JsonStatus status = Engine::FromJson(body, ip);
+        for (const std::string& skipped : status.Skipped()) {
+            AdsLog::LogError(ConstValue::PimAds, "Get ip: " + skipped);
+        }
         if (status) {
             country = ip.CountryCode();
             region = ip.Region();
@@ -231,6 +215,22 @@ Engine::Routine PimAdsNetworking::RequestServer(std::string cmd, RequestMethob r
                          "Answer to " + cmd + " has code " + std::to_string(*code));
     }
     if (onComplete) onComplete(*code == 200, body);
+}
+
+std::optional<long long> PimAdsNetworking::AnswerCode(const std::string& body) {
+    const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    const auto it = json.find("code");
+    if (it == json.end()) return std::nullopt;
+    const Engine::CheckedNumber<long long> code =
+        it->is_string() ? Engine::CheckedInteger<long long>(it->get_ref<const std::string&>())
+                        : Engine::JsonInteger<long long>(*it);
+    if (!code.value) {
+        AdsLog::LogError(ConstValue::PimAds, "Answer \"code\" " + it->dump() + " is " +
+                                                 Engine::DescribeFault(code.fault) +
+                                                 "; taken as absent");
+    }
+    return code.value;
 }
 
 const PimAdsNetworking::DataPost* PimAdsNetworking::UserRecord() {

@@ -11,6 +11,7 @@
 // never reach the log. Thread safety: main thread only.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -105,6 +106,9 @@ public:
                                          std::string data, std::string header,
                                          Completion onComplete);
 
+    /// The answer's "code" as an integer (a JSON number or numeric text that fits); none when
+    /// the body is no JSON object, has no "code", or its code does not convert (logged).
+    static std::optional<long long> AnswerCode(const std::string& body);
     /// The user record, or null before the lookup finished.
     static const DataPost* UserRecord();
     /// Whether the user record exists.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/io/json_number.h"
 #include "services/common/settings_file.h"
 
 namespace Services::Ads {
@@ -16,9 +17,9 @@ constexpr AdFormat kFormats[] = {AdFormat::Banner, AdFormat::Interstitial, AdFor
 FillOverride ReadOverride(const json& j) {
     FillOverride o;
     if (!j.is_object()) return o;
-    if (j.contains("fill_rate")) o.fillRate = j["fill_rate"].get<double>();
-    if (j.contains("latency_ms")) o.latencyMs = j["latency_ms"].get<int>();
-    if (j.contains("error_code")) o.errorCode = j["error_code"].get<int>();
+    if (j.contains("fill_rate")) o.fillRate = Engine::JsonNumberOrThrow(j, "fill_rate", 0.0);
+    if (j.contains("latency_ms")) o.latencyMs = Engine::JsonNumberOrThrow(j, "latency_ms", 0);
+    if (j.contains("error_code")) o.errorCode = Engine::JsonNumberOrThrow(j, "error_code", 0);
     if (j.contains("error_message")) o.errorMessage = j["error_message"].get<std::string>();
     if (j.contains("show_error")) o.showError = j["show_error"].get<bool>();
     return o;
@@ -42,7 +43,7 @@ void ReadAdapters(AdNetworkSettings& s, const json& list) {
                                    ? AdapterState::Ready
                                    : AdapterState::NotReady;
         adapter.status.description = a.value("description", std::string());
-        adapter.status.latencyMs = a.value("latency_ms", 0);
+        adapter.status.latencyMs = Engine::JsonNumberOrThrow(a, "latency_ms", 0);
         if (!adapter.className.empty()) s.adapters.push_back(adapter);
     }
 }
@@ -51,20 +52,22 @@ void ReadRewardAndPaid(AdNetworkSettings& s, const json& j) {
     if (j.contains("reward")) {
         const json& r = j["reward"];
         s.reward.type = r.value("type", s.reward.type);
-        s.reward.amount = r.value("amount", s.reward.amount);
-        s.rewardCountdownSeconds = r.value("countdown_seconds", s.rewardCountdownSeconds);
+        s.reward.amount = Engine::JsonNumberOrThrow(r, "amount", s.reward.amount);
+        s.rewardCountdownSeconds =
+            Engine::JsonNumberOrThrow(r, "countdown_seconds", s.rewardCountdownSeconds);
     }
     if (j.contains("paid")) {
         const json& p = j["paid"];
-        s.paid.valueMicros = p.value("value_micros", s.paid.valueMicros);
+        s.paid.valueMicros = Engine::JsonNumberOrThrow(p, "value_micros", s.paid.valueMicros);
         s.paid.currencyCode = p.value("currency", s.paid.currencyCode);
-        s.paid.precision =
-            static_cast<AdValuePrecision>(p.value("precision", static_cast<int>(s.paid.precision)));
+        s.paid.precision = static_cast<AdValuePrecision>(
+            Engine::JsonNumberOrThrow(p, "precision", static_cast<int>(s.paid.precision)));
     }
 }
 
 void ReadJson(AdNetworkSettings& s, const json& j) {
-    s.initializeLatencyMs = j.value("initialize_latency_ms", s.initializeLatencyMs);
+    s.initializeLatencyMs =
+        Engine::JsonNumberOrThrow(j, "initialize_latency_ms", s.initializeLatencyMs);
     if (j.contains("adapters")) ReadAdapters(s, j["adapters"]);
     if (j.contains("default")) ReadOverride(j["default"]).ApplyTo(s.defaults);
     if (j.contains("formats")) {
@@ -79,12 +82,12 @@ void ReadJson(AdNetworkSettings& s, const json& j) {
     }
     ReadRewardAndPaid(s, j);
     if (j.contains("screen")) {
-        s.screenWidth = j["screen"].value("width", s.screenWidth);
-        s.screenHeight = j["screen"].value("height", s.screenHeight);
-        s.density = j["screen"].value("density", s.density);
+        s.screenWidth = Engine::JsonNumberOrThrow(j["screen"], "width", s.screenWidth);
+        s.screenHeight = Engine::JsonNumberOrThrow(j["screen"], "height", s.screenHeight);
+        s.density = Engine::JsonNumberOrThrow(j["screen"], "density", s.density);
     }
-    s.adExpirySeconds = j.value("ad_expiry_seconds", s.adExpirySeconds);
-    s.seed = j.value("seed", s.seed);
+    s.adExpirySeconds = Engine::JsonNumberOrThrow(j, "ad_expiry_seconds", s.adExpirySeconds);
+    s.seed = Engine::JsonNumberOrThrow(j, "seed", s.seed);
     if (j.contains("headless_auto")) {
         if (auto a = HeadlessAutoFromName(j["headless_auto"].get<std::string>())) {
             s.headlessAuto = *a;
@@ -117,10 +120,16 @@ void ApplyFile(AdNetworkSettings& s, const std::string& path) {
 
 void ApplyEnvironment(AdNetworkSettings& s, const Environment& env) {
     if (auto v = env.GetNumber("SP_ADS_FILL_RATE")) s.defaults.fillRate = *v;
-    if (auto v = env.GetNumber("SP_ADS_LATENCY_MS")) s.defaults.latencyMs = static_cast<int>(*v);
-    if (auto v = env.GetNumber("SP_ADS_ERROR_CODE")) s.defaults.errorCode = static_cast<int>(*v);
+    if (auto v = env.GetNumber("SP_ADS_LATENCY_MS")) {
+        s.defaults.latencyMs = Engine::CheckedInteger<int>(*v).value.value_or(s.defaults.latencyMs);
+    }
+    if (auto v = env.GetNumber("SP_ADS_ERROR_CODE")) {
+        s.defaults.errorCode = Engine::CheckedInteger<int>(*v).value.value_or(s.defaults.errorCode);
+    }
     if (auto v = env.GetBool("SP_ADS_SHOW_ERROR")) s.defaults.showError = *v;
-    if (auto v = env.GetNumber("SP_ADS_SEED")) s.seed = static_cast<std::uint32_t>(*v);
+    if (auto v = env.GetNumber("SP_ADS_SEED")) {
+        s.seed = Engine::CheckedInteger<std::uint32_t>(*v).value.value_or(s.seed);
+    }
     if (auto v = env.Get("SP_ADS_HEADLESS_AUTO")) {
         if (auto a = HeadlessAutoFromName(*v)) s.headlessAuto = *a;
     }

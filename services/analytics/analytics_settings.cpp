@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/io/checked_number.h"
+#include "engine/io/json_number.h"
 #include "services/common/settings_file.h"
 
 namespace Services {
@@ -42,7 +44,7 @@ void ApplyFile(AnalyticsSettings& s, const std::string& path) {
         return;
     }
     s.eventsFile = j.value("events_file", s.eventsFile);
-    s.checkLatencyMs = j.value("check_latency_ms", s.checkLatencyMs);
+    s.checkLatencyMs = Engine::JsonNumberOrThrow(j, "check_latency_ms", s.checkLatencyMs);
     s.failDependencies = j.value("fail_dependencies", s.failDependencies);
     s.collectionEnabled = j.value("collection_enabled", s.collectionEnabled);
     if (j.contains("failure_status")) {
@@ -89,7 +91,7 @@ AnalyticsSettings AnalyticsSettings::Load(const std::string& settingsFile, const
     }
     if (auto v = env.Get("SP_ANALYTICS_EVENTS_FILE")) s.eventsFile = *v;
     if (auto v = env.GetNumber("SP_ANALYTICS_CHECK_LATENCY_MS")) {
-        s.checkLatencyMs = static_cast<int>(*v);
+        s.checkLatencyMs = Engine::CheckedInteger<int>(*v).value.value_or(s.checkLatencyMs);
     }
     if (auto v = env.GetBool("SP_ANALYTICS_FAIL_DEPENDENCIES")) s.failDependencies = *v;
     if (auto v = env.Get("SP_ANALYTICS_FAILURE_STATUS")) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/io/json_number.h"
 #include "services/common/settings_file.h"
 
 namespace Services {
@@ -21,7 +22,7 @@ void ApplyFile(PushMessagingSettings& s, const std::string& path) {
         return;
     }
     s.tokenFile = j.value("token_file", s.tokenFile);
-    s.latencyMs = j.value("latency_ms", s.latencyMs);
+    s.latencyMs = Engine::JsonNumberOrThrow(j, "latency_ms", s.latencyMs);
     s.fail = j.value("fail", s.fail);
     s.failMessage = j.value("fail_message", s.failMessage);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/io/checked_number.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/url_opener.h"
 #include "engine/media/audio_source.h"
@@ -40,8 +41,9 @@ void AdsFormatBase::TrackingClickAds(bool isInterAds) {
     } else {
         GAManager::Instance()->TrackClickVideoRewardAds();
     }
-    Engine::PlayerPrefs::SetInt(ConstValue::ClickPimAdCountKey,
-                                Engine::PlayerPrefs::GetInt(ConstValue::ClickPimAdCountKey, 0) + 1);
+    Engine::PlayerPrefs::SetInt(
+        ConstValue::ClickPimAdCountKey,
+        Engine::SaturatingAdd(Engine::PlayerPrefs::GetInt(ConstValue::ClickPimAdCountKey, 0), 1));
     PimAdsNetworking::PostData(ConstValue::AdClick);
 }
 

@@ -190,7 +190,6 @@ TEST(JsonRecord, BadTextOrWrongTypeIsAnErrorAndLeavesRecordUntouched) {
         {"\"text\"", "expected an object"},
         {R"({"muteSound":true,"idxFrameChoosed":"3"})", "\"idxFrameChoosed\": expected an integer"},
         {R"({"idxFrameChoosed":1.5})", "expected an integer"},
-        {R"({"idxFrameChoosed":99999999999})", "expected an integer"},
         {R"({"muteSound":1})", "\"muteSound\": expected a boolean"},
     };
     for (const auto& c : cases) {
@@ -232,9 +231,97 @@ TEST(JsonRecord, WholeNumberWrittenAsFloatReadsAsInteger) {
     Numbers numbers;
     ASSERT_TRUE(FromJson(R"({"big":-9223372036854775808.0})", numbers));
     EXPECT_EQ(numbers.big, std::numeric_limits<std::int64_t>::min());
-    EXPECT_FALSE(FromJson(R"({"big":9223372036854775808.0})", numbers));
+    EXPECT_EQ(FromJson(R"({"big":9223372036854775808.0})", numbers).Skipped().size(), 1u);
     EXPECT_EQ(numbers.big, std::numeric_limits<std::int64_t>::min());
     ASSERT_TRUE(FromJson(R"({"idxFrameChoosed":-2147483648.0})", settings));
     EXPECT_EQ(settings.idxFrameChoosed, std::numeric_limits<int>::min());
-    EXPECT_FALSE(FromJson(R"({"idxFrameChoosed":2147483648.0})", settings));
+    EXPECT_EQ(FromJson(R"({"idxFrameChoosed":2147483648.0})", settings).Skipped().size(), 1u);
+    EXPECT_EQ(settings.idxFrameChoosed, std::numeric_limits<int>::min());
+}
+
+// Numbers that do not fit their field are left out in either mode, never cut or wrapped, and
+// each is noted; the rest of the record reads.
+TEST(JsonRecord, NumbersThatDoNotFitAreLeftOutAndNoted) {
+    struct Case {
+        const char* text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {R"({"scale":1e300,"ratio":2})", "\"scale\": 1e+300 is out of range"},
+        {R"({"big":1e300,"ratio":2})", "\"big\": 1e+300 is out of range"},
+        {R"({"big":18446744073709551615,"ratio":2})", "is out of range for an integer"},
+        {R"({"ints":[1,3000000000,2],"ratio":2})",
+         "\"ints\" element 1: 3000000000 is out of range"},
+        {R"({"floats":[1,-1e39],"ratio":2})", "\"floats\" element 1"},
+    };
+    for (const JsonReadMode mode : {JsonReadMode::Strict, JsonReadMode::FieldByField}) {
+        for (const auto& c : cases) {
+            Numbers numbers;
+            numbers.scale = 0.5f;
+            numbers.big = 7;
+            const JsonStatus status = FromJson(c.text, numbers, mode);
+            ASSERT_TRUE(status) << c.text;
+            ASSERT_EQ(status.Skipped().size(), 1u) << c.text;
+            EXPECT_NE(status.Skipped()[0].find(c.note), std::string::npos)
+                << c.text << " -> " << status.Skipped()[0];
+            EXPECT_EQ(numbers.scale, 0.5f) << c.text;
+            EXPECT_EQ(numbers.big, 7) << c.text;
+            EXPECT_EQ(numbers.ratio, 2.0) << c.text;
+        }
+    }
+    Numbers numbers;
+    ASSERT_TRUE(FromJson(R"({"ints":[1,3000000000,2]})", numbers));
+    EXPECT_EQ(numbers.ints, (std::vector<int>{1, 2}));
+}
+
+// Field by field: a value of the wrong type keeps the field's default, a wrong entry of a name
+// list or record list is dropped, a wrong flag stays in its place as false; everything that
+// reads is kept.
+TEST(JsonRecord, FieldByFieldKeepsEveryFieldThatReads) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> sbsItems;
+        std::vector<bool> frames;
+        bool removeAds;
+        std::size_t skipped;
+    };
+    const Case cases[] = {
+        {R"({"sbsItems":["cat"],"frames":[true],"removeAds":"no"})", {"cat"}, {true}, false, 1},
+        {R"({"sbsItems":["cat"],"frames":"oops","removeAds":true})", {"cat"}, {}, true, 1},
+        {R"({"sbsItems":["cat",1,"dog",null],"removeAds":true})", {"cat", "dog"}, {}, true, 2},
+        {R"({"sbsItems":{"a":1},"frames":[true,1,true]})", {}, {true, false, true}, false, 2},
+        {R"({"sbsItems":["owl"],"frames":[false,true],"removeAds":true})",
+         {"owl"},
+         {false, true},
+         true,
+         0},
+    };
+    for (const auto& c : cases) {
+        ItemStorage progress;
+        const JsonStatus status = FromJson(c.text, progress, JsonReadMode::FieldByField);
+        ASSERT_TRUE(status) << c.text;
+        EXPECT_EQ(progress.sbsItems, c.sbsItems) << c.text;
+        EXPECT_EQ(progress.frames, c.frames) << c.text;
+        EXPECT_EQ(progress.removeAds, c.removeAds) << c.text;
+        EXPECT_EQ(status.Skipped().size(), c.skipped) << c.text;
+        ItemStorage strict;
+        EXPECT_EQ(static_cast<bool>(FromJson(c.text, strict)), c.skipped == 0) << c.text;
+    }
+
+    AdsInfo info;
+    const JsonStatus status = FromJson(R"({"code":7,"featured":{"id":"x","title":"Cars"},)"
+                                       R"("data":[{"id":1},2,{"id":"two","title":"Sea"}]})",
+                                       info, JsonReadMode::FieldByField);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(info.code, "");
+    EXPECT_EQ(info.featured.title, "Cars");
+    ASSERT_EQ(info.data.size(), 2u);
+    EXPECT_EQ(info.data[1].title, "Sea");
+    EXPECT_EQ(info.data[1].id, 0);
+    ASSERT_EQ(status.Skipped().size(), 4u);
+    EXPECT_NE(status.Skipped()[1].find("featured.id"), std::string::npos) << status.Skipped()[1];
+    EXPECT_NE(status.Skipped()[3].find("data[2].id"), std::string::npos) << status.Skipped()[3];
+
+    Settings settings;
+    EXPECT_FALSE(FromJson("{\"muteSound\":tru", settings, JsonReadMode::FieldByField));
 }

@@ -374,3 +374,38 @@ TEST(PlayerPrefs, AStoredNullIsListedAsNullAndKeptOnSave) {
     PlayerPrefs::Close();
     EXPECT_TRUE(PlayerPrefs::Entry("STORAGE PICTURE")->isNull);
 }
+
+// An integer wider than an int (written by another tool) is read as absent, never cut to a
+// different number, and it stays in the file.
+TEST(PlayerPrefs, AStoredIntegerWiderThanAnIntReadsAsAbsent) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetInt("other", 1);
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((temp.Path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "INSERT INTO prefs (key, value) VALUES ('show_ads_count', 4294967298), "
+                 "('click_pim_ads_count', -2147483649), ('show_pim_ads_count', 2147483647)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    LogCapture capture;
+    EXPECT_EQ(PlayerPrefs::GetInt("show_ads_count", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("click_pim_ads_count", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("show_pim_ads_count", -1), 2147483647);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "\"show_ads_count\" holds 4294967298"));
+    PlayerPrefs::SetInt("other", 2);
+    PlayerPrefs::Close();
+
+    ASSERT_EQ(sqlite3_open((temp.Path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_int64 kept = 0;
+    sqlite3_exec(
+        db, "SELECT value FROM prefs WHERE key = 'show_ads_count'",
+        [](void* out, int, char** values, char**) {
+            *static_cast<sqlite3_int64*>(out) = std::stoll(values[0]);
+            return 0;
+        },
+        &kept, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(kept, 4294967298);
+}

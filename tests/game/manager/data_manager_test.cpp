@@ -249,3 +249,42 @@ TEST_F(DataManagerTest, AnUnusableRecordWithoutACopyIsNotOverwritten) {
     EXPECT_EQ(stored->value, "7");
     EXPECT_NE(Engine::PlayerPrefs::GetString(kSettings), "");
 }
+
+// One value of the wrong type costs that value only: the completed pictures stay, on screen
+// and in the store written at quit, and the stored text is copied aside for a look.
+TEST_F(DataManagerTest, AStoredRecordWithAWrongTypedFieldKeepsEveryFieldThatReads) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        const char* logged;
+        const char* savedPrefix;
+    };
+    const Case cases[] = {
+        {kProgress, R"({"sbsItems":["owl"],"hsItems":["cat"],"removeAds":"no"})",
+         "\"removeAds\": expected a boolean", R"({"sbsItems":["owl"],"hsItems":["cat"],)"},
+        {kProgress, R"({"sbsItems":["owl"],"frames":"oops"})", "\"frames\": expected an array",
+         R"({"sbsItems":["owl"],"hsItems":[],"specialItems":[],"frames":[true,false,false],)"},
+        {kProgress, R"({"sbsItems":["owl"],"frames":[true,1,true]})", "\"frames\" element 1",
+         R"({"sbsItems":["owl"],"hsItems":[],"specialItems":[],"frames":[true,false,true],)"},
+        {kProgress, R"({"sbsItems":[3,"owl",true]})", "\"sbsItems\" element 0",
+         R"({"sbsItems":["owl"],"hsItems":[])"},
+        {kSettings, R"({"idxFrameChoosed":"2","muteSound":true})",
+         "\"idxFrameChoosed\": expected an integer",
+         R"({"idxFrameChoosed":0,"muteSound":true,"privacy":false})"},
+        {kSettings, R"({"idxFrameChoosed":1e300,"muteSound":true})", "is out of range",
+         R"({"idxFrameChoosed":0,"muteSound":true,"privacy":false})"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder.Path() / "damaged");
+        Engine::PlayerPrefs::DeleteAll();
+        Store(c.key, c.stored);
+        DataManager* data = Create();
+        harness.StepFrame();
+        EXPECT_TRUE(harness.Log().Contains(Engine::LogLevel::Error, c.logged)) << c.stored;
+        EXPECT_EQ(DamagedCopies(folder.Path()), std::vector<std::string>{c.stored}) << c.stored;
+        Engine::DestroyImmediate(data->gameObject());
+        Engine::DestroyImmediate(sound->gameObject());
+        EXPECT_EQ(StoredOnDisk(c.key).rfind(c.savedPrefix, 0), 0u)
+            << c.stored << " -> " << StoredOnDisk(c.key);
+    }
+}

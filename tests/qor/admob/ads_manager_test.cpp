@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +144,11 @@ TEST_F(AdsManagerTest, TheCountersChooseTheProviderAndRiseForTheShowThatStarted)
          false,
          {3, kServerCap, 0}},
         {"the in-house network stands in for an empty adapter", {3, 0, 0}, false, true, {4, 1, 0}},
+        {"a count at the largest int stays there",
+         {std::numeric_limits<int>::max(), 0, 0},
+         true,
+         false,
+         {std::numeric_limits<int>::max(), 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -271,6 +271,47 @@ TEST(PimAdsConfig, EnvironmentOverridesTheAssetsServerAndKey) {
     EXPECT_FALSE(QOR::Ads::PimAdsConfig::Parse("[1]"));
 }
 
+TEST(PimAdsNetworking, AnswerCodeConvertsOnlyNumbersThatFit) {
+    struct Case {
+        const char* body;
+        std::optional<long long> code;
+    };
+    const Case cases[] = {
+        {R"({"code":200})", 200},
+        {R"({"code":"200"})", 200},
+        {R"({"code":200.0})", 200},
+        {R"({"code":1e300})", std::nullopt},
+        {R"({"code":-1e300})", std::nullopt},
+        {R"({"code":18446744073709551615})", std::nullopt},
+        {R"({"code":"99999999999999999999"})", std::nullopt},
+        {R"({"code":"200 OK"})", std::nullopt},
+        {R"({"code":200.5})", std::nullopt},
+        {R"({"code":[200]})", std::nullopt},
+        {R"([200])", std::nullopt},
+    };
+    Engine::LogCapture log;
+    for (const Case& c : cases) {
+        EXPECT_EQ(PimAdsNetworking::AnswerCode(c.body), c.code) << c.body;
+    }
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Answer \"code\" 1e+300 is out of range"));
+}
+
+TEST(PimAdsConfig, NumbersThatDoNotFitKeepTheirDefaultWithAWarning) {
+    Engine::LogCapture log;
+    auto config = QOR::Ads::PimAdsConfig::Parse(
+        R"({"gameStoreIdIos":1e300,"gameStoreIdAndroid":3000000000,"enableLog":"yes",)"
+        R"("apiKey":12345,"isBlockAds":true})");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->GameStoreId(), 0);
+    EXPECT_TRUE(config->IsBlockAds());
+    EXPECT_TRUE(config->EnableLog());
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning, "\"gameStoreIdIos\" (a number) is out of range"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "\"gameStoreIdAndroid\" (a number) is out of range"));
+    EXPECT_FALSE(log.Contains("12345"));
+}
+
 TEST(PimAdsConfig, ShippedAssetPointsAtTheLocalServerWithoutAKey) {
     const std::string text = [] {
         std::ifstream in(std::filesystem::path(SP_SOURCE_DIR) / "qor/pim_ads/resources" /
