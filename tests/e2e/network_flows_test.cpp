@@ -324,13 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {ServerFault::BadVideoUrl},
                     "api",
                     {"Download refused: video clip: not an http(s) URL"},
-                    {"Download refused: video clip: not an http(s) URL"}},
-        NetworkCase{"HugeAdCount",
-                    false,
-                    {ServerFault::HugeAdCount},
-                    "api",
-                    {"Unreadable ads infor"},
-                    {"Unreadable ads infor"}}),
+                    {"Download refused: video clip: not an http(s) URL"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

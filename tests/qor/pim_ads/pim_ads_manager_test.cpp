@@ -122,7 +122,6 @@ TEST_F(ManagerTest, BadServerAnswers_LeaveNoServerCreativeAndTheStoredDefaultInt
         {"code 201", {ServerFault::Code}, "api", "Updating user data fail: "},
         {"cut off", {ServerFault::Drop}, "api", "Updating user data fail: "},
         {"half an ads info", {ServerFault::Truncate}, "ad-get", "Requesting ads infor fail: "},
-        {"huge ad_count", {ServerFault::HugeAdCount}, "ad-get", "Unreadable ads infor: "},
         {"video URL not http",
          {ServerFault::BadVideoUrl},
          "ad-get",
@@ -156,6 +155,21 @@ TEST_F(ManagerTest, BadServerAnswers_LeaveNoServerCreativeAndTheStoredDefaultInt
         EXPECT_EQ(DefaultFileBytes(), storedFiles);
         EXPECT_EQ(PlayerPrefs::GetString(ConstValue::DefaultTitleKey), storedTitle);
     }
+}
+
+// An "ad_count" too big for an int is absent (no in-house turns by the front), logged, and the
+// rest of the answer is used.
+TEST_F(ManagerTest, AnAdCountThatDoesNotFitIsAbsentAndTheCreativesStillArrive) {
+    Tools::FaultSettings faults;
+    faults.active = {ServerFault::HugeAdCount};
+    faults.scope = "ad-get";
+    server.SetFaults(faults);
+    PimAdsRun run(server);
+    PimAdsManager* manager = run.StartManager();
+    ASSERT_TRUE(run.Until([&] { return manager->HasAdsFromServer(); })) << run.harness.Log().Text();
+    EXPECT_EQ(manager->AdsStats()->Ad_count(), 0);
+    EXPECT_TRUE(run.harness.Log().Contains(
+        Engine::LogLevel::Warning, "Ads infor: field \"ad_count\": 99999999999 is out of range"));
 }
 
 TEST_F(ManagerTest, Offline_DownloadsWaitForTheNetworkAndThenComplete) {
