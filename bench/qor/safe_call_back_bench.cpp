@@ -1,8 +1,9 @@
-// One drain of 10,000 queued callbacks on the main thread.
+// One flush of 10,000 callbacks queued through SafeCallBack onto the main thread.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
+#include "engine/core/main_thread.h"
 #include "qor/ads/safe_call_back.h"
 
 namespace {
@@ -17,7 +18,7 @@ void BM_SafeCallBackDrain10k(benchmark::State& state) {
         state.PauseTiming();
         for (int i = 0; i < 10000; ++i) provider->SafeCallback([&sink] { ++sink; });
         state.ResumeTiming();
-        provider->Update();
+        Engine::MainThread::Flush();
     }
     benchmark::DoNotOptimize(sink);
 }

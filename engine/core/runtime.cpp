@@ -1,12 +1,15 @@
 #include "engine/core/runtime.h"
 
 #include "engine/core/application.h"
+#include "engine/core/background_task.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/resources.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/task_lane.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -28,6 +31,7 @@ void ResetEngineState() {
     DestroyEverything();
     SceneManager::ResetState();
     InputQueue::Clear();
+    MainThread::Clear();
     Time::Reset();
     Application::ClearQuitRequest();
 }
@@ -35,6 +39,7 @@ void ResetEngineState() {
 
 Runtime::Runtime(Clock& clock) : m_clock(clock) {
     if (current()) Log::Warning("A second engine Runtime was created; the first one is replaced");
+    MainThread::BindToCurrentThread();
     ResetEngineState();
     current() = this;
     m_lastFrame = m_clock.Now();
@@ -57,6 +62,7 @@ void Runtime::RunFrame() {
     SceneManager::ApplyPendingLoad();
     FrameHooks::Run(FramePhase::Input);
     FrameHooks::Run(FramePhase::Network);
+    MainThread::Flush();
     World& world = World::Get();
     world.RunUpdate();
     world.RunLateUpdate();
@@ -65,6 +71,8 @@ void Runtime::RunFrame() {
     world.FlushDestroyed();
     FrameHooks::Run(FramePhase::Render);
     RoutineScheduler::Get().StepEndOfFrame();
+    TaskLane::RunBetweenFrames();
+    BackgroundTask::ReapFinished();
 }
 
 int Runtime::Run() {

@@ -4,14 +4,18 @@
 //   2. scene      a scene load asked for since the previous frame is carried out
 //   3. Input      hooks: input and pointer events (the UI drains the InputQueue here)
 //   4. Network    hooks: the web-request pump
-//   5. update     Start for behaviours enabled since, then Update, then LateUpdate
-//   6. routines   routines whose frame, time or condition wait is over resume
-//   7. Tweens     hooks: the tweening facility
-//   8. destroy    objects and components passed to Destroy go (OnDisable, OnDestroy)
-//   9. Render     hooks: drawing and presenting
-//  10. end of frame  routines waiting for WaitForEndOfFrame resume
-// One Runtime at a time: creating it resets the scene, routines, time and pending scene load
-// (registrations of scenes, templates, loaders and frame hooks stay); destroying it destroys
+//   5. main thread  calls posted with MainThread::Post run (those for destroyed objects are
+//                   dropped); completions of background tasks arrive here
+//   6. update     Start for behaviours enabled since, then Update, then LateUpdate
+//   7. routines   routines whose frame, time or condition wait is over resume
+//   8. Tweens     hooks: the tweening facility
+//   9. destroy    objects and components passed to Destroy go (OnDisable, OnDestroy)
+//  10. Render     hooks: drawing and presenting
+//  11. end of frame  routines waiting for WaitForEndOfFrame resume
+//  12. between frames  in the threadless form, due task-lane jobs run (task_lane.h); lanes of
+//                   finished background tasks are freed
+// One Runtime at a time: creating it makes its thread the main thread and resets the scene,
+// routines, time, pending scene load and main-thread calls (registrations of scenes, templates, loaders and frame hooks stay); destroying it destroys
 // every object. Run() loops until Application::Quit, limiting to Time::targetFrameRate.
 // Thread safety: main thread only.
 

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "engine/core/background_task.h"
 #include "engine/core/log.h"
 
 extern char** environ;
@@ -50,8 +52,14 @@ bool Spawn(const std::string& url) {
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) return false;
-    // Reap the opener when it ends so it does not linger as a zombie.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    // Reaps the opener when it ends so it does not linger as a zombie. It polls rather than
+    // blocks, so the engine's shut-down can stop it; an opener still running then is left to
+    // the system.
+    BackgroundTask::Launch(Handle{}, [pid](std::stop_token stop) {
+        while (!stop.stop_requested() && waitpid(pid, nullptr, WNOHANG) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     return true;
 }
 

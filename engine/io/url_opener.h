@@ -3,7 +3,8 @@
 // argument of a spawned process, never through a shell. Other schemes (file:, javascript:,
 // ...) and URLs with spaces or control characters are refused. In recording mode (headless
 // runs, tests, and by default when there is no display) URLs are recorded instead of opened.
-// Thread safety: any thread.
+// Thread safety: Open on the main thread (the spawned opener is reaped by a background task);
+// the rest from any thread.
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "engine/media/video_player.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -36,13 +35,13 @@ std::optional<std::string> LocalPath(const std::string& url, std::string& reason
 
 }  // namespace
 
-// Shared between the main thread and the worker: the worker fills it and sets `done` last.
+// Filled by the background work; read on the main thread once the task has completed (`done`).
 struct VideoPlayer::PrepareJob {
     std::unique_ptr<VideoDecoder> decoder;
     std::string path;
     bool ok = false;
     std::string error;
-    std::atomic<bool> done{false};
+    bool done = false;
 };
 
 VideoPlayer::VideoPlayer() : m_texture(std::make_shared<Texture>(0, 0)) {
@@ -59,12 +58,7 @@ VideoPlayer::VideoPlayer(const VideoPlayer& other)
 }
 
 VideoPlayer::~VideoPlayer() {
-    JoinWorker();
     std::erase(Players(), this);
-}
-
-void VideoPlayer::JoinWorker() {
-    if (m_worker.joinable()) m_worker.join();
 }
 
 void VideoPlayer::SetUrl(std::string url) {
@@ -84,17 +78,19 @@ void VideoPlayer::Prepare() {
     job->path = path.value_or("");
     job->error = reason;
     m_job = job;
-    JoinWorker();
     if (!path || !job->decoder) {
         job->done = true;  // reported in the next media step, like any other failure
         return;
     }
-    // Opening reads and probes the file: kept off the main thread.
-    m_worker = std::thread([job] {
-        job->ok = job->decoder->Open(job->path);
-        if (!job->ok) job->error = job->decoder->LastError();
-        job->done.store(true, std::memory_order_release);
-    });
+    // Opening reads and probes the file: kept off the main thread. A stopped or destroyed
+    // player cancels the task, and the decoder it opened goes with the work.
+    m_opening.Start(
+        handle(),
+        [job](std::stop_token) {
+            job->ok = job->decoder->Open(job->path);
+            if (!job->ok) job->error = job->decoder->LastError();
+        },
+        [job] { job->done = true; });
 }
 
 void VideoPlayer::Play() {
@@ -122,8 +118,8 @@ void VideoPlayer::Stop() {
     m_ended = false;
     m_prepared = false;
     m_time = 0.0;
-    // A running prepare is abandoned: its result is dropped when the worker ends.
-    JoinWorker();
+    // A running prepare is abandoned: its result is dropped when the work ends.
+    m_opening.Cancel();
     m_job.reset();
     m_decoder.reset();
     m_info = VideoInfo{};
@@ -160,7 +156,7 @@ void VideoPlayer::StepAll(double unscaledDeltaSeconds) {
 void VideoPlayer::Step(double unscaledDeltaSeconds) {
     // A player going away at the end of this frame reports nothing more.
     if (IsPendingDestroy() || (gameObject() && gameObject()->IsPendingDestroy())) return;
-    if (m_job && m_job->done.load(std::memory_order_acquire)) {
+    if (m_job && m_job->done) {
         FinishPrepare();
         return;  // the first frame is shown this frame; time runs from the next one
     }
@@ -168,7 +164,6 @@ void VideoPlayer::Step(double unscaledDeltaSeconds) {
 }
 
 void VideoPlayer::FinishPrepare() {
-    JoinWorker();
     auto job = std::move(m_job);
     if (!job->ok) {
         Fail("cannot prepare " + m_url + ": " + job->error);

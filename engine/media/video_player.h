@@ -1,17 +1,18 @@
 #pragma once
 // A component that plays a local video file into a Texture.
-// Prepare opens the file on a worker thread; the result (prepareCompleted or errorReceived) is
-// delivered on the main thread in the media step of a later frame. Playback advances on the
+// Prepare opens the file as a background task (background_task.h); the result is taken on the
+// main thread, in the main-thread phase of a later frame, and reported (prepareCompleted or
+// errorReceived) in the media step. Playback advances on the
 // unscaled clock, so a video keeps playing while the game's time scale is 0. A missing or
 // damaged file never prepares: it is logged and errorReceived is called. A player whose object
 // is being destroyed reports nothing more.
-// Thread safety: main thread only (the worker only touches the decoder it opens).
+// Thread safety: main thread only (the background work only touches the decoder it opens).
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "engine/core/background_task.h"
 #include "engine/core/component.h"
 #include "engine/media/video_decoder.h"
 
@@ -97,7 +98,6 @@ private:
     void Advance(double deltaSeconds);
     bool Restart();
     void Fail(const std::string& reason);
-    void JoinWorker();
 
     std::string m_url;
     bool m_looping = false;
@@ -112,7 +112,7 @@ private:
     std::shared_ptr<Texture> m_texture;
     std::unique_ptr<VideoDecoder> m_decoder;
     std::shared_ptr<PrepareJob> m_job;
-    std::thread m_worker;
+    BackgroundTask m_opening;
 };
 
 }  // namespace Engine

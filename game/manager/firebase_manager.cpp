@@ -33,9 +33,9 @@ void FirebaseManager::OnDestroy() {
 void FirebaseManager::CheckDependencies() {
     using Services::DependencyStatus;
     Services::AnalyticsClient* client = &Client();
-    client->CheckAndFixDependenciesAsync().ContinueWith(
-        [client](const Services::Task<DependencyStatus>& task) {
-            // Worker thread: only the client and the log are used here.
+    // No owner: the answer only touches the analytics client, which outlives every scene.
+    client->CheckAndFixDependenciesAsync().ContinueOnMainThread(
+        Engine::Handle{}, [client](const Services::Task<DependencyStatus>& task) {
             const DependencyStatus status =
                 task.Result().value_or(DependencyStatus::UnavailableOther);
             if (status == DependencyStatus::Available) {

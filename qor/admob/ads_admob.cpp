@@ -1,8 +1,7 @@
 #include "qor/admob/ads_admob.h"
 
-#include <mutex>
-
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/screen.h"
 #include "engine/io/network_reachability.h"
 #include "qor/ads/ads_log.h"
@@ -40,19 +39,6 @@ std::string Bool(bool value) {
 
 }  // namespace
 
-// The one way in from the SDK's threads: posts into the adapter's queue while it lives. The
-// adapter clears `target` under the lock when it goes, so a late event is dropped instead of
-// touching a destroyed component.
-struct AdsAdmob::Relay {
-    std::mutex mutex;
-    AdsAdmob* target = nullptr;
-
-    void Post(std::function<void()> work) {
-        std::lock_guard lock(mutex);
-        if (target) target->SafeCallback(std::move(work));
-    }
-};
-
 struct AdsAdmob::Slot {
     bool& isRequesting;
     int& retry;
@@ -70,20 +56,7 @@ AdNetworkSdk& AdsAdmob::Sdk() {
     return SdkOverride() ? *SdkOverride() : AdNetworkSdk::Shared();
 }
 
-AdsAdmob::AdsAdmob() : relay(std::make_shared<Relay>()) {
-    relay->target = this;
-}
-
-AdsAdmob::~AdsAdmob() {
-    std::lock_guard lock(relay->mutex);
-    relay->target = nullptr;
-}
-
 void AdsAdmob::OnDestroy() {
-    {
-        std::lock_guard lock(relay->mutex);
-        relay->target = nullptr;
-    }
     // Takes the banner off the screen and stops the ads' events along with the adapter.
     if (bannerView) bannerView->Destroy();
     if (inter) inter->Destroy();
@@ -92,7 +65,10 @@ void AdsAdmob::OnDestroy() {
 }
 
 std::function<void(std::function<void()>)> AdsAdmob::ToMain() const {
-    return [relay = relay](std::function<void()> work) { relay->Post(std::move(work)); };
+    // Called on the SDK's threads: it holds the adapter's handle only, never the adapter.
+    return [self = handle()](std::function<void()> work) {
+        Engine::MainThread::Post(self, std::move(work), Engine::MainThread::Delivery::WhenEnabled);
+    };
 }
 
 void AdsAdmob::Log(const std::string& adType, const std::string& msg) const {

@@ -5,7 +5,8 @@
 // back-off (0, 2, 5, 10, 20, 60, 60, 120, 120, 240, 240, 400, 400, then 600 s for ever) and a
 // wait for connectivity, and hands results to its caller on the main thread.
 // The SDK raises its completions and events on its worker thread: every handler only queues
-// itself into the SafeCallBack queue, so flags, logs, the time scale and the caller's callbacks
+// itself into the SafeCallBack queue (keyed by this adapter, so an event that arrives after the
+// adapter is gone is dropped), so flags, logs, the time scale and the caller's callbacks
 // are all touched on the main thread, in the order the SDK raised the events.
 // Thread safety: main thread only (the SDK's threads reach it only through the queue).
 
@@ -43,9 +44,6 @@ public:
     static void UseSdk(Services::Ads::AdNetworkSdk* sdk);
     /// The SDK in use.
     static Services::Ads::AdNetworkSdk& Sdk();
-
-    AdsAdmob();
-    ~AdsAdmob() override;
 
     /// Loads the configuration and initialises the SDK (nothing when the asset is missing or
     /// ads are blocked).
@@ -117,7 +115,6 @@ public:
     void OnDestroy() override;
 
 private:
-    struct Relay;
     struct Slot;
     enum class Format { Banner, Interstitial, RewardedVideo };
 
@@ -151,7 +148,6 @@ private:
     void LogPaid(const std::string& adType, const std::string& what,
                  const Services::Ads::AdValue& value) const;
 
-    std::shared_ptr<Relay> relay;
     std::shared_ptr<Services::Ads::BannerView> bannerView;
     std::shared_ptr<Services::Ads::InterstitialAd> inter;
     std::shared_ptr<Services::Ads::RewardedAd> rewardVideo;

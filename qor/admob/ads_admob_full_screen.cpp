@@ -1,6 +1,6 @@
 // The adapter's full-screen formats: interstitial, rewarded video and app-open ads, and the
 // paid-impression report. Every SDK handler here runs on the SDK's worker and only queues its
-// work (see AdsAdmob::Relay); the bodies below run on the main thread.
+// work (see AdsAdmob::ToMain); the bodies below run on the main thread.
 
 #include <sstream>
 

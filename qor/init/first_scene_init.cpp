@@ -35,12 +35,9 @@ void FirstSceneInit::Start() {
 
 void FirstSceneInit::StartDependencyCheck() {
     using Services::DependencyStatus;
-    auto done = isDone;
     Services::AnalyticsClient* client = &FirebaseLib::FirebaseServices::Analytics();
-    client->CheckAndFixDependenciesAsync().ContinueWith(
-        [done, client](const Services::Task<DependencyStatus>& task) {
-            // Runs on the analytics client's worker thread: log, touch the client and set the
-            // flag, nothing else.
+    client->CheckAndFixDependenciesAsync().ContinueOnMainThread(
+        handle(), [this, client](const Services::Task<DependencyStatus>& task) {
             const DependencyStatus status =
                 task.Result().value_or(DependencyStatus::UnavailableOther);
             const std::string name = Services::DependencyStatusName(status);
@@ -50,16 +47,12 @@ void FirstSceneInit::StartDependencyCheck() {
             } else {
                 client->DefaultInstance();
             }
-            done->store(true);
+            isDone = true;
         });
 }
 
 Engine::Routine FirstSceneInit::WaitForStartUp() {
-    // The condition captures only a pointer: by-value captures of objects with destructors in a
-    // co_await operand are destroyed twice by GCC 12. The frame's `done` keeps the flag alive.
-    const auto done = isDone;
-    const std::atomic<bool>* flag = done.get();
-    co_await Engine::WaitUntil([flag] { return flag->load(); });
+    co_await Engine::WaitUntil([this] { return isDone; });
     FirebaseLib::FA::GAManager::Instance()->Preload();
     FirebaseLib::FCM::FirebaseMessageManager::Instance()->Preload();
     if (!nextScene.empty()) Engine::SceneManager::LoadScene(nextScene);

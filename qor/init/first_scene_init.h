@@ -5,9 +5,8 @@
 // dependency check, and waits (one check per frame) until that check has reported, whatever
 // its status. Then it touches the analytics and push-messaging services, which set themselves
 // up on first use, and loads the next scene by name (an empty name stays in this scene).
-// Thread safety: main thread only; the dependency check's continuation runs on the analytics
-// client's worker thread and only logs and sets a shared atomic flag.
-#include <atomic>
+// Thread safety: main thread only; the dependency check's answer comes back to the main thread
+// as a continuation keyed by this component (MainThread::Post).
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +28,7 @@ public:
     /// The scene loaded once start-up is done ("" stays).
     const std::string& NextScene() const { return nextScene; }
     /// Whether the dependency check has reported.
-    bool IsDone() const { return isDone->load(); }
+    bool IsDone() const { return isDone; }
 
     void Start() override;
 
@@ -39,8 +38,7 @@ private:
 
     std::string nextScene;
     SetupHooks onSetup;
-    // Shared with the continuation, which may outlive this component.
-    std::shared_ptr<std::atomic<bool>> isDone = std::make_shared<std::atomic<bool>>(false);
+    bool isDone = false;
 };
 
 }  // namespace QOR::Common

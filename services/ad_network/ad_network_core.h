@@ -1,6 +1,7 @@
 #pragma once
 // Shared inner state of the ad network SDK stand-in, held by the SDK object and by every ad
-// it made: settings, the worker thread events are raised on, the fill draws, the request
+// it made: settings, the task lane events are raised on (a thread of its own, or
+// between frames in the threadless form), the fill draws, the request
 // configuration and the presenter. Used only inside services/ad_network.
 // Thread safety: every member may be called from any thread.
 
@@ -9,10 +10,10 @@
 #include <random>
 #include <string>
 
+#include "engine/core/task_lane.h"
 #include "services/ad_network/ad_network_settings.h"
 #include "services/ad_network/ad_overlay_presenter.h"
 #include "services/ad_network/headless_ad_presenter.h"
-#include "services/common/worker_thread.h"
 
 namespace Services::Ads {
 
@@ -23,7 +24,7 @@ public:
     /// The settings the SDK was made with (never changed afterwards).
     const AdNetworkSettings& Settings() const { return m_settings; }
     /// The thread completions and events are raised on.
-    WorkerThread& Worker() { return m_worker; }
+    Engine::TaskLane& Worker() { return m_worker; }
 
     /// A load of this unit: nothing when it fills, else the error to report.
     std::optional<AdError> DrawLoad(AdFormat format, const std::string& unitId);
@@ -67,7 +68,7 @@ private:
     int m_screenWidth;
     int m_screenHeight;
     // Last: stopped first on destruction, so no task runs against the members above.
-    WorkerThread m_worker;
+    Engine::TaskLane m_worker;
 };
 
 }  // namespace Services::Ads

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "services/common/worker_thread.h"
+#include "engine/core/task_lane.h"
 
 namespace Services {
 namespace {
@@ -28,7 +28,7 @@ json ParameterValue(const AnalyticsParameter& p) {
 
 AnalyticsClient::AnalyticsClient(AnalyticsSettings settings)
     : m_settings(std::move(settings)),
-      m_worker(std::make_unique<WorkerThread>()),
+      m_worker(std::make_unique<Engine::TaskLane>()),
       m_collectionEnabled(m_settings.collectionEnabled) {}
 
 AnalyticsClient::~AnalyticsClient() {

@@ -18,9 +18,12 @@
 #include "services/analytics/analytics_settings.h"
 #include "services/common/task.h"
 
+namespace Engine {
+class TaskLane;
+}
+
 namespace Services {
 
-class WorkerThread;
 
 /// Predefined event and parameter names of the client.
 namespace AnalyticsNames {
@@ -101,7 +104,7 @@ private:
     void Append(const std::string& jsonLine);
 
     AnalyticsSettings m_settings;
-    std::unique_ptr<WorkerThread> m_worker;
+    std::unique_ptr<Engine::TaskLane> m_worker;
     mutable std::mutex m_mutex;  // guards everything below
     bool m_collectionEnabled = true;
     std::vector<AnalyticsEvent> m_events;

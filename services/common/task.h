@@ -2,8 +2,9 @@
 // An asynchronous result as the outside services' SDKs hand them out: completed or not,
 // faulted or not, the result, and continuations. Completed by a TaskCompletionSource, usually
 // on a stand-in's worker thread.
-// Thread safety: every member may be called from any thread. A continuation runs on the thread
-// that completes the task, or at once on the caller's thread when it has completed already.
+// Thread safety: every member may be called from any thread. A ContinueWith continuation runs on
+// the thread that completes the task, or at once on the caller's thread when it has completed
+// already; a ContinueOnMainThread continuation always runs on the engine's main thread.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/main_thread.h"
 
 namespace Services {
 
@@ -53,6 +56,13 @@ public:
             }
         }
         then(*this);
+    }
+    /// Runs then(task) on the main thread, in the main-thread phase of the frame after the task
+    /// has finished, unless `owner` has been destroyed by then.
+    void ContinueOnMainThread(Engine::Handle owner, Continuation then) const {
+        ContinueWith([owner, then = std::move(then)](const Task<T>& task) {
+            Engine::MainThread::Post(owner, [then, task] { then(task); });
+        });
     }
 
 private:

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "services/common/settings_file.h"
-#include "services/common/worker_thread.h"
+#include "engine/core/task_lane.h"
 
 namespace Services {
 namespace {
@@ -42,7 +42,7 @@ std::string Trimmed(std::string text) {
 }  // namespace
 
 PushMessagingClient::PushMessagingClient(PushMessagingSettings settings)
-    : m_settings(std::move(settings)), m_worker(std::make_unique<WorkerThread>()) {}
+    : m_settings(std::move(settings)), m_worker(std::make_unique<Engine::TaskLane>()) {}
 
 PushMessagingClient::~PushMessagingClient() {
     m_worker->Stop();

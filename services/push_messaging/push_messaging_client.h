@@ -11,9 +11,12 @@
 #include "services/common/task.h"
 #include "services/push_messaging/push_messaging_settings.h"
 
+namespace Engine {
+class TaskLane;
+}
+
 namespace Services {
 
-class WorkerThread;
 
 class PushMessagingClient {
 public:
@@ -32,7 +35,7 @@ private:
     std::string LoadOrCreateToken();
 
     PushMessagingSettings m_settings;
-    std::unique_ptr<WorkerThread> m_worker;
+    std::unique_ptr<Engine::TaskLane> m_worker;
 };
 
 }  // namespace Services

@@ -1,23 +1,22 @@
 // The sound output opened on a worker thread (see the header).
 //
 // Implemented features:
-//  [x] SDL_mixer loads and the card opens on a worker: a machine without a sound card, where
+//  [x] SDL_mixer loads and the card opens in a background task: a machine without a sound card, where
 //      opening waits on the driver, starts as fast as with --mute.
 //  [x] Silent until then, with clip lengths and voice states like a card's.
-//  [x] Hand-over at the first call after the opening ended: clips loaded into the card, looping
-//      voices restarted there (paused ones stay paused), PauseAll carried over.
+//  [x] Hand-over in the main-thread phase of the frame after the opening ended (or in
+//      WaitForOpen): clips loaded into the card, looping voices restarted there (paused ones
+//      stay paused), PauseAll carried over.
 //  [x] No card: one warning line, and the silent device stays.
 //  [x] Quitting while the card opens: the opener gives up before SDL's audio starts if it has
 //      not started yet, so the quit waits for the loading of SDL_mixer at most.
 // Limitations:
 //  [ ] A looping voice restarts from its beginning at the hand-over (within the first frames).
 //  [ ] Quitting after SDL's audio started, but before the opening ended, waits for SDL to shut
-//      it down (up to 100 ms without a card): the opener is joined, never left running while the
-//      process ends, since the sound libraries' exit-time clean-up would race with it.
+//      it down (up to 100 ms without a card): the opening is waited for, never left running
+//      while the process ends, since the sound libraries' exit-time clean-up would race with it.
 
 #include "engine/backend/sdl/deferred_audio_device.h"
-
-#include <system_error>
 
 #include "engine/backend/sdl/sdl_mixer_audio_device.h"
 #include "engine/core/log.h"
@@ -25,44 +24,42 @@
 
 namespace Engine {
 
+// Filled by the background work; read on the main thread once it has returned.
+struct DeferredAudioDevice::Opening {
+    std::unique_ptr<SdlMixerAudioDevice> mixer;
+    std::string whyNoOutput;
+};
+
 DeferredAudioDevice::DeferredAudioDevice() : m_silent(std::make_unique<SilentAudioDevice>()) {
-    try {
-        m_opener = std::thread([this] {
+    auto opening = std::make_shared<Opening>();
+    m_opener.Start(
+        Handle{},
+        [opening](std::stop_token cancel) {
             auto mixer = std::make_unique<SdlMixerAudioDevice>();
-            if (mixer->Open(&m_whyNoOutput, &m_cancelled)) m_opened = std::move(mixer);
-            m_openEnded.store(true, std::memory_order_release);
-        });
-    } catch (const std::system_error& error) {
-        Log::Warning(std::string("AUDIO: the sound output could not be opened: ") + error.what());
-        m_openEnded.store(true);
-    }
+            if (mixer->Open(&opening->whyNoOutput, cancel)) opening->mixer = std::move(mixer);
+        },
+        [this, opening] { Settle(*opening); });
 }
 
 DeferredAudioDevice::~DeferredAudioDevice() {
     // A game that quits while the card is still opening does not start SDL's audio any more;
-    // what the opener has started it shuts down before the join returns.
-    m_cancelled.store(true, std::memory_order_release);
-    if (m_opener.joinable()) m_opener.join();
+    // what the opening has started it shuts down before the wait returns.
+    m_opener.CancelAndWait();
     // The card's voices and clips go with it (the mixer device closes SDL audio).
     m_mixer.reset();
-    m_opened.reset();
 }
 
 void DeferredAudioDevice::WaitForOpen() {
-    if (m_opener.joinable()) m_opener.join();
-    HandOverIfOpened();
+    m_opener.FinishNow();
 }
 
-void DeferredAudioDevice::HandOverIfOpened() {
-    if (m_settled || !m_openEnded.load(std::memory_order_acquire)) return;
-    if (m_opener.joinable()) m_opener.join();
-    m_settled = true;
-    if (m_opened) {
-        HandOver(std::move(m_opened));
+void DeferredAudioDevice::Settle(Opening& opening) {
+    if (opening.mixer) {
+        HandOver(std::move(opening.mixer));
     } else {
         // One line: the game goes on without sound.
         Log::Warning("No audio output, sounds are silent: the game runs without sound (" +
-                     m_whyNoOutput + ")");
+                     opening.whyNoOutput + ")");
     }
 }
 
@@ -95,7 +92,6 @@ VoiceId DeferredAudioDevice::Inner(VoiceId voice) const {
 }
 
 std::optional<AudioClipHandle> DeferredAudioDevice::LoadClip(const std::filesystem::path& path) {
-    HandOverIfOpened();
     const auto loaded = Current().LoadClip(path);
     if (!loaded) return std::nullopt;
     const int id = m_nextClip++;
@@ -112,7 +108,6 @@ void DeferredAudioDevice::UnloadClip(int clipId) {
 }
 
 VoiceId DeferredAudioDevice::Play(int clipId, bool loop, float volume) {
-    HandOverIfOpened();
     const auto it = m_clips.find(clipId);
     if (it == m_clips.end() || !it->second.inner) return 0;
     const VoiceId inner = Current().Play(it->second.inner, loop, volume);
@@ -176,7 +171,6 @@ void DeferredAudioDevice::ResumeAll() {
 }
 
 void DeferredAudioDevice::Update(double deltaSeconds) {
-    HandOverIfOpened();
     Current().Update(deltaSeconds);
     // Voices whose playback ended are forgotten, so the table stays small.
     std::erase_if(m_voices,

@@ -1,18 +1,17 @@
 #pragma once
 // The window's sound output, opened off the start-up path: SDL_mixer loads and the sound card
-// opens on a worker thread while the game starts. Until then (and for good when there is no
+// opens as a background task (background_task.h) while the game starts. Until then (and for good when there is no
 // sound card) clips and voices live in a silent device with the states a real one has; once the
 // card is open, the clips are loaded into it and the looping voices (music) carry on there.
 // Short sounds started before the hand-over end with it. Ids handed out stay valid throughout.
-// Thread safety: main thread only; the worker thread only opens the mixer device.
+// Thread safety: main thread only; the background work only opens the mixer device.
 
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "engine/core/background_task.h"
 #include "engine/media/audio_device.h"
 
 namespace Engine {
@@ -22,7 +21,7 @@ class SilentAudioDevice;
 
 class DeferredAudioDevice final : public AudioDevice {
 public:
-    /// Starts opening the sound card on a worker thread.
+    /// Starts opening the sound card in the background.
     DeferredAudioDevice();
     ~DeferredAudioDevice() override;
     DeferredAudioDevice(const DeferredAudioDevice&) = delete;
@@ -60,20 +59,17 @@ private:
         float volume = 1.0f;
     };
 
-    // Hands over to the card once the worker has opened it (checked from the main thread).
-    void HandOverIfOpened();
+    struct Opening;
+
+    // Takes the opening's result, on the main thread, once its work has returned.
+    void Settle(Opening& opening);
     void HandOver(std::unique_ptr<SdlMixerAudioDevice> mixer);
     AudioDevice& Current() const;
     VoiceId Inner(VoiceId voice) const;
 
     std::unique_ptr<SilentAudioDevice> m_silent;    // until the hand-over
     std::unique_ptr<SdlMixerAudioDevice> m_mixer;   // after it
-    std::unique_ptr<SdlMixerAudioDevice> m_opened;  // the worker's result
-    std::string m_whyNoOutput;                      // the worker's reason when it found none
-    std::thread m_opener;
-    std::atomic<bool> m_openEnded{false};
-    std::atomic<bool> m_cancelled{false};  // set when the device goes: the opener gives up
-    bool m_settled = false;                // the opening's result was taken
+    BackgroundTask m_opener;
     std::map<int, Clip> m_clips;
     std::map<VoiceId, Voice> m_voices;
     int m_nextClip = 1;

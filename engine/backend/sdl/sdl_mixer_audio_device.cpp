@@ -140,7 +140,7 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixerAudioDevice::Open(std::string* why, const std::atomic<bool>* cancelled) {
+bool SdlMixerAudioDevice::Open(std::string* why, std::stop_token cancel) {
     if (m_open) return true;
     const auto fail = [why](const std::string& reason) {
         if (why != nullptr) {
@@ -150,9 +150,7 @@ bool SdlMixerAudioDevice::Open(std::string* why, const std::atomic<bool>* cancel
         }
         return false;
     };
-    const auto stop = [cancelled] {
-        return cancelled && cancelled->load(std::memory_order_acquire);
-    };
+    const auto stop = [&cancel] { return cancel.stop_requested(); };
     if (stop()) return fail("given up before it opened");
     std::string missing;
     m_mix = LoadMixer(&missing);

@@ -4,8 +4,8 @@
 // Thread safety: one thread at a time; Open may run on a worker thread (DeferredAudioDevice opens
 // it there), the rest on the main thread. SDL_mixer's own callback thread only reads its channels.
 
-#include <atomic>
 #include <map>
+#include <stop_token>
 #include <string>
 
 #include "engine/media/audio_device.h"
@@ -27,9 +27,9 @@ public:
     SdlMixerAudioDevice& operator=(const SdlMixerAudioDevice&) = delete;
 
     /// Opens the audio output; false when there is none, with the reason in *why, or in an
-    /// error line when why is null. With `cancelled` set (by another thread) before SDL's audio
-    /// starts, it gives up without starting it, so there is nothing to shut down.
-    bool Open(std::string* why = nullptr, const std::atomic<bool>* cancelled = nullptr);
+    /// error line when why is null. When `cancel` is requested (by another thread) before SDL's
+    /// audio starts, it gives up without starting it, so there is nothing to shut down.
+    bool Open(std::string* why = nullptr, std::stop_token cancel = {});
     /// Whether the output is open.
     bool IsOpen() const { return m_open; }
 

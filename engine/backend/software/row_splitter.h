@@ -6,6 +6,11 @@
 // starts. Both threads sleep while they wait (no spinning).
 // Thread safety: Run, SetHelper and the destructor are called from one thread (the render
 // thread); the helper thread is private and only runs the rows Run hands it.
+// The one place that does not hand work over through the engine's facility (MainThread::Post,
+// TaskLane, BackgroundTask): a blit is split and joined within one call, hundreds of times a
+// frame, and a hand-over through a queue per blit would cost more than the rows it shares. It
+// passes nothing between frames and keeps no state another thread reads; without threads there
+// is simply no helper (SetHelper(false)).
 
 #include <atomic>
 #include <cstdint>

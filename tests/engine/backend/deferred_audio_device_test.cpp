@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <stop_token>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -89,15 +89,15 @@ TEST_F(DeferredAudioDeviceTest, WithoutASoundCardItStaysSilentWithRealStates) {
 TEST_F(DeferredAudioDeviceTest, AnOpeningGivenUpNeverStartsSdlAudio) {
     // What the device does when the game quits while the card opens.
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::atomic<bool> cancelled{true};
+    std::stop_source cancelled;
+    cancelled.request_stop();
     SdlMixerAudioDevice mixer;
     std::string why;
-    EXPECT_FALSE(mixer.Open(&why, &cancelled));
+    EXPECT_FALSE(mixer.Open(&why, cancelled.get_token()));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing to shut down at quit";
     EXPECT_NE(why.find("given up"), std::string::npos) << why;
     EXPECT_FALSE(mixer.IsOpen());
-    const std::atomic<bool> going{false};
-    EXPECT_TRUE(mixer.Open(&why, &going));
+    EXPECT_TRUE(mixer.Open(&why, std::stop_source().get_token()));
 }
 
 TEST_F(DeferredAudioDeviceTest, AMissingCardIsOneLogLineWithoutTheAudioLibrarysNoise) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "engine/core/game_object.h"
 #include "services/ad_network/banner_view.h"
 #include "tests/qor/admob/ads_admob_fixture.h"
@@ -66,6 +68,20 @@ TEST_F(AdsAdmobTest, SetupTagsChildDirectedInitialisesAndLoadsRewardedThenInters
     // No banner until someone asks for one.
     EXPECT_TRUE(FormatLines("Banner").empty());
     EXPECT_FALSE(admob->BannerView());
+}
+
+TEST_F(AdsAdmobTest, AnSdkEventThatArrivesAfterTheAdapterIsGoneIsDropped) {
+    settings.initializeLatencyMs = 30;
+    Start();
+    Engine::DestroyImmediate(admob->gameObject());
+    // The SDK answers on its worker after the adapter went; a marker posted after that answer
+    // shows the answer has reached the main-thread queue.
+    std::atomic<bool> answered{false};
+    Sdk().Initialize([&](const InitializationStatus&) { answered = true; });
+    ASSERT_TRUE(Until([&] { return answered.load(); }));
+    harness.StepFrames(2);
+    EXPECT_FALSE(harness.Log().Contains("Adapter SpAds.Mediation.HouseAdapter is Ready"));
+    EXPECT_FALSE(harness.Log().Contains("Request starting..."));
 }
 
 TEST_F(AdsAdmobTest, MissingAssetOrBlockedAdsLeaveTheSdkAlone) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/harness.h"
 
 namespace {
 
@@ -44,6 +50,30 @@ TEST(Task, ContinuationRunsOnTheCompletingThreadOrAtOnceWhenDone) {
     EXPECT_EQ(seen, 3);
 
     source.GetTask().ContinueWith([&](const Task<int>&) { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+struct Waiter : Engine::NeverCloned<Waiter> {};
+
+TEST(Task, MainThreadContinuationRunsAtTheNextFrameWhileItsOwnerLives) {
+    Engine::Harness harness;
+    auto* waiter = Engine::GameObject::Create("Waiter")->AddComponent<Waiter>();
+    auto* gone = Engine::GameObject::Create("Gone")->AddComponent<Waiter>();
+    TaskCompletionSource<int> source;
+    std::vector<std::string> ran;
+    std::thread::id ranOn;
+    source.GetTask().ContinueOnMainThread(waiter->handle(), [&](const Task<int>& t) {
+        ranOn = std::this_thread::get_id();
+        ran.push_back("waiter " + std::to_string(*t.Result()));
+    });
+    source.GetTask().ContinueOnMainThread(gone->handle(),
+                                          [&](const Task<int>&) { ran.push_back("gone"); });
+    Engine::Destroy(gone->gameObject());
+    harness.StepFrame();
+    std::thread([&] { source.SetResult(5); }).join();
+    EXPECT_TRUE(ran.empty());
+    harness.StepFrame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"waiter 5"}));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 

@@ -1,0 +1,123 @@
+#include "engine/core/main_thread.h"
+
+#include <atomic>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+
+namespace Engine {
+namespace {
+
+struct Entry {
+    Handle target;
+    MainThread::Call call;
+    MainThread::Delivery delivery = MainThread::Delivery::WhileAlive;
+};
+
+struct Queue {
+    std::mutex mutex;  // guards entries; never held while a call runs
+    std::deque<Entry> entries;
+    std::atomic<std::thread::id> mainThread{};
+};
+
+// Leaked on purpose: other threads may still post while static objects are destroyed at exit.
+Queue& queue() {
+    static Queue* instance = new Queue;
+    return *instance;
+}
+
+bool TakeNext(Entry& out) {
+    std::lock_guard lock(queue().mutex);
+    if (queue().entries.empty()) return false;
+    out = std::move(queue().entries.front());
+    queue().entries.pop_front();
+    return true;
+}
+
+// Held calls go back in front of what was posted meanwhile, in their own order.
+void PutBack(std::deque<Entry>& held) {
+    if (held.empty()) return;
+    std::lock_guard lock(queue().mutex);
+    queue().entries.insert(queue().entries.begin(), std::make_move_iterator(held.begin()),
+                           std::make_move_iterator(held.end()));
+}
+
+enum class Verdict { Run, Drop, Hold };
+
+Verdict Judge(const Entry& entry) {
+    if (entry.target == Handle{}) return Verdict::Run;
+    Object* target = entry.target.Get();
+    if (!target) return Verdict::Drop;
+    if (entry.delivery == MainThread::Delivery::WhileAlive) return Verdict::Run;
+    const auto* behaviour = dynamic_cast<const Behaviour*>(target);
+    return behaviour && !behaviour->IsActiveAndEnabled() ? Verdict::Hold : Verdict::Run;
+}
+
+bool RunGuarded(const MainThread::Call& call) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("MAIN THREAD: a posted call threw: ") + e.what());
+    } catch (...) {
+        Log::Error("MAIN THREAD: a posted call threw an unknown exception");
+    }
+    return false;
+}
+
+}  // namespace
+
+void MainThread::Post(Handle target, Call call, Delivery delivery) {
+    if (!call) return;
+    std::lock_guard lock(queue().mutex);
+    queue().entries.push_back({target, std::move(call), delivery});
+}
+
+void MainThread::Flush() {
+    std::deque<Entry> held;
+    Entry entry;
+    while (TakeNext(entry)) {
+        const Verdict verdict = Judge(entry);
+        if (verdict == Verdict::Hold) held.push_back(std::move(entry));
+        if (verdict != Verdict::Run) continue;
+        // Moved out first: the call may post more work or destroy what it captured.
+        const Call call = std::move(entry.call);
+        if (!RunGuarded(call)) break;
+    }
+    PutBack(held);
+}
+
+std::size_t MainThread::PendingCount() {
+    std::lock_guard lock(queue().mutex);
+    return queue().entries.size();
+}
+
+void MainThread::Clear() {
+    std::deque<Entry> dropped;
+    {
+        std::lock_guard lock(queue().mutex);
+        dropped.swap(queue().entries);
+    }
+    // Destroyed outside the lock: what the calls captured may post on its way out.
+}
+
+void MainThread::BindToCurrentThread() {
+    queue().mainThread.store(std::this_thread::get_id());
+}
+
+std::thread::id MainThread::Id() {
+    const std::thread::id bound = queue().mainThread.load();
+    return bound == std::thread::id{} ? std::this_thread::get_id() : bound;
+}
+
+bool MainThread::IsCurrent() {
+    const std::thread::id bound = queue().mainThread.load();
+    return bound == std::thread::id{} || bound == std::this_thread::get_id();
+}
+
+}  // namespace Engine
