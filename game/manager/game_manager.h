@@ -40,6 +40,10 @@ public:
     bool DragIngame() const { return m_dragIngame; }
     /// Sets the drag lock.
     void SetDragIngame(bool value) { m_dragIngame = value; }
+    /// Whether a tap on a piece and then on the board places the piece (on by default).
+    bool TapToPlace() const { return m_tapToPlace; }
+    /// Sets the tap-to-place switch.
+    void SetTapToPlace(bool on) { m_tapToPlace = on; }
     /// The aspect ratio computed by the last ScaleImage.
     float Ratio() const { return ratio; }
     /// Fits the image into a width x height box keeping its current aspect ratio: a tall image
@@ -82,6 +86,7 @@ private:
 
     float fitZone = kDefaultFitZone;
     bool m_dragIngame = true;
+    bool m_tapToPlace = true;
     int mode = Const::INSTANCE_MODE;
     float ratio = 0.0f;
 };

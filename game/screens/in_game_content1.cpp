@@ -21,6 +21,7 @@
 #include "game/panel/success_panel.h"
 #include "game/screens/background_ui.h"
 #include "game/screens/board_layout.h"
+#include "game/screens/board_tap.h"
 #include "game/screens/hand_point.h"
 #include "game/screens/item_puzzle.h"
 #include "game/screens/tray_layout.h"
@@ -173,6 +174,9 @@ void InGameContent1::GetInfoPuzzle() {
     Engine::GameObject* board =
         Engine::Instantiate(*source->gameObject(), frameImage->gameObject());
     m_targetPuzzle = Engine::ObjectRef<Engine::UI::Image>(board->GetComponent<Engine::UI::Image>());
+    // The board takes taps for tap-to-place; drags and drops never look at it.
+    if (m_targetPuzzle) m_targetPuzzle->SetRaycastTarget(true);
+    board->AddComponent<BoardTap>();
     Engine::GameObject* viewport = tray->gameObject()->GetChild(0);
     Engine::GameObject* zone = Engine::Instantiate(*puzzleScrollZonePb->gameObject(),
                                                    viewport ? viewport : tray->gameObject());

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/manager/item_storage.h"
 #include "game/screens/screen_links.h"
@@ -76,6 +77,14 @@ public:
     static constexpr float kCompletionScaleStep = 0.5f;
     /// Seconds of a missed Shape by Shape piece's flight back to the tray.
     static constexpr float kFlyBackSeconds = 0.25f;
+    /// Tap-to-place: how much a tapped piece grows, in how many seconds.
+    static constexpr float kTapLiftScale = 1.15f;
+    static constexpr float kTapLiftSeconds = 0.15f;
+    /// Tap-to-place: the lifted piece's wiggle, degrees either way and seconds a swing.
+    static constexpr float kTapWiggleDegrees = 6.0f;
+    static constexpr float kTapWiggleSeconds = 0.25f;
+    /// Tap-to-place: seconds of a piece's flight from where it lay to its place.
+    static constexpr float kTapFlySeconds = 0.4f;
 
     explicit InGameContent1(const InGameContent1Fields& fields = {});
 
@@ -116,6 +125,16 @@ public:
     void GetDragPuzzle(int id_, const Engine::PointerEventData& data);
     /// A piece's drag ended: snap within FitZone, otherwise a miss.
     void GetEndDragPos(float distance_, int id_, bool hidden, Engine::UI::Image* targetImg);
+    /// Tap-to-place (when the setting is on): lifts the piece of this id, or puts it down when it
+    /// is the lifted one; another lifted piece is put down first.
+    void SelectPiece(int id_);
+    /// Puts the lifted piece back down where it lies.
+    void DeselectPiece();
+    /// The lifted piece's id, -1 when none is.
+    int SelectedPiece() const { return m_selected; }
+    /// Sends the lifted piece to its place after a tap on the board at this screen point: it
+    /// snaps at once within the snap distance of its place, otherwise it flies there first.
+    void PlaceSelectedAt(Engine::Vector2 screen);
     /// Starts the completion sequence (`hidden`: the last piece's flag).
     void OnCompleteJigsaw(bool hidden);
     /// Records the picture as done in the mode's progress list and saves it, once.
@@ -183,4 +202,6 @@ private:
     bool m_update = true;
     bool m_completing = false;
     bool m_built = false;
+    int m_selected = -1;                       // tap-to-place: the lifted piece
+    Engine::Vector3 m_selectedScale{1, 1, 1};  // its scale before it was lifted
 };

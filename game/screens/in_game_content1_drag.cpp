@@ -33,6 +33,8 @@ void InGameContent1::GetBeginDragPuzzle(int id_) {
     Engine::UI::Image* piece = PieceAt(id_);
     Engine::GameObject* layer = cloneZone.Get();
     if (!piece || !layer) return;
+    // A piece lifted by a tap and then dragged is the drag's from here on.
+    DeselectPiece();
     Engine::GameObject* object = piece->gameObject();
     // A piece from the tray remembers its tray position, so a miss brings it back there.
     const bool fromTray = m_scrollZone && object->Parent() == m_scrollZone->gameObject();
@@ -87,6 +89,7 @@ void InGameContent1::Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* 
         star->gameObject()->SetAsLastSibling();
         star->Play();
     }
+    if (id_ == m_selected) DeselectPiece();
     m_placed[static_cast<std::size_t>(id_)] = true;
     piece->gameObject()->SetActive(false);
     target->SetSprite(piece->sprite());

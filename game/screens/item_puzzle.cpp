@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
+#include "game/screens/in_game_content1.h"
 #include "game/screens/screen_space.h"
 
 namespace {
@@ -167,6 +168,11 @@ void ItemPuzzle::EndPieceDrag() {
             }
             self->RaiseEnd();
         });
+}
+
+void ItemPuzzle::OnPointerClick(Engine::PointerEventData& data) {
+    if (data.pointerId != kPrimaryPointer) return;
+    if (InGameContent1* screen = InGameContent1::instance()) screen->SelectPiece(id);
 }
 
 void ItemPuzzle::RaiseEnd() {

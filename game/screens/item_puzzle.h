@@ -11,6 +11,7 @@
 // ignored. A drag that starts on a piece still in the tray and runs mostly along the tray's
 // scrolling axis scrolls the tray instead (every step of that drag goes to the scroll view), so a
 // child can scroll over the pieces; a drag towards the board lifts the piece.
+// A tap without a drag asks the play screen to lift the piece for tap-to-place.
 // Logs "Visible" and "Invisible" when its graphic comes into and leaves the screen.
 // Thread safety: main thread only.
 
@@ -31,6 +32,7 @@ class ItemPuzzle : public Engine::Cloneable<ItemPuzzle>,
                    public Engine::IBeginDragHandler,
                    public Engine::IDragHandler,
                    public Engine::IEndDragHandler,
+                   public Engine::IPointerClickHandler,
                    public Engine::IVisibilityHandler {
 public:
     /// Alpha of the Shape by Shape silhouette while a piece is dragged.
@@ -66,6 +68,8 @@ public:
     void OnBeginDrag(Engine::PointerEventData& data) override;
     void OnDrag(Engine::PointerEventData& data) override;
     void OnEndDrag(Engine::PointerEventData& data) override;
+    /// A tap (no drag) lifts the piece for tap-to-place, or puts it down again.
+    void OnPointerClick(Engine::PointerEventData& data) override;
     void OnBecameVisible() override;
     void OnBecameInvisible() override;
     void OnCloned(const Engine::CloneMap& map) override;

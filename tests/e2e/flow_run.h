@@ -207,6 +207,16 @@ public:
         }
         return WaitFor(Paths::kSuccess + "backBtn");
     }
+    /// Places each piece with two taps, the piece in the tray and then the board's middle (the
+    /// piece flies to its place unless the tap is already near it), then waits for the success
+    /// panel.
+    Flow& TapComplete(const std::string& board, const std::vector<std::string>& pieces) {
+        for (const std::string& piece : pieces) {
+            Do("tap " + Paths::kTray + piece + "\nwait 0.2\ntap " + Paths::kPlay + "/frame/" +
+               board + "\nwait 0.6");
+        }
+        return WaitFor(Paths::kSuccess + "backBtn");
+    }
     /// Dumps the tree now; TreeAt(index) reads it after the run.
     int DumpTree() {
         const int index = m_trees++;

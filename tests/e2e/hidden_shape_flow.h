@@ -44,8 +44,8 @@ public:
     /// The boards completed with a known draw; only their draws must repeat (a board opened and
     /// left may draw anything).
     const std::vector<std::string>& Completed() const { return m_completed; }
-    /// Completes a board the flow has just opened, when its draw is known.
-    void Complete(Flow& flow, const std::string& board) {
+    /// Completes a board the flow has just opened, when its draw is known, by drags or by taps.
+    void Complete(Flow& flow, const std::string& board, bool byTaps = false) {
         if (!m_playing) return;
         const auto draw = m_draws.find(board);
         if (draw == m_draws.end()) {
@@ -53,7 +53,11 @@ public:
             return;
         }
         m_completed.push_back(board);
-        flow.Complete(board, draw->second);
+        if (byTaps) {
+            flow.TapComplete(board, draw->second);
+        } else {
+            flow.Complete(board, draw->second);
+        }
     }
 
 private:

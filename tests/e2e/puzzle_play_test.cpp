@@ -46,5 +46,37 @@ TEST_F(AppFolder, ScriptedChildCompletesAPictureOfEachModeAndTheProgressNamesThe
     EXPECT_EQ(ProgressOf(stored.picture), (Progress{{"owl", "sun"}, {"house"}, {"park"}, frames}));
 }
 
+// A child who cannot drag yet plays the same pictures with taps alone: a tap on a piece lifts
+// it, a tap on the board sends it to its place.
+TEST_F(AppFolder, TapsAloneCompleteAPictureOfEachMode) {
+    const auto learnt = RunLearningDraws(
+        folder, "taps", "",
+        [](Flow& flow, HiddenShapeFlow& hidden) {
+            flow.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
+            flow.Tap("Canvas/inBasicMode/safeArea/rightMode");
+            flow.Tap(kTopic + "0").Tap(kList + "0", 1);
+            flow.TapComplete("Owl", {"branch", "body", "left_wing", "right_wing", "face"});
+            flow.BackToList().BackThrough({"inModeContent"});
+            flow.Tap(kTopic + "1").Tap(kList + "1", 1);
+            flow.TapComplete("Sun", {"rays", "sun", "cloud", "small_cloud"});
+            flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
+            flow.BackThrough({"inModeContent", "topicMenu", "inBasicMode"});
+            flow.Tap("Canvas/mode/safeArea/rightMode").Tap(kTopic + "0").Tap(kList + "0", 1);
+            flow.TapComplete("Park", {"tree", "bench", "kite", "dog"});
+            flow.BackToList().BackThrough({"inModeContent", "topicMenu"});
+            flow.Tap("Canvas/mode/safeArea/leftMode").Tap("Canvas/inBasicMode/safeArea/leftMode");
+            flow.Tap(kTopic + "0").Tap(kList + "0", 1);
+            hidden.Complete(flow, "House", true);
+        },
+        "--offline --size 480x270 --seed 7");
+    ASSERT_TRUE(learnt) << "the Hidden Shape draw never repeated";
+    ASSERT_EQ(learnt->outcome.status, 0) << learnt->outcome.output;
+    const StoredRecords stored = StoredIn(folder / learnt->data);
+    ASSERT_TRUE(stored.pictureParses && stored.settingParses);
+    EXPECT_EQ(ProgressOf(stored.picture).sbs, (std::vector<std::string>{"owl", "sun"}));
+    EXPECT_EQ(ProgressOf(stored.picture).hs, (std::vector<std::string>{"house"}));
+    EXPECT_EQ(ProgressOf(stored.picture).special, (std::vector<std::string>{"park"}));
+}
+
 }  // namespace
 }  // namespace ShapePuzzle

@@ -147,6 +147,35 @@ TEST_P(ModeDragTest, SecondFingerNeverMovesAPiece) {
     EXPECT_TRUE(DragLock());
 }
 
+// Tap-to-place: a tap lifts a piece and a tap on the board sends it to its place; the switch
+// off, taps lift nothing.
+TEST_P(ModeDragTest, TapOnAPieceThenOnTheBoardPlacesIt_UnlessTheSwitchIsOff) {
+    const std::vector<int> ids = OfferedIds();
+    const int before = Screen()->CountItem();
+    const Vector2 board = ScreenOf(Screen()->TargetPuzzle()->transform());
+    Reveal(ids[0]);
+    harness.Tap(ScreenOf(Piece(ids[0])->transform()));
+    harness.StepSeconds(0.1);
+    ASSERT_EQ(Screen()->SelectedPiece(), ids[0]);
+    harness.Tap(board);
+    harness.StepSeconds(InGameContent1::kTapFlySeconds + 0.1);
+    EXPECT_EQ(Screen()->SelectedPiece(), -1);
+    EXPECT_FALSE(Piece(ids[0])->gameObject()->ActiveSelf());
+    EXPECT_EQ(Target(ids[0])->sprite(), Piece(ids[0])->sprite());
+    EXPECT_EQ(Screen()->CountItem(), before - 1);
+    EXPECT_TRUE(DragLock());
+
+    GameManager::Ins()->SetTapToPlace(false);
+    Reveal(ids[1]);
+    harness.Tap(ScreenOf(Piece(ids[1])->transform()));
+    harness.StepSeconds(0.1);
+    EXPECT_EQ(Screen()->SelectedPiece(), -1);
+    harness.Tap(board);
+    harness.StepSeconds(InGameContent1::kTapFlySeconds + 0.1);
+    EXPECT_TRUE(Piece(ids[1])->gameObject()->ActiveSelf());
+    EXPECT_EQ(Screen()->CountItem(), before - 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ModeDragTest, ::testing::Values(kOwl, kHouse, kPark), ModeName);
 
 class ShapeByShapeDragTest : public PlayScreenTest {
