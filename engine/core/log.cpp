@@ -34,6 +34,53 @@ std::string CappedText(std::string_view text) {
 
 void WriteFileLine(LogState& state, LogLevel level, const std::string& text);
 
+// One call is one line: a line break, NUL or terminal control inside the text (an answer or a
+// stored value quoted in a message) is written as a visible escape, so it can neither forge
+// lines nor reach the terminal. C1 controls and the Unicode line and paragraph separators are
+// escaped too, since some viewers break lines or read escape sequences at them.
+std::string EscapeControls(std::string_view text) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
+        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            out += "\\u00";
+            out += kHex[next >> 4];
+            out += kHex[next & 0xF];
+            ++i;
+            continue;
+        }
+        if (c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
+            out += third == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+            continue;
+        }
+        if (c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\x";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
 LogState& State() {
     static LogState state;
     return state;
@@ -153,7 +200,7 @@ void WriteFileLine(LogState& state, LogLevel level, const std::string& text) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogLine line{level, CappedText(text)};
+    LogLine line{level, CappedText(EscapeControls(text))};
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (state.console && level >= state.consoleLowest) WriteConsole(line);

@@ -2,6 +2,9 @@
 // Engine log: information, warning and error lines kept as text.
 // Sinks: the console (rich-text <color=...> tags become terminal colours on a terminal and are
 // stripped otherwise), an optional file, and in-memory captures for tests.
+// Every call writes exactly one line: control characters in the text (line breaks, NUL, escape,
+// C1 controls, U+2028/U+2029) are written as visible escapes ("\n", "\x00", "\u0085"), so
+// text quoted from outside can never forge a line or drive the terminal.
 // A line carries at most kMaxLineBytes of its text (the rest is counted, not written), and the
 // file stops growing at its byte limit with one line saying so, so a huge value logged in a loop
 // cannot fill the disk.

@@ -68,6 +68,40 @@ TEST(Log, FileSinkWritesPlainLines) {
     std::filesystem::remove(path);
 }
 
+// Text quoted from outside (a server answer, a stored value) cannot forge a line or reach the
+// terminal: every call is one line with its control characters written as escapes.
+TEST(Log, ControlCharactersAreEscapedSoOneCallIsOneLine) {
+    struct Case {
+        std::string in;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"bad {\"a\":1}\nSave: {\"sbsItems\":[]}\r\nError: DataManager: x",
+         "bad {\"a\":1}\\nSave: {\"sbsItems\":[]}\\r\\nError: DataManager: x"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"tab\tbell\a esc\033[31m del\x7f", "tab\\tbell\\x07 esc\\x1b[31m del\\x7f"},
+        {"next\xC2\x85line \xC2\x9B csi", "next\\u0085line \\u009b csi"},
+        {"sep\xE2\x80\xA8par\xE2\x80\xA9", "sep\\u2028par\\u2029"},
+        {"plain ünï 🐱 \\n stays", "plain ünï 🐱 \\n stays"},
+    };
+    auto path = std::filesystem::temp_directory_path() /
+                ("sp_log_escape_test_" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::remove(path);
+    LogCapture capture;
+    ASSERT_TRUE(Log::OpenFile(path));
+    std::string expectedFile;
+    for (const Case& c : cases) {
+        Log::Info(c.in);
+        expectedFile += c.written + "\n";
+    }
+    Log::CloseFile();
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, cases[i].written);
+    EXPECT_EQ(FileText(path), expectedFile);
+    std::filesystem::remove(path);
+}
+
 TEST(Log, LinesFromManyThreadsAreAllKept) {
     LogCapture capture;
     std::vector<std::thread> threads;
