@@ -10,11 +10,14 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/io/checked_number.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/sqlite_short_path.h"
 
 namespace Engine {
 namespace {
@@ -24,7 +27,15 @@ constexpr const char* kFileName = "prefs.sqlite";
 // NULL stands for a stored NULL: kept as it is, read as neither an integer nor a string.
 using Value = std::variant<int, std::string, std::monostate>;
 
-enum class OpenResult { Ok, Damaged, Failed };
+// Busy: another connection holds a lock, which is normally brief and worth waiting for. Failed:
+// anything else (no such folder, no permission, a path SQLite cannot take), which waiting does
+// not mend.
+enum class OpenResult { Ok, Damaged, Busy, Failed };
+
+bool IsBusyCode(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 bool IsDamageCode(int code) {
     const int primary = code & 0xFF;
@@ -146,6 +157,7 @@ public:
         m_pending.clear();
         m_blind.clear();
         m_refused.clear();
+        m_logged.clear();
         m_clearAll = false;
         m_loaded = false;
         m_read = false;
@@ -198,7 +210,7 @@ private:
             return false;
         }
         if (m_db == nullptr && !Open(/*wait=*/false)) {
-            Log::Error("Preferences: not saved, the database is not available");
+            LogOnce("Preferences: not saved, the database is not available");
             return false;
         }
         RefuseBlindWrites();
@@ -225,7 +237,8 @@ private:
     }
 
     // Opens and reads the database. A lock held by another process is normally brief, so the
-    // first open of a folder keeps trying for m_openWait; later opens (at a save) try once.
+    // first open of a folder keeps trying for m_openWait while the database is busy; later
+    // opens (at a save), and failures that waiting cannot mend, try once.
     bool Open(bool wait) {
         std::error_code error;
         std::filesystem::create_directories(m_folder, error);
@@ -234,8 +247,7 @@ private:
         auto pause = std::chrono::milliseconds(50);
         int attempts = 1;
         OpenResult result = TryOpen();
-        while (wait && result == OpenResult::Failed &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (wait && result == OpenResult::Busy && std::chrono::steady_clock::now() < deadline) {
             if (attempts == 1) Log::Warning("Preferences: cannot open the database yet; retrying");
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, std::chrono::milliseconds(500));
@@ -247,12 +259,13 @@ private:
             m_read = m_db != nullptr;
             return m_read;
         }
-        if (result == OpenResult::Failed) {
-            Log::Error("Preferences: cannot open " + m_path.string() +
-                       "; stored values are not read, and keys looked up or set meanwhile are "
-                       "not written over stored ones");
+        if (result != OpenResult::Ok) {
+            LogOnce("Preferences: cannot open " + m_path.string() +
+                    "; stored values are not read, and keys looked up or set meanwhile are "
+                    "not written over stored ones");
             return false;
         }
+        m_logged.clear();
         if (attempts > 1) {
             Log::Info("Preferences: opened after " + std::to_string(attempts) + " attempts");
         }
@@ -272,10 +285,34 @@ private:
         }
     }
 
+    // The name SQLite is given for m_path: the path itself, or a short path to the same file
+    // when the folder's path is too long for SQLite (vfs is then the layer that keeps it).
+    std::optional<std::string> NameToOpen(const char** vfs) {
+        *vfs = nullptr;
+        if (SqliteShortPath::Fits(m_path)) return m_path.string();
+        std::string why;
+        std::optional<std::string> name = m_shortPath.Open(m_path, &why);
+        if (!name) {
+            LogOnce("Preferences: the data folder's path is " +
+                    std::to_string(m_folder.string().size()) +
+                    " characters long, too long for the database, and there is no shorter way "
+                    "to it (" +
+                    why +
+                    "): progress cannot be saved here; use a data folder with "
+                    "a shorter path (--data-dir)");
+            return std::nullopt;
+        }
+        *vfs = SqliteShortPath::VfsName();
+        return name;
+    }
+
     OpenResult TryOpen() {
         m_damaged = false;
+        const char* vfs = nullptr;
+        const std::optional<std::string> name = NameToOpen(&vfs);
+        if (!name) return OpenResult::Failed;
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(name->c_str(), &m_db, flags, vfs) != SQLITE_OK) {
             return Fail("open");
         }
         sqlite3_busy_timeout(m_db, static_cast<int>(std::min<long long>(2000, m_openWait.count())));
@@ -286,6 +323,7 @@ private:
         if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)")) {
             return Fail("create table");
         }
+        if (!HasOurTable()) return Fail("check the prefs table");
         if (!m_upsert.Prepare(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)") ||
             !m_delete.Prepare(m_db, "DELETE FROM prefs WHERE key = ?")) {
             return Fail("prepare");
@@ -295,12 +333,40 @@ private:
     }
 
     OpenResult Fail(const char* step) {
-        const bool damaged = m_damaged || (m_db != nullptr && IsDamageCode(sqlite3_errcode(m_db)));
+        const int code = m_db != nullptr ? sqlite3_errcode(m_db) : SQLITE_NOMEM;
+        const bool damaged = m_damaged || IsDamageCode(code);
         const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
-        Log::Error("Preferences: " + std::string(step) + " failed on " + m_path.string() + ": " +
-                   message);
+        LogOnce("Preferences: " + std::string(step) + " failed on " + m_path.string() + ": " +
+                message);
         CloseDatabase();
-        return damaged ? OpenResult::Damaged : OpenResult::Failed;
+        if (damaged) return OpenResult::Damaged;
+        return IsBusyCode(code) ? OpenResult::Busy : OpenResult::Failed;
+    }
+
+    // The table this store made: exactly the columns key (the primary key) and value. A table
+    // of another shape, left by another program, could not hold or give back our values, so
+    // the file counts as damaged and is moved aside with everything in it.
+    bool HasOurTable() {
+        Statement info;
+        if (!info.Prepare(m_db, "PRAGMA table_info(prefs)")) return false;
+        std::vector<std::pair<std::string, int>> columns;  // name, position in the primary key
+        while (sqlite3_step(info.Get()) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.Get(), 1));
+            columns.emplace_back(name != nullptr ? name : "", sqlite3_column_int(info.Get(), 5));
+        }
+        const decltype(columns) ours = {{"key", 1}, {"value", 0}};
+        if (columns == ours) return true;
+        m_damaged = true;
+        std::string found;
+        for (const auto& [name, key] : columns) found += (found.empty() ? "" : ", ") + name;
+        LogOnce("Preferences: the prefs table has the columns (" + found + "), not (key, value)");
+        return false;
+    }
+
+    // A store that cannot open says why once, not at every save of the run.
+    void LogOnce(const std::string& line) {
+        if (!m_logged.insert(line).second) return;
+        Log::Error(line);
     }
 
     bool Exec(const char* sql) {
@@ -416,6 +482,7 @@ private:
         m_delete.Reset();
         if (m_db != nullptr) sqlite3_close(m_db);
         m_db = nullptr;
+        m_shortPath.Close();
     }
 
     sqlite3* m_db = nullptr;
@@ -423,6 +490,8 @@ private:
     Statement m_delete;
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
+    SqliteShortPath m_shortPath;
+    std::set<std::string, std::less<>> m_logged;  // failure lines written since the last open
     std::map<std::string, Value, std::less<>> m_stored;
     std::map<std::string, std::optional<Value>, std::less<>> m_pending;
     std::set<std::string, std::less<>> m_blind;    // looked up or set before the read

@@ -3,14 +3,17 @@
 // folder (SQLite, write-ahead log, full sync). Reads are served from memory; sets and deletes
 // are buffered until Save, which commits all of them in one transaction, so a killed process
 // leaves either the old values or the new ones. The store opens lazily on first use. A
-// damaged database file is logged, kept aside as "prefs.sqlite.damaged-<time>" and replaced by
-// a fresh one. A key holds one kind: GetInt of a string key answers the default, and back.
-// A database that cannot be opened (locked by another process, a folder not writable yet) is
-// retried for a few seconds on first use; until its values have been read, every key looked up
-// or set is "blind", and once the database opens later, a blind key's pending change is not
-// written over a stored value (logged): a default answered in the meantime never replaces
-// stored progress. A read-only store (a second instance on the same folder) never writes.
-// Thread safety: any thread; calls are serialised by an internal lock.
+// damaged database file, or one whose "prefs" table is not this store's (other columns), is
+// logged, kept aside as "prefs.sqlite.damaged-<time>" and replaced by a fresh one. A key holds
+// one kind: GetInt of a string key answers the default, and back; a stored integer wider than
+// an int reads as absent (logged). A data folder whose path is too long for SQLite is reached
+// by a short path to the same folder. A database locked by another process is retried for a
+// few seconds on first use; one that cannot open for any other reason is not waited for, and
+// says why once. Until its values have been read, every key looked up or set is "blind", and once
+// the database opens later, a blind key's pending change is not written over a stored value
+// (logged): a default answered in the meantime never replaces stored progress. A read-only store (a
+// second instance on the same folder) never writes. Thread safety: any thread; calls are serialised
+// by an internal lock.
 
 #include <chrono>
 #include <filesystem>
@@ -57,7 +60,7 @@ public:
     static std::optional<PrefEntry> Entry(std::string_view key);
     /// From now on Save writes nothing and logs the reason once (empty reason: writable again).
     static void SetReadOnly(std::string reason);
-    /// How long the first open of a folder keeps retrying a database it cannot open (5 s).
+    /// How long the first open of a folder keeps retrying a database locked by another (5 s).
     static void SetOpenWait(std::chrono::milliseconds wait);
     /// The database file in the current data folder.
     static std::filesystem::path FilePath();

@@ -409,3 +409,73 @@ TEST(PlayerPrefs, AStoredIntegerWiderThanAnIntReadsAsAbsent) {
     sqlite3_close(db);
     EXPECT_EQ(kept, 4294967298);
 }
+
+// A valid database whose "prefs" table is not ours is damaged for this store: it is moved
+// aside whole, a fresh one is made and used, and nothing waits for it.
+TEST(PlayerPrefs, AForeignPrefsTableIsMovedAsideAndAFreshStoreIsUsed) {
+    const char* tables[] = {
+        "CREATE TABLE prefs (k TEXT, v TEXT); INSERT INTO prefs VALUES ('a', 'b')",
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY, value, extra INT)",
+        "CREATE TABLE prefs (key TEXT, value)",
+        "CREATE VIEW prefs AS SELECT 1 AS key, 2 AS value",
+    };
+    for (const char* sql : tables) {
+        Testing::TempDataFolder temp;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((temp.Path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+
+        LogCapture capture;
+        PlayerPrefs::SetString("STORAGE PICTURE", "progress");
+        EXPECT_TRUE(PlayerPrefs::Save()) << sql;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "damaged database moved to")) << sql;
+        EXPECT_FALSE(capture.Contains("retrying")) << sql;
+        EXPECT_EQ(DamagedFiles(temp.Path()).size(), 1u) << sql;
+        PlayerPrefs::Discard();
+        EXPECT_EQ(PlayerPrefs::GetString("STORAGE PICTURE"), "progress") << sql;
+    }
+}
+
+// A data folder deeper than SQLite's path limit still keeps its values, in its own folder.
+TEST(PlayerPrefs, ADataFolderWithAVeryLongPathStillSaves) {
+    Testing::TempDataFolder temp;
+    std::filesystem::path deep = temp.Path();
+    while (deep.string().size() < 600) deep /= std::string(60, 'd');
+    std::filesystem::create_directories(deep);
+    DataFolder::SetOverride(deep);
+
+    LogCapture capture;
+    PlayerPrefs::SetString("STORAGE PICTURE", "progress");
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    ASSERT_TRUE(PlayerPrefs::Save()) << capture.Text();
+    PlayerPrefs::Close();
+    EXPECT_TRUE(std::filesystem::is_regular_file(deep / "prefs.sqlite"));
+    EXPECT_EQ(PlayerPrefs::GetString("STORAGE PICTURE"), "progress");
+    PlayerPrefs::SetInt("NO_ADS", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Discard();
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 2);
+    EXPECT_FALSE(capture.Contains(LogLevel::Error, "Preferences")) << capture.Text();
+    DataFolder::SetOverride(temp.Path());
+}
+
+// What waiting cannot mend is not waited for, and is said once however often the game saves.
+TEST(PlayerPrefs, AStoreThatCannotOpenSaysWhyOnceWithoutWaiting) {
+    Testing::TempDataFolder temp;
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    PlayerPrefs::Close();
+    UnopenableDatabase database(temp.Path() / "prefs.sqlite");
+    LogCapture capture;
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS", 0), 0);
+    for (int save = 0; save < 3; ++save) {
+        PlayerPrefs::SetInt("show_ads_count", save);
+        EXPECT_FALSE(PlayerPrefs::Save());
+    }
+    EXPECT_FALSE(capture.Contains("retrying"));
+    EXPECT_EQ(capture.Count("open failed on"), 1u) << capture.Text();
+    EXPECT_EQ(capture.Count("not saved, the database is not available"), 1u);
+    database.Restore();
+    PlayerPrefs::Discard();
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 1);
+}
