@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/media/media_services.h"
 #include "engine/media/silent_audio_device.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_harness.h"
 #include "engine/ui/ui_renderer.h"
 
@@ -31,12 +33,17 @@ struct CommandShape {
     int maxArgs;
 };
 constexpr CommandShape kCommands[] = {
-    {"tap", 1, 1},         {"press", 1, 1},      {"move", 1, 1},       {"release", 0, 0},
-    {"drag", 2, 2},        {"wait", 1, 1},       {"wait-real", 1, 1},  {"back", 0, 0},
-    {"screenshot", 1, 1},  {"dump-log", 1, 1},   {"dump-prefs", 1, 1}, {"dump-tree", 1, 1},
-    {"wait-until", 1, 2},  {"dump-audio", 1, 1}, {"wait-log", 1, 2},   {"show", 1, 1},
-    {"frame-times", 1, 1}, {"quit", 0, 0},
+    {"tap", 1, 1},        {"press", 1, 1},       {"move", 1, 1},
+    {"release", 0, 0},    {"drag", 2, 2},        {"wait", 1, 1},
+    {"wait-real", 1, 1},  {"back", 0, 0},        {"screenshot", 1, 1},
+    {"dump-log", 1, 1},   {"dump-prefs", 1, 1},  {"dump-tree", 1, 1},
+    {"wait-until", 1, 2}, {"dump-audio", 1, 1},  {"wait-log", 1, 2},
+    {"show", 1, 1},       {"frame-times", 1, 1}, {"answer-question", 0, 0},
+    {"quit", 0, 0},
 };
+
+// The parental question: its text "A x B = " and its answer buttons answerBtns_0, _1...
+constexpr const char* kQuestionBox = "Canvas/QuestionPanel/box";
 
 const CommandShape* FindShape(std::string_view name) {
     for (const CommandShape& shape : kCommands) {
@@ -327,6 +334,33 @@ bool ScriptRunner::WaitForLogLine(const std::string& text, double seconds) {
     }
 }
 
+// The answer a grown-up would give: taps the answer that shows the product of the question.
+ScriptResult ScriptRunner::AnswerQuestion(int line) {
+    const Engine::GameObject* box = Engine::GameObject::Find(kQuestionBox);
+    if (!box || !box->ActiveInHierarchy()) return Fail(line, "no parental question is shown");
+    const Engine::GameObject* question = box->FindChild("questionTxt");
+    const auto* text = question ? question->GetComponent<Engine::UI::Text>() : nullptr;
+    int a = 0, b = 0;
+    if (!text || std::sscanf(text->text().c_str(), "%d x %d", &a, &b) != 2) {
+        return Fail(line, "the parental question reads no 'A x B'");
+    }
+    const std::string product = std::to_string(a * b);
+    for (int i = 0; i < box->ChildCount(); ++i) {
+        const Engine::GameObject* answer = box->GetChild(i);
+        const auto* shown = answer->GetComponent<Engine::UI::Text>();
+        if (!answer->Name().starts_with("answerBtns_") || !answer->ActiveInHierarchy() || !shown ||
+            shown->text() != product) {
+            continue;
+        }
+        const auto at = Engine::UiHarness::ScreenPointOf(answer);
+        if (!at) return Fail(line, "the answer " + product + " has no place on screen");
+        Pointer(static_cast<int>(Engine::InputEventType::PointerDown), *at);
+        Pointer(static_cast<int>(Engine::InputEventType::PointerUp), *at);
+        return {};
+    }
+    return Fail(line, "no answer shows " + product);
+}
+
 ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
     using Type = Engine::InputEventType;
     const int down = static_cast<int>(Type::PointerDown), up = static_cast<int>(Type::PointerUp);
@@ -410,6 +444,7 @@ ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
         if (!WriteFile(c.args[0], text.str(), &why)) return Fail(c.line, why);
         return {};
     }
+    if (c.name == "answer-question") return AnswerQuestion(c.line);
     if (c.name == "back") {
         Engine::InputEvent event;
         event.type = Type::Back;

@@ -24,6 +24,8 @@
 //                        "frames N", "median_ms X", "p95_ms X", "max_ms X", a tab after each
 //                        name; the game must run with --frame-times (app/frame_meter.h)
 //   back                 the back key (one frame)
+//   answer-question      taps the answer of the parental question on screen that a grown-up
+//                        would give (two frames); fails when no question is shown
 //   screenshot PATH      the next frame as PNG
 //   dump-log PATH        the log so far, one line each ("Info: ...", tags removed)
 //   dump-prefs PATH      every stored preference: key, a tab, the value as stored, a line each
@@ -115,6 +117,7 @@ private:
     bool WaitReal(double seconds);
     bool WaitUntilShown(const std::string& path, double seconds);
     bool WaitForLogLine(const std::string& text, double seconds);
+    ScriptResult AnswerQuestion(int line);
 
     ScriptHost& m_host;
     const Engine::LogCapture* m_log;

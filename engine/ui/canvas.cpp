@@ -85,11 +85,13 @@ std::vector<Canvas*> Canvas::AllInDrawOrder() {
     for (const auto& ref : list) {
         if (ref->DrawsOnItsOwn()) result.push_back(ref.Get());
     }
+    // The sort order decides, whatever the render mode, so a camera canvas's panel given a
+    // higher order (a question asked over a full-screen ad) draws over an overlay.
     std::stable_sort(result.begin(), result.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->m_sortingOrder != b->m_sortingOrder) return a->m_sortingOrder < b->m_sortingOrder;
         const bool overlayA = a->EffectiveCamera() == nullptr;
         const bool overlayB = b->EffectiveCamera() == nullptr;
         if (overlayA != overlayB) return !overlayA;
-        if (a->m_sortingOrder != b->m_sortingOrder) return a->m_sortingOrder < b->m_sortingOrder;
         return a->m_order < b->m_order;
     });
     return result;

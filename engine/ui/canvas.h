@@ -2,16 +2,16 @@
 // Canvas: the root of a UI tree. Screen-space overlay canvases work in screen pixels and draw on
 // top of everything; screen-space camera canvases are placed in the world in front of their
 // camera (the main camera when none is set), so their elements have world positions the camera's
-// ScreenToWorldPoint speaks of. Canvases draw in sort order (camera ones first, then overlays;
-// equal orders in creation order). A root canvas sits on a scene root; its RectTransform is
-// driven from the screen size and the CanvasScaler on the same object. A canvas further down (a
-// panel's or a pop-up's own canvas) is nested: it keeps its layout and its root's render mode;
-// with overrideSorting it draws (and is hit) in its own sort order among the canvases, carrying
-// the alpha and raycast blocking of the canvas groups above it, otherwise it draws in place.
-// CanvasScaler: ConstantPixelSize uses scaleFactor; ScaleWithScreenSize scales the reference
-// resolution (1920x1080 by default) to the screen, matching width (0), height (1) or a blend,
-// taken on a log scale: factor = 2^lerp(log2(w / refW), log2(h / refH), match).
-// Thread safety: main thread only.
+// ScreenToWorldPoint speaks of. Canvases draw in sort order whatever their mode (at equal orders
+// camera ones first, then overlays, each in creation order). A root canvas sits on a scene root;
+// its RectTransform is driven from the screen size and the CanvasScaler on the same object. A
+// canvas further down (a panel's or a pop-up's own canvas) is nested: it keeps its layout and its
+// root's render mode; with overrideSorting it draws (and is hit) in its own sort order among the
+// canvases, carrying the alpha and raycast blocking of the canvas groups above it, otherwise it
+// draws in place. CanvasScaler: ConstantPixelSize uses scaleFactor; ScaleWithScreenSize scales the
+// reference resolution (1920x1080 by default) to the screen, matching width (0), height (1) or a
+// blend, taken on a log scale: factor = 2^lerp(log2(w / refW), log2(h / refH), match). Thread
+// safety: main thread only.
 
 #include <cstdint>
 #include <memory>

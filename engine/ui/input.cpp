@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/modal_back_key.h"
+
 namespace Engine {
 namespace {
 struct InputState {
@@ -83,6 +85,8 @@ void Input::Apply(const InputEvent& event) {
             return;
         case InputEventType::Back:
             s.back = true;
+            // A modal layer (a full-screen ad) takes the press; what it covers never hears it.
+            if (UI::ModalBackKey::Dispatch()) return;
             back.Raise();
             return;
         case InputEventType::Key:

@@ -2,7 +2,8 @@
 // Input state for game code, updated once per frame in the input phase from the InputQueue:
 // the primary pointer (mouse or first finger, pointerId 0) pressed, held and released this
 // frame, its position in screen pixels (origin bottom-left), touches in progress, keys pressed
-// this frame by name, and `back` (Escape, or the Android back key), raised as it arrives.
+// this frame by name, and `back` (Escape, or the Android back key), raised as it arrives unless
+// a modal layer over the game (UI::ModalBackKey) takes it.
 // Thread safety: main thread only.
 
 #include <string>
@@ -32,7 +33,8 @@ public:
     /// Whether a key (by its name, e.g. "F11") was pressed this frame.
     static bool GetKeyDown(std::string_view key);
 
-    /// Raised for every back press (Escape, the Android back key, a script's `back`).
+    /// Raised for every back press (Escape, the Android back key, a script's `back`) that no
+    /// modal layer took (UI::ModalBackKey).
     static inline Event<> back;
 
     /// Input phase: forgets last frame's presses and releases.

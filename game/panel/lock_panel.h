@@ -1,6 +1,7 @@
 #pragma once
-// LockPanel: a notice with an exit button that raises GameManager::OnBack. Only the topic menu's
-// handler of GameManager::OpenLockPanel shows it, and nothing raises that event in this build.
+// LockPanel: a notice with an exit button that closes it, leaving the screen under it as it
+// was. Only the topic menu's handler of GameManager::OpenLockPanel shows it, and nothing raises
+// that event in this build.
 // Thread safety: main thread only.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -11,7 +12,7 @@ public:
     /// Leaves the notice (scene data).
     Engine::ObjectRef<Engine::UI::Button> exitBtn;
 
-    /// Raises GameManager::OnBack.
+    /// Hides the notice.
     void OnExit();
 
     void Start() override;

@@ -20,6 +20,13 @@ std::unique_ptr<PrivacySetting> PrivacySetting::Parse(const std::string& text) {
         Engine::Log::Error("PrivacySetting: privacyUrl is not an http or https address");
         return nullptr;
     }
+    const auto terms = json.find("termsUrl");
+    if (terms != json.end() && terms->is_string() &&
+        Engine::UrlOpener::IsOpenable(terms->get<std::string>())) {
+        setting->termsUrl = terms->get<std::string>();
+    } else {
+        Engine::Log::Error("PrivacySetting: termsUrl is missing or not an http or https address");
+    }
     return setting;
 }
 

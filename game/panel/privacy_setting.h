@@ -1,9 +1,12 @@
 #pragma once
-// PrivacySetting: the data asset "Privacy setting" with the address of our privacy page, which
-// the settings panel's privacy and terms buttons open once a parent has answered the question.
-//   {"privacyUrl": "https://..."}
-// Only http and https addresses are kept; a missing asset, bad JSON or another scheme is logged and
-// gives no asset, and the buttons then open nothing.
+// PrivacySetting: the data asset "Privacy setting" with the addresses of our privacy page and our
+// terms page, which the settings panel's privacy and terms buttons open once a parent has
+// answered the question.
+//   {"privacyUrl": "https://...", "termsUrl": "https://..."}
+// Only http and https addresses are kept. A missing asset, bad JSON or a privacy address of
+// another scheme is logged and gives no asset, and the buttons then open nothing; a missing or
+// unusable terms address is logged and leaves termsUrl empty, so only the terms button opens
+// nothing.
 // Thread safety: main thread only.
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@ public:
 
     /// The address of the privacy page.
     std::string privacyUrl;
+    /// The address of the terms page (empty when the asset has no usable one).
+    std::string termsUrl;
 
     /// Reads the asset's JSON; null (logged) when it is unusable.
     static std::unique_ptr<PrivacySetting> Parse(const std::string& text);

@@ -5,7 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/parental_gate.h"
 #include "engine/tween/tweens.h"
+#include "game/manager/const.h"
 #include "game/panel/answer_btn.h"
 #include "game/panel/panel_refs.h"
 
@@ -17,6 +19,25 @@ constexpr Engine::Color kIncorrectColor{1, 0, 0, 1};
 }  // namespace
 
 using PanelRefs::SetShown;
+
+void QuestionPanel::InstallParentalGate() {
+    // Looked up at each request: the panel of the game scene loaded now.
+    Engine::ParentalGate::SetCheck([](Engine::ParentalGate::Decided decided) {
+        auto* panel = PanelRefs::NavigatorPanel<QuestionPanel>(Const::QUESTION_PANEL);
+        if (!panel) {
+            Engine::Log::Error("QuestionPanel: no question panel to ask a grown-up");
+            return decided(false);
+        }
+        panel->AskGrownUp(std::move(decided));
+    });
+}
+
+void QuestionPanel::AskGrownUp(std::function<void(bool)> decided) {
+    AskFor([decided] { decided(true); }, [decided] { decided(false); });
+    PanelRefs::OpenPanel(Const::QUESTION_PANEL);
+    // Without a navigator to show it nobody can answer: no grown-up passed.
+    if (!gameObject()->ActiveInHierarchy()) GiveUp();
+}
 
 void QuestionPanel::OnEnable() {
     if (answerBtns.empty()) return;
@@ -32,11 +53,18 @@ void QuestionPanel::Start() {
 void QuestionPanel::OnDisable() {
     // A verdict still pending from this showing must not count against the next one.
     m_pendingVerdict.Kill();
-    m_onCorrect = nullptr;
+    GiveUp();
 }
 
-void QuestionPanel::AskFor(std::function<void()> onCorrect) {
+void QuestionPanel::AskFor(std::function<void()> onCorrect, std::function<void()> onGivenUp) {
+    GiveUp();
     m_onCorrect = std::move(onCorrect);
+    m_onGivenUp = std::move(onGivenUp);
+}
+
+void QuestionPanel::GiveUp() {
+    m_onCorrect = nullptr;
+    if (std::function<void()> givenUp = std::exchange(m_onGivenUp, nullptr)) givenUp();
 }
 
 void QuestionPanel::GetQuestion() {
@@ -90,8 +118,9 @@ void QuestionPanel::OnChooseAnswer(int idx, const std::string& answer) {
 }
 
 void QuestionPanel::RunGuardedAction() {
-    // Hiding clears the guarded action, so take it first.
+    // Hiding gives the request up, so take it first.
     std::function<void()> action = std::exchange(m_onCorrect, nullptr);
+    m_onGivenUp = nullptr;
     OnBack();
     if (!action) {
         Engine::Log::Warning("QuestionPanel: a correct answer with nothing to unlock");

@@ -8,7 +8,11 @@
 // wrong answer closes the panel; either way a new question follows. One answer per question: from a
 // tap until the next question the answer buttons do not react, so tapping every answer of one
 // question in a row cannot pass the gate. Hiding the panel drops the pending verdicts and the
-// guarded action, so each showing starts with fresh tries. Thread safety: main thread only.
+// guarded action (telling whoever asked that no grown-up passed), so each showing starts with
+// fresh tries. The panel is the game's Engine::ParentalGate: every address that leaves the game
+// (ads, cross-promotion, the privacy and terms pages) opens only after it. It draws on a canvas
+// of its own above the full-screen ads, whose links it guards, and takes the back key from them
+// while shown. Thread safety: main thread only.
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,8 +45,9 @@ public:
     /// Wrong answers after which the panel closes.
     int numberWrongQuestion = 3;
 
-    /// What the next correct answer unlocks (forgotten when the panel hides).
-    void AskFor(std::function<void()> onCorrect);
+    /// What the next correct answer unlocks, and what runs when the panel hides without one
+    /// (both forgotten when it hides; an earlier request still waiting is given up).
+    void AskFor(std::function<void()> onCorrect, std::function<void()> onGivenUp = nullptr);
     /// Makes a new question.
     void GetQuestion();
     /// Judges the answer of the button at `idx`.
@@ -59,11 +64,16 @@ public:
     /// Whether the answer buttons take a tap now (false while a verdict is shown).
     bool TakesAnswers() const { return m_takesAnswers; }
 
+    /// Makes the navigator's question panel the game's Engine::ParentalGate check.
+    static void InstallParentalGate();
+
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
 
 private:
+    void AskGrownUp(std::function<void(bool)> decided);
+    void GiveUp();
     void SetAnswersInteractable(bool interactable);
     void CountWrongAnswer();
     void RunGuardedAction();
@@ -73,5 +83,6 @@ private:
     int count = 0;
     bool m_takesAnswers = false;
     std::function<void()> m_onCorrect;
+    std::function<void()> m_onGivenUp;
     Engine::Tween m_pendingVerdict;
 };

@@ -2,14 +2,13 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/io/url_opener.h"
+#include "engine/io/parental_gate.h"
 #include "engine/ui/image.h"
 #include "game/manager/const.h"
 #include "game/manager/data_manager.h"
 #include "game/manager/game_manager.h"
 #include "game/panel/panel_refs.h"
 #include "game/panel/privacy_setting.h"
-#include "game/panel/question_panel.h"
 #include "qor/admob/ads_manager.h"
 
 using PanelRefs::Attach;
@@ -21,7 +20,7 @@ void SettingPanel::Start() {
     Attach(FrameBtn, [this] { OnFrameClick(); });
     Attach(exitBtn, [this] { OnExit(); });
     Attach(privacyBtn, [this] { OnPrivacyClick(); });
-    Attach(termBtn, [this] { OnPrivacyClick(); });
+    Attach(termBtn, [this] { OnTermsClick(); });
     SetShown(shopBtn, false);
     if (shopBtn && shopBtn->gameObject()->ActiveSelf()) Attach(shopBtn, [this] { OnShopClick(); });
     GetSound();
@@ -77,15 +76,18 @@ void SettingPanel::OnShopClick() {
 }
 
 void SettingPanel::OnPrivacyClick() {
+    if (const PrivacySetting* setting = PrivacySetting::Load())
+        Engine::ParentalGate::OpenUrl(setting->privacyUrl);
+}
+
+void SettingPanel::OnTermsClick() {
     const PrivacySetting* setting = PrivacySetting::Load();
-    auto* question = PanelRefs::NavigatorPanel<QuestionPanel>(Const::QUESTION_PANEL);
-    if (!setting || !question) return;
-    // A link out of the game is for parents: it opens only after a correct answer.
-    question->AskFor([url = setting->privacyUrl] {
-        if (!Engine::UrlOpener::Open(url))
-            Engine::Log::Error("SettingPanel: the privacy page did not open");
-    });
-    PanelRefs::OpenPanel(Const::QUESTION_PANEL);
+    if (!setting) return;
+    if (setting->termsUrl.empty()) {
+        Engine::Log::Error("SettingPanel: there is no terms page to open");
+        return;
+    }
+    Engine::ParentalGate::OpenUrl(setting->termsUrl);
 }
 
 void SettingPanel::DisableHome(bool state) {

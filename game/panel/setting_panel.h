@@ -3,11 +3,10 @@
 // the settings record at once and applies it (the sound object is hidden while muted, so every
 // sound falls silent); home returns to the home screen after an interstitial when the ads front
 // has one; the frame button opens the frame panel; exit hides the panel. The privacy and terms
-// buttons open our privacy page (PrivacySetting) through the URL opener, only after a parent has
-// answered the question (QuestionPanel). The shop button is hidden at start and gets no handler.
-// While a puzzle is open the play screen hides home and frame (DisableHome, DisableFrame). Hides
-// the banner while shown.
-// Thread safety: main thread only.
+// buttons open our privacy and terms pages (PrivacySetting) through the parental gate, only after
+// a parent has answered the question (QuestionPanel). The shop button is hidden at start and gets
+// no handler. While a puzzle is open the play screen hides home and frame (DisableHome,
+// DisableFrame). Hides the banner while shown. Thread safety: main thread only.
 #include <array>
 #include <memory>
 
@@ -35,7 +34,7 @@ public:
     Engine::ObjectRef<Engine::UI::Button> shopBtn;
     /// Opens the privacy page behind the question (scene data).
     Engine::ObjectRef<Engine::UI::Button> privacyBtn;
-    /// Opens the privacy page behind the question (scene data).
+    /// Opens the terms page behind the question (scene data).
     Engine::ObjectRef<Engine::UI::Button> termBtn;
 
     /// Toggles and stores the sound switch.
@@ -52,6 +51,8 @@ public:
     void OnShopClick();
     /// Asks the question, then opens the privacy page.
     void OnPrivacyClick();
+    /// Asks the question, then opens the terms page.
+    void OnTermsClick();
     /// Hides (true) or shows (false) the home button.
     void DisableHome(bool state);
     /// Hides (true) or shows (false) the frame button.

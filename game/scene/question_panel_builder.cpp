@@ -3,14 +3,17 @@
 #include <string>
 
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/modal_back_key.h"
 #include "engine/ui/text.h"
 #include "game/panel/answer_btn.h"
-#include "game/panel/overlay_back_key.h"
 #include "game/panel/question_panel.h"
 #include "game/scene/panel_layout.h"
 
 namespace {
 
+// Above every ad drawn over the game: the in-house formats (21000) and the ad network's (30000).
+constexpr int kOverAdsSortingOrder = 32000;
 constexpr int kColumns = 5;
 constexpr Engine::Vector2 kAnswerSize{200, 130};
 constexpr Engine::Vector2 kAnswerGap{30, 24};
@@ -47,8 +50,13 @@ AnswerBtn* BuildAnswer(Engine::GameObject* box, int index) {
 }  // namespace
 
 QuestionPanel* BuildQuestionPanel(Engine::GameObject* canvas) {
-    // It opens over the settings panel or the shop, which already set the scene apart.
+    // It opens over the settings panel or the shop, which already set the scene apart, and over
+    // a full-screen ad whose link a child tapped: so it draws on a canvas of its own above the
+    // ads and takes the back key from them.
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "QuestionPanel", /*dim=*/false);
+    auto* own = root->AddComponent<Engine::Canvas>();
+    own->SetOverrideSorting(true);
+    own->SetSortingOrder(kOverAdsSortingOrder);
     Engine::GameObject* box = PanelLayout::Box(root, {1300, 1000});
 
     Engine::UI::TextDef question;
@@ -62,7 +70,8 @@ QuestionPanel* BuildQuestionPanel(Engine::GameObject* canvas) {
     verdict.bold = true;
 
     auto* panel = root->AddComponent<QuestionPanel>();
-    root->AddComponent<OverlayBackKey>([panel] { panel->OnBack(); });
+    root->AddComponent<Engine::UI::ModalBackKey>([panel] { panel->OnBack(); });
+    QuestionPanel::InstallParentalGate();
     panel->questionTxt = PanelLayout::MakeText(box, "questionTxt", question, {0, 375}, {900, 130});
     panel->resultTxt = PanelLayout::MakeText(box, "resultTxt", chosen, {-330, 255}, {300, 90});
     panel->notifycationTxt =

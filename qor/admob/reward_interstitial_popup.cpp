@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/modal_back_key.h"
 #include "engine/ui/text.h"
 
 namespace QOR::Ads {
@@ -74,6 +75,11 @@ void RewardInterstitialPopup::Setup() {
     if (auto* run = _runAdsBtn.Get()) {
         run->onClick().RemoveAllListeners();
         run->onClick().AddListener([this] { Callback_OnClickRunAdsBtn(); });
+    }
+    // While the dialog is up, back is its close button and never reaches the game under it.
+    Engine::GameObject* dialog = _dialog.Get();
+    if (dialog && !dialog->GetComponent<Engine::UI::ModalBackKey>()) {
+        dialog->AddComponent<Engine::UI::ModalBackKey>([this] { Callback_OnClickCloseBtn(); });
     }
     timer = std::make_unique<Common::Timer>(this);
     timer->OnDone = [this] { OnCountdownDone(); };

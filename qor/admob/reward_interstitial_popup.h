@@ -2,7 +2,8 @@
 // QOR::Ads::RewardInterstitialPopup: a modal dialog announcing a video ad. It shows one of its
 // banner pictures, counts down five real-time seconds on its run button ("Video starting in
 // 5..." to 0) and then runs the caller's show-ads callback; the run button runs it at once,
-// the close button dismisses the dialog without it. The single popup is cloned from the
+// the close button (and the back key, which never reaches the game under the dialog) dismisses
+// the dialog without it. The single popup is cloned from the
 // template "Reward inter popup" on first access and kept across scene loads.
 // Thread safety: main thread only.
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/io/url_opener.h"
+#include "engine/io/parental_gate.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
@@ -24,9 +24,11 @@ std::string ItemCrossPromo::StoreUrlOf(const std::string& package) {
 
 void ItemCrossPromo::OnIconClick() {
     const std::string url = StoreUrlOf(packageName);
-    if (!Engine::UrlOpener::Open(url)) Engine::Log::Warning("CrossPromo: cannot open " + url);
-    Engine::Log::Info(url);
-    Engine::Log::Info(packageName);
+    Engine::ParentalGate::OpenUrl(url, [url, package = packageName](bool opened) {
+        if (!opened) return;
+        Engine::Log::Info(url);
+        Engine::Log::Info(package);
+    });
 }
 
 void ItemCrossPromo::OnCloned(const Engine::CloneMap& map) {

@@ -2,7 +2,7 @@
 // CrossPromo: a row of fixed store icons (set by the scene) in random order without repeats. On
 // its first frame each child of `content` that carries an ItemCrossPromo gets the next icon of
 // a RandomNoRepeat pass; each icon opens the app store's page of the package named after its
-// image. ItemCrossPromo: one icon of the row.
+// image, after the parental gate. ItemCrossPromo: one icon of the row.
 // Thread safety: main thread only.
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "qor/cross_promo/item_icon_cross_promo.h"
 
-#include "engine/core/log.h"
-#include "engine/io/url_opener.h"
+#include "engine/io/parental_gate.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "qor/firebase/ga_manager.h"
@@ -13,9 +12,11 @@ void ItemIconCrossPromo::InitializeItem(std::shared_ptr<Engine::Sprite> icon_, s
     url = std::move(url_);
 }
 
+// Counted only once a grown-up passed the gate and the page opened.
 void ItemIconCrossPromo::OnClickIcon() {
-    if (!Engine::UrlOpener::Open(url)) Engine::Log::Warning("CrossPromo: cannot open " + url);
-    FirebaseLib::FA::GAManager::Instance()->TrackClickIcons();
+    Engine::ParentalGate::OpenUrl(url, [](bool opened) {
+        if (opened) FirebaseLib::FA::GAManager::Instance()->TrackClickIcons();
+    });
 }
 
 void ItemIconCrossPromo::Start() {

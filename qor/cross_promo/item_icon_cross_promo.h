@@ -1,7 +1,8 @@
 #pragma once
 // QOR::Ads::CrossPromo::ItemIconCrossPromo: one icon of the cross-promotion strip. Its button
-// opens the item's link; each enabling reports an icon display to analytics, each click an icon
-// click. Nothing is sent to the in-house server and no counter changes.
+// opens the item's link after the parental gate; each enabling reports an icon display to
+// analytics, each click whose link opened an icon click. Nothing is sent to the in-house server
+// and no counter changes.
 // Thread safety: main thread only.
 
 #include <memory>
@@ -27,7 +28,7 @@ public:
 
     /// Shows the icon and keeps the link.
     void InitializeItem(std::shared_ptr<Engine::Sprite> icon_, std::string url_);
-    /// Opens the link, then reports the click.
+    /// Opens the link after the parental gate, then reports the click once it opened.
     void OnClickIcon();
 
     void Start() override;

@@ -1,7 +1,7 @@
 #include "qor/cross_promo/native_cross_promo.h"
 
 #include "engine/core/log.h"
-#include "engine/io/url_opener.h"
+#include "engine/io/parental_gate.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "qor/admob/ads_manager.h"
@@ -48,10 +48,13 @@ void NativeCrossPromo::InitNativeAds() {
     url = first->UrlGame();
 }
 
+// Counted and posted only once a grown-up passed the gate and the page opened.
 void NativeCrossPromo::OnClickIcon() {
-    if (!Engine::UrlOpener::Open(url)) Engine::Log::Warning("CrossPromo: cannot open " + url);
-    PimAdsNetworking::PostData(ConstValue::AdClick);
-    FirebaseLib::FA::GAManager::Instance()->TrackClickNative();
+    Engine::ParentalGate::OpenUrl(url, [](bool opened) {
+        if (!opened) return;
+        PimAdsNetworking::PostData(ConstValue::AdClick);
+        FirebaseLib::FA::GAManager::Instance()->TrackClickNative();
+    });
 }
 
 void NativeCrossPromo::OnCloned(const Engine::CloneMap& map) {

@@ -1,8 +1,9 @@
 #pragma once
 // QOR::Ads::CrossPromo::NativeCrossPromo: one tile with the banner of the first in-house
 // creative and its install link (the scene's link until a creative is ready). Each enabling,
-// and the first ready creative, report a native display to analytics; a click opens the link,
-// posts "ad-click" to the in-house server and reports a native click.
+// and the first ready creative, report a native display to analytics; a click opens the link after
+// the parental gate and, once it opened, posts "ad-click" to the in-house server and reports a
+// native click.
 // Thread safety: main thread only.
 
 #include <string>
@@ -32,7 +33,7 @@ public:
 
     /// Reports the display; with a ready creative, shows the first one's banner and link.
     void InitNativeAds();
-    /// Opens the link, posts "ad-click", reports the click.
+    /// Opens the link after the parental gate; once it opened, posts "ad-click" and reports.
     void OnClickIcon();
 
     void Start() override;

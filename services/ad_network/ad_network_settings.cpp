@@ -87,6 +87,7 @@ void ReadJson(AdNetworkSettings& s, const json& j) {
         s.density = Engine::JsonNumberOrThrow(j["screen"], "density", s.density);
     }
     s.adExpirySeconds = Engine::JsonNumberOrThrow(j, "ad_expiry_seconds", s.adExpirySeconds);
+    s.clickUrl = j.value("click_url", s.clickUrl);
     s.seed = Engine::JsonNumberOrThrow(j, "seed", s.seed);
     if (j.contains("headless_auto")) {
         if (auto a = HeadlessAutoFromName(j["headless_auto"].get<std::string>())) {

@@ -10,7 +10,8 @@
 //     "reward": {"type": "coins", "amount": 10, "countdown_seconds": 5},
 //     "paid": {"value_micros": 1500, "currency": "USD", "precision": 1},
 //     "screen": {"width": 1280, "height": 720, "density": 1.0},
-//     "ad_expiry_seconds": 3600, "seed": 0, "headless_auto": "none"
+//     "ad_expiry_seconds": 3600, "seed": 0, "headless_auto": "none",
+//     "click_url": "https://ad-network.example/test-ad"
 //   }
 // A unit's block overrides its format's block, which overrides "default"; members left out
 // keep the value of the level below. Environment (overrides "default"): SP_ADS_SETTINGS (the
@@ -73,7 +74,9 @@ struct AdNetworkSettings {
     int screenHeight = 720;      // pixels
     double density = 1.0;        // pixels per density-independent pixel
     int adExpirySeconds = 3600;  // a loaded full-screen ad can be shown this long
-    std::uint32_t seed = 0;      // fill draws; 0 seeds from the clock
+    // The advertiser's page a tap on a test creative opens (after the app's parental gate).
+    std::string clickUrl = "https://ad-network.example/test-ad";
+    std::uint32_t seed = 0;  // fill draws; 0 seeds from the clock
     HeadlessAuto headlessAuto = HeadlessAuto::None;
 
     /// The behaviour of one unit of one format.

@@ -24,6 +24,7 @@ struct BannerPresentation {
     int heightPx = 0;            //
     bool testAd = false;         // a sample unit: label the creative "Test Ad"
     bool childDirected = false;  // show that child-directed treatment is on
+    std::string clickUrl;        // the advertiser's page a tap opens
 };
 
 /// A full-screen ad to draw over the game.
@@ -36,13 +37,14 @@ struct FullScreenPresentation {
     bool childDirected = false;      // show that child-directed treatment is on
     int rewardCountdownSeconds = 0;  // rewarded: seconds before the reward is granted; else 0
     Reward reward;                   // rewarded: what the countdown grants
+    std::string clickUrl;            // the advertiser's page a tap opens
 };
 
 /// The presenter's handle back into the SDK for one shown ad.
 class AdOverlaySession {
 public:
     virtual ~AdOverlaySession() = default;
-    /// The user tapped the creative.
+    /// The user tapped the creative and its page opened: the click counts.
     virtual void Click() = 0;
     /// A rewarded ad's countdown ran out: the reward is granted (once); ignored by other ads.
     virtual void GrantReward() = 0;

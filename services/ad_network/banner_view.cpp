@@ -86,7 +86,8 @@ void BannerView::PresentLocked() {
                          width,
                          height,
                          SampleUnitIds::IsSample(m_unitId),
-                         m_core->ChildDirected()};
+                         m_core->ChildDirected(),
+                         m_core->Settings().clickUrl};
     m_core->Presenter().ShowBanner(p, std::make_shared<Session>(weak_from_this()));
     m_onScreen = true;
     if (m_impressionDone) return;

@@ -135,6 +135,7 @@ void FullScreenAd::ShowWith(std::function<void(const Reward&)> onReward) {
     p.title = std::string(sample ? "Test Ad: " : "") + FormatTitle(m_format) + " ad";
     p.testAd = sample;
     p.childDirected = m_core->ChildDirected();
+    p.clickUrl = s.clickUrl;
     if (m_format == AdFormat::Rewarded) {
         p.rewardCountdownSeconds = s.rewardCountdownSeconds;
         p.reward = s.reward;

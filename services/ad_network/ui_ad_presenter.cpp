@@ -8,9 +8,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/io/parental_gate.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_back_key.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -63,6 +65,16 @@ void Solid(GameObject* object, Color colour) {
 
 void OnClick(GameObject* object, std::function<void()> action) {
     object->AddComponent<Button>()->onClick().AddListener(std::move(action));
+}
+
+// A tap on a creative leaves the game only through the app's parental gate; the SDK counts the
+// click once the advertiser's page has really opened.
+void OnCreativeTap(GameObject* object, std::string url, std::shared_ptr<AdOverlaySession> session) {
+    OnClick(object, [url = std::move(url), session] {
+        ParentalGate::OpenUrl(url, [session](bool opened) {
+            if (opened) session->Click();
+        });
+    });
 }
 
 std::string CountdownText(int secondsLeft) {
@@ -150,7 +162,7 @@ void UiAdPresenter::BuildBanner(const BannerPresentation& banner,
                                  {fullWidth ? 0.0f : static_cast<float>(banner.widthPx),
                                   static_cast<float>(banner.heightPx)});
     Solid(object, Color(0.93f, 0.95f, 1.0f));
-    OnClick(object, [session] { session->Click(); });
+    OnCreativeTap(object, banner.clickUrl, session);
     std::string text = banner.testAd ? "Test Ad" : "Ad";
     if (banner.childDirected) text += " - child-directed";
     Label(object, "Label", text, std::max(10, banner.heightPx / 2), Color(0.2f, 0.2f, 0.3f));
@@ -184,7 +196,7 @@ void UiAdPresenter::BuildFullScreen(const FullScreenPresentation& ad,
     GameObject* creative =
         Element("Creative", shown.object, {0.15f, 0.25f}, {0.85f, 0.8f}, {0.5f, 0.5f}, {0, 0});
     Solid(creative, Color(0.98f, 0.85f, 0.3f));
-    OnClick(creative, [session] { session->Click(); });
+    OnCreativeTap(creative, ad.clickUrl, session);
     Label(creative, "Title", ad.title, 48, Color(0.15f, 0.1f, 0.05f));
 
     GameObject* state =
@@ -207,12 +219,15 @@ void UiAdPresenter::BuildFullScreen(const FullScreenPresentation& ad,
         Element("CloseButton", shown.object, corner, corner, {1, 1}, {96, 96}, {-24, -24});
     Solid(close, Color(0.9f, 0.9f, 0.9f));
     std::weak_ptr<bool> alive = m_alive;
-    OnClick(close, [this, alive, session] {
+    const auto closeAd = [this, alive, session] {
         if (alive.expired() || !m_fullScreen || m_fullScreen->session != session) return;
         session->Close();
         CloseFullScreen();
-    });
+    };
+    OnClick(close, closeAd);
     Label(close, "Label", "X", 48, Color(0.1f, 0.1f, 0.1f));
+    // Back goes to the ad, never to the game under it, and does what its close button does.
+    shown.object->AddComponent<ModalBackKey>(closeAd);
 }
 
 void UiAdPresenter::CloseFullScreen() {

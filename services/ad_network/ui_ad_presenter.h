@@ -2,6 +2,9 @@
 // Draws the ad network stand-in's ads with the engine's UI, over everything else: a banner at
 // the top or bottom edge, and full-screen ads with a test creative, the child-directed state,
 // a close button and, for rewarded ads, a countdown that grants the reward when it runs out.
+// While a full-screen ad is up, the back key is its close button and never reaches the game. A
+// tap on a creative opens the advertiser's page through the parental gate (Engine::ParentalGate)
+// and counts as the SDK's click only once the page opened.
 // Objects live under the scene root "AdOverlay" (kept across scene loads):
 //   AdOverlay/Banner_<id>[/Label]
 //   AdOverlay/FullScreen/{Creative/Title, ChildDirected, Countdown, CloseButton/Label}

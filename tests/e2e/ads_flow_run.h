@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,6 +78,20 @@ inline std::vector<std::string> Keys(const StoredRecords& records) {
     std::vector<std::string> keys;
     for (const auto& entry : records.all) keys.push_back(entry.first);
     return keys;
+}
+
+/// Whether the tree has the object at `path`, shown.
+inline bool Shown(const Tree& tree, const std::string& path) {
+    const auto found = tree.find(path);
+    return found != tree.end() && found->second.active;
+}
+
+/// The ad network's environment: its rewarded videos grant their reward after one second of
+/// real time (five by default), which keeps the runs short.
+inline std::string AdNetworkSettings(const std::filesystem::path& folder) {
+    const auto file = folder / "ad-network.json";
+    std::ofstream(file) << R"({"reward": {"countdown_seconds": 1}})";
+    return " SP_ADS_SETTINGS=" + file.string();
 }
 
 /// The error lines of a dump-log text, without their "Error: " level.

@@ -24,24 +24,11 @@ const std::string kHouseInter = "AdsManager/Interstitials ads landscape";
 const std::string kHouseVideo = "AdsManager/Video reward ads landscape";
 const std::string kRewardedLoaded = "[Ads.Admob.RewardedVideo] OnAdLoaded.";
 
-bool Shown(const Tree& tree, const std::string& path) {
-    const auto found = tree.find(path);
-    return found != tree.end() && found->second.active;
-}
-
 bool BannerShown(const Tree& tree) {
     return std::any_of(tree.begin(), tree.end(), [](const auto& node) {
         return node.first.rfind("AdOverlay/Banner_", 0) == 0 && node.second.active &&
                node.first.find('/', 10) == std::string::npos;
     });
-}
-
-// The ad network's rewarded videos grant their reward after one second of real time (five by
-// default), which keeps the runs short.
-std::string AdNetworkSettings(const std::filesystem::path& folder) {
-    const auto file = folder / "ad-network.json";
-    std::ofstream(file) << R"({"reward": {"countdown_seconds": 1}})";
-    return " SP_ADS_SETTINGS=" + file.string();
 }
 
 // A rewarded video of the ad network, watched to its end and closed; the reward panel it opens
@@ -95,8 +82,10 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     HomeFromSettings(next, "Canvas/homePanel");
     next.Do("wait-until \"" + kHouseInter + "\"");
     const int third = next.DumpTree();
-    // A click on the banner; the ad stays until its close is allowed after 5 s of real time.
-    next.Do("tap \"" + kHouseInter + "/MediaArea/bannerImage\"\nwait-real 1");
+    // A click on the banner, past the parental question; the ad stays until its close is
+    // allowed after 5 s of real time.
+    next.Do("tap \"" + kHouseInter + "/MediaArea/bannerImage\"\nwait-real 0.2\nanswer-question");
+    next.Do("wait-real 0.8");
     const int clicked = next.DumpTree();
     next.Do("wait-real 4.5\ntap \"" + kHouseInter + "/closeBtn\"\nwait-until Canvas/homePanel");
     next.Do("wait 0.5");

@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/checked_number.h"
+#include "engine/io/parental_gate.h"
 #include "engine/io/player_prefs.h"
-#include "engine/io/url_opener.h"
 #include "engine/media/audio_source.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
@@ -20,9 +20,14 @@ namespace QOR::Ads::Format {
 using FirebaseLib::FA::GAManager;
 
 void AdsFormatBase::Callback_OpenStore() {
-    if (!Engine::UrlOpener::Open(urlGame)) {
-        AdsLog::LogError(ConstValue::PimAds, "Cannot open the install link: " + urlGame);
-    }
+    // A child's tap leaves the game only through a grown-up, and only a page that really opened
+    // is a click (it also ends the in-house network's turns for good).
+    Engine::ParentalGate::OpenUrl(urlGame,
+                                  [self = Engine::ObjectRef<AdsFormatBase>(this)](bool opened) {
+                                      AdsFormatBase* format = self.Get();
+                                      if (opened && format)
+                                          format->TrackingClickAds(format->IsInterAds());
+                                  });
 }
 
 void AdsFormatBase::TrackingShowAds(bool isInterAds, const std::string& showPos) {

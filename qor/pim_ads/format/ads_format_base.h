@@ -3,7 +3,9 @@
 // and title of the creative on screen, its install URL, the freeze of the game while the ad is
 // up (time scale 0 and the playing audio sources paused, both given back on close) and the
 // impression and click reports (analytics, the "click_pim_ads_count" counter and the posts to
-// the in-house server).
+// the in-house server). The install URL opens only after the parental gate (a grown-up's
+// answer), and a click counts only when the address really opened; a wrong or abandoned answer
+// leaves the ad on screen as it was.
 // Thread safety: main thread only.
 
 #include <memory>
@@ -43,8 +45,8 @@ public:
     /// Shows the creative's title.
     Engine::ObjectRef<Engine::UI::Text> nameText;
 
-    /// Opens the install URL of the creative on screen (formats count the click first).
-    virtual void Callback_OpenStore();
+    /// Opens the install URL of the creative on screen once a grown-up passed the gate.
+    void Callback_OpenStore();
     /// Reports an impression: the analytics show event, then "ad-impression" and "ad-count".
     void TrackingShowAds(bool isInterAds, const std::string& showPos);
     /// Reports a click: the analytics click event, "click_pim_ads_count" + 1, then "ad-click".
@@ -62,6 +64,9 @@ public:
     void OnCloned(const Engine::CloneMap& map) override;
 
 protected:
+    /// Whether the format is the interstitial (its clicks and shows are reported as such).
+    virtual bool IsInterAds() const = 0;
+
     float currentTimeScale = 1;
     std::string urlGame;
 

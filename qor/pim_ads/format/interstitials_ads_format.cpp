@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_back_key.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -33,6 +34,8 @@ void InterstitialsAdsFormat::Init() {
     if (banner) banner->onClick().AddListener([this] { Callback_OpenStore(); });
     if (downloadBtn) downloadBtn->onClick().AddListener([this] { Callback_OpenStore(); });
     if (closeBtn) closeBtn->onClick().AddListener([this] { Callback_CloseAds(); });
+    // Back goes to the ad, not the screen under it, and closes it only as its close button would.
+    gameObject()->AddComponent<Engine::UI::ModalBackKey>([this] { Callback_CloseAds(); });
     closeAdsTimer.value = std::make_unique<Common::Timer>(this);
     closeAdsTimer->OnStart = [this] { OnCountdownStart(); };
     closeAdsTimer->OnTimeChange = [this](int seconds) { OnCountdownTick(seconds); };
@@ -92,11 +95,6 @@ void InterstitialsAdsFormat::Callback_CloseAds() {
     std::function<void()> done = std::move(onInterSuccess);
     onInterSuccess = nullptr;
     if (done) done();
-}
-
-void InterstitialsAdsFormat::Callback_OpenStore() {
-    TrackingClickAds(true);
-    AdsFormatBase::Callback_OpenStore();
 }
 
 void InterstitialsAdsFormat::OnCloned(const Engine::CloneMap& map) {

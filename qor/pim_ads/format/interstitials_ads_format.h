@@ -1,8 +1,10 @@
 #pragma once
 // QOR::Ads::Format::InterstitialsAdsFormat: the in-house interstitial. It shows the creative's
 // banner, icon and title, freezes the game and counts 5 seconds in real time before its close
-// button works; the banner and the install button open the install URL (counted as a click)
-// and leave the ad on screen. Closing gives the game back and runs the show's completion once.
+// button works; the banner and the install button open the install URL after the parental gate
+// (counted as a click once it opened) and leave the ad on screen. Closing gives the game back and
+// runs the show's completion once. Back acts as the close button and never reaches the screen
+// under the ad.
 // Thread safety: main thread only.
 
 #include <functional>
@@ -48,7 +50,6 @@ public:
     void Show(std::shared_ptr<AdAsset> asset, std::function<void()> onComplete);
     /// Closes the ad once the countdown has run out; does nothing before.
     void Callback_CloseAds();
-    void Callback_OpenStore() override;
 
     /// Whether the countdown has run out.
     bool IsCloseable() const { return isCloseable; }
@@ -56,6 +57,9 @@ public:
     const Common::Timer* CloseAdsTimer() const { return closeAdsTimer.value.get(); }
 
     void OnCloned(const Engine::CloneMap& map) override;
+
+protected:
+    bool IsInterAds() const override { return true; }
 
 private:
     void Init();

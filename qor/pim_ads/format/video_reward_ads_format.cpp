@@ -8,6 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_back_key.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -43,6 +44,7 @@ void VideoRewardAdsFormat::Init() {
     if (surface) surface->onClick().AddListener([this] { Callback_OpenStore(); });
     if (downloadBtn) downloadBtn->onClick().AddListener([this] { Callback_OpenStore(); });
     if (closeBtn) closeBtn->onClick().AddListener([this] { Callback_OnClickCloseAds(); });
+    gameObject()->AddComponent<Engine::UI::ModalBackKey>([this] { OnBackKey(); });
     if (StopRewardAdsPopup* popup = stopAdsPopup.Get()) {
         popup->ClosePopUp();
         if (popup->ResumeBtn()) {
@@ -160,11 +162,6 @@ Engine::Routine VideoRewardAdsFormat::PrepareVideo(std::string path) {
     }
 }
 
-void VideoRewardAdsFormat::Callback_OpenStore() {
-    TrackingClickAds(false);
-    AdsFormatBase::Callback_OpenStore();
-}
-
 void VideoRewardAdsFormat::Callback_OnClickCloseAds() {
     switch (state) {
         case RewardVideoState::UnCloseable:
@@ -177,6 +174,13 @@ void VideoRewardAdsFormat::Callback_OnClickCloseAds() {
             CloseAdsUnit(true);
             return;
     }
+}
+
+// Back goes to the ad, not the screen under it. It closes the ad only where the close button
+// would close it (once the reward is earned); the stop question stays a tap on the ad's own
+// buttons.
+void VideoRewardAdsFormat::OnBackKey() {
+    if (state == RewardVideoState::Complete) CloseAdsUnit(true);
 }
 
 void VideoRewardAdsFormat::Callback_OnClickResumeAds() {

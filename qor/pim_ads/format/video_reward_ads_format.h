@@ -4,7 +4,9 @@
 // the close button does nothing; then it pauses the countdown and the video and asks for
 // confirmation (stop: no reward; resume: go on). When the countdown runs out the video stops,
 // the end card (the banner) and the reward line appear, and closing grants the reward. The video
-// surface and the install button open the install URL (counted as a click) in every state.
+// surface and the install button open the install URL in every state, after the parental gate
+// (counted as a click once it opened). Back closes the ad only once the reward is earned, and
+// never reaches the screen under it.
 // A video that cannot be prepared leaves the surface empty; the countdown and reward still work.
 // Thread safety: main thread only.
 
@@ -72,7 +74,6 @@ public:
     /// Shows the creative; onComplete(true) when closed after the countdown, (false) when
     /// stopped early.
     void Show(std::shared_ptr<AdAsset> asset, std::function<void(bool)> onComplete);
-    void Callback_OpenStore() override;
     /// The close button, by state: nothing, pause with the popup, or close with the reward.
     void Callback_OnClickCloseAds();
     /// The popup's resume button.
@@ -90,8 +91,12 @@ public:
 
     void OnCloned(const Engine::CloneMap& map) override;
 
+protected:
+    bool IsInterAds() const override { return false; }
+
 private:
     void Init();
+    void OnBackKey();
     void OnCountdownStart();
     void OnCountdownTick(int seconds);
     void OnCountdownDone();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/screen.h"
 #include "engine/ui/camera.h"
@@ -75,6 +76,25 @@ TEST(Canvas, DrawOrderFollowsSortOrderThenCreation) {
     EXPECT_EQ(order[0]->gameObject(), bottom);
     EXPECT_EQ(order[1]->gameObject(), alsoBottom);
     EXPECT_EQ(order[2]->gameObject(), top);
+}
+
+// A camera canvas (the game's, or a panel's own canvas in it) given a higher order draws over an
+// overlay (an ad); at equal orders the camera canvas stays below.
+TEST(Canvas, SortOrderDecidesWhateverTheRenderMode) {
+    UiHarness harness;
+    GameObject::Create("Main Camera")->AddComponent<Camera>();
+    GameObject* game = UiScene::MakeCanvas("Game", 0);
+    game->GetComponent<Canvas>()->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    GameObject* ad = UiScene::MakeCanvas("Ad", 30000);
+    GameObject* question = UiScene::MakeRect(game, "Question", {0, 0}, {100, 100});
+    auto* own = question->AddComponent<Canvas>();
+    own->SetOverrideSorting(true);
+    own->SetSortingOrder(32000);
+    GameObject* sameOrder = UiScene::MakeCanvas("SameOrder", 30000);
+    sameOrder->GetComponent<Canvas>()->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    std::vector<GameObject*> order;
+    for (const Canvas* canvas : Canvas::AllInDrawOrder()) order.push_back(canvas->gameObject());
+    EXPECT_EQ(order, (std::vector<GameObject*>{game, sameOrder, ad, question}));
 }
 
 TEST(Screen, SafeAreaInsetsAreSettable) {

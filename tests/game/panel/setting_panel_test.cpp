@@ -107,10 +107,17 @@ TEST_F(SettingPanelTest, ShopButtonStaysHidden) {
     EXPECT_TRUE(Shown(kBox + "termBtn"));
 }
 
-TEST_F(SettingPanelTest, PrivacyPageOpensOnlyAfterACorrectAnswer) {
+TEST_F(SettingPanelTest, PrivacyAndTermsPagesOpenEachItsOwnOnlyAfterACorrectAnswer) {
     const PrivacySetting* setting = PrivacySetting::Load();
     ASSERT_NE(setting, nullptr);
-    for (const char* button : {"privacyBtn", "termBtn"}) {
+    ASSERT_FALSE(setting->termsUrl.empty());
+    EXPECT_NE(setting->termsUrl, setting->privacyUrl);
+    struct Case {
+        const char* button;
+        std::string page;
+    };
+    for (const auto& [button, page] :
+         {Case{"privacyBtn", setting->privacyUrl}, Case{"termBtn", setting->termsUrl}}) {
         Engine::UrlOpener::ClearRecorded();
         OpenSettings();
         Tap(kBox + button);
@@ -126,8 +133,7 @@ TEST_F(SettingPanelTest, PrivacyPageOpensOnlyAfterACorrectAnswer) {
         Tap(kBox + button);
         harness.StepFrame();
         Answer(true);
-        EXPECT_EQ(Engine::UrlOpener::Recorded(), std::vector<std::string>{setting->privacyUrl})
-            << button;
+        EXPECT_EQ(Engine::UrlOpener::Recorded(), std::vector<std::string>{page}) << button;
         EXPECT_FALSE(Shown("Canvas/QuestionPanel"));
     }
 }
@@ -147,20 +153,35 @@ TEST_F(SettingPanelTest, BackKeyClosesTheTopOverlayOnly) {
     EXPECT_TRUE(Engine::UrlOpener::Recorded().empty());
 }
 
+// Only web addresses are kept; without a usable terms address the privacy page still opens.
 TEST(PrivacySettingParse, KeepsOnlyWebAddresses) {
     struct Case {
         const char* json;
         bool usable;
+        const char* terms;  // the terms address kept
+        bool logged;
     };
-    for (const Case& c :
-         {Case{R"({"privacyUrl":"https://a.example/p"})", true},
-          Case{R"({"privacyUrl":"http://a.example/p"})", true},
-          Case{R"({"privacyUrl":"file:///etc/passwd"})", false},
-          Case{R"j({"privacyUrl":"javascript:alert(1)"})j", false},
-          Case{R"({"privacyUrl":42})", false}, Case{R"({})", false}, Case{"not json", false}}) {
+    for (const Case& c : {
+             Case{R"({"privacyUrl":"https://a.example/p","termsUrl":"https://a.example/t"})", true,
+                  "https://a.example/t", false},
+             Case{R"({"privacyUrl":"http://a.example/p","termsUrl":"http://a.example/t"})", true,
+                  "http://a.example/t", false},
+             Case{R"({"privacyUrl":"https://a.example/p"})", true, "", true},
+             Case{R"j({"privacyUrl":"https://a.example/p","termsUrl":"javascript:x()"})j", true, "",
+                  true},
+             Case{R"({"privacyUrl":"file:///etc/passwd"})", false, "", true},
+             Case{R"j({"privacyUrl":"javascript:alert(1)"})j", false, "", true},
+             Case{R"({"privacyUrl":42})", false, "", true},
+             Case{R"({})", false, "", true},
+             Case{"not json", false, "", true},
+         }) {
         Engine::LogCapture log;
-        EXPECT_EQ(PrivacySetting::Parse(c.json) != nullptr, c.usable) << c.json;
-        EXPECT_EQ(log.Lines().empty(), c.usable) << c.json;
+        const auto setting = PrivacySetting::Parse(c.json);
+        EXPECT_EQ(setting != nullptr, c.usable) << c.json;
+        if (setting) {
+            EXPECT_EQ(setting->termsUrl, c.terms) << c.json;
+        }
+        EXPECT_EQ(!log.Lines().empty(), c.logged) << c.json;
     }
 }
 

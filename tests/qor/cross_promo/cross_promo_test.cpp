@@ -19,6 +19,7 @@
 #include "qor/cross_promo/pim_ads_icon_manager.h"
 #include "tests/qor/admob/admob_test_env.h"
 #include "tests/qor/pim_ads/pim_ads_test_env.h"
+#include "tests/support/grown_up_gate.h"
 
 namespace {
 
@@ -157,6 +158,13 @@ TEST_F(CrossPromoTest, TileClickedBeforeACreativeOpensItsOwnLinkAndPostsAClick) 
     EXPECT_EQ(Events("native_display"), 1);
     ASSERT_FALSE(InHouse()->IsAdsAssetsAble());
     UrlOpener::ClearRecorded();
+    // A wrong answer at the parental gate: nothing opens, nothing is counted or posted.
+    run->grownUp.passes = false;
+    ASSERT_TRUE(run->harness.Tap("Canvas/Tile"));
+    EXPECT_EQ(run->grownUp.asked, 1);
+    EXPECT_TRUE(UrlOpener::Recorded().empty());
+    EXPECT_EQ(Events("native_click"), 0);
+    run->grownUp.passes = true;
     ASSERT_TRUE(run->harness.Tap("Canvas/Tile"));
     EXPECT_EQ(UrlOpener::Recorded(), (std::vector<std::string>{"https://example.com/tile"}));
     EXPECT_EQ(Events("native_click"), 1);
@@ -178,6 +186,7 @@ TEST(CrossPromoRow, FillsTheRowWithoutRepeatsUntilThePoolIsUsedUp) {
     for (int iconCount : {6, 3}) {
         SCOPED_TRACE(iconCount);
         UiHarness harness(static_cast<std::uint32_t>(iconCount));
+        Testing::GrownUpGate grownUp;
         UrlOpener::SetRecording(true);
         UrlOpener::ClearRecorded();
         GameObject* canvas = Canvas();

@@ -88,7 +88,17 @@ TEST_F(FormatsTest, Interstitial_CountsDownClosesOnceAndCountsAClick) {
     const std::string title = TextAt(std::string(kInter) + "InfoBar/nameText");
     EXPECT_EQ(title.rfind("Sample Game ", 0), 0u);
 
-    // A click on the install button: counted, posted, the link opened, the ad stays up.
+    // A click on the install button asks a grown-up first: a wrong answer opens nothing and
+    // counts nothing, and the ad stays as it was.
+    run->grownUp.passes = false;
+    ASSERT_TRUE(Tap(std::string(kInter) + "InfoBar/downloadBtn"));
+    EXPECT_EQ(run->grownUp.asked, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(ConstValue::ClickPimAdCountKey, 0), 0);
+    EXPECT_TRUE(Engine::UrlOpener::Recorded().empty());
+    EXPECT_FALSE(HasEvent("inter_click"));
+    EXPECT_TRUE(Shown(std::string(kInter) + "closeBtn"));
+    // Passed: counted, posted, the link opened, the ad stays up.
+    run->grownUp.passes = true;
     ASSERT_TRUE(Tap(std::string(kInter) + "InfoBar/downloadBtn"));
     EXPECT_EQ(PlayerPrefs::GetInt(ConstValue::ClickPimAdCountKey), 1);
     ASSERT_EQ(Engine::UrlOpener::Recorded().size(), 1u);
@@ -98,9 +108,10 @@ TEST_F(FormatsTest, Interstitial_CountsDownClosesOnceAndCountsAClick) {
     ASSERT_TRUE(Tap(std::string(kInter) + "MediaArea/bannerImage"));
     EXPECT_EQ(PlayerPrefs::GetInt(ConstValue::ClickPimAdCountKey), 2);
 
-    // Close pressed before the countdown ran out: nothing.
-    while (Engine::Time::unscaledTime() - shownAt < 4.8) H().StepFrame();
+    // Close or back pressed before the countdown ran out: nothing.
+    while (Engine::Time::unscaledTime() - shownAt < 4.7) H().StepFrame();
     ASSERT_TRUE(Tap(std::string(kInter) + "closeBtn"));
+    H().Back();
     EXPECT_TRUE(Shown(std::string(kInter) + "closeBtn"));
     EXPECT_FALSE(format->IsCloseable());
     EXPECT_EQ(finished, 0);
@@ -109,7 +120,8 @@ TEST_F(FormatsTest, Interstitial_CountsDownClosesOnceAndCountsAClick) {
     EXPECT_TRUE(format->IsCloseable());
     EXPECT_FALSE(Shown(std::string(kInter) + "closeBtn/closeTimeText"));
     EXPECT_TRUE(Shown(std::string(kInter) + "closeBtn/checkMarkCloseObj"));
-    ASSERT_TRUE(Tap(std::string(kInter) + "closeBtn"));
+    // Back now closes it, as the close button would.
+    H().Back();
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(result);
     EXPECT_FALSE(Shown(std::string(kInter) + "closeBtn"));
@@ -146,6 +158,9 @@ TEST_F(FormatsTest, RewardedVideo_EarlyStopGivesNoRewardAndAFullWatchGivesItOnce
 
     H().StepSeconds(6);
     EXPECT_EQ(format->State(), RewardVideoState::Closeable);
+    H().Back();  // closes nothing before the reward: the stop question is the ad's own
+    EXPECT_FALSE(Shown(popup));
+    EXPECT_TRUE(calls.empty());
     ASSERT_TRUE(Tap(close));
     EXPECT_TRUE(Shown(popup));
     const std::string frozen = TextAt(std::string(kVideo) + "close_Cover/close_RemainText");
@@ -171,7 +186,7 @@ TEST_F(FormatsTest, RewardedVideo_EarlyStopGivesNoRewardAndAFullWatchGivesItOnce
     EXPECT_TRUE(Shown(std::string(kVideo) + "MediaArea/bannerImage"));
     EXPECT_TRUE(Shown(std::string(kVideo) + "close_Cover/close_RewardText"));
     EXPECT_TRUE(calls.empty());
-    ASSERT_TRUE(Tap(close));
+    H().Back();  // as the close button once the reward is earned
     EXPECT_EQ(calls, (std::vector<std::string>{"success", "closed"}));
     H().StepSeconds(1);
     EXPECT_EQ(calls.size(), 2u);

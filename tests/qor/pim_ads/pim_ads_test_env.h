@@ -25,6 +25,7 @@
 #include "qor/pim_ads/pim_ads_manager.h"
 #include "qor/pim_ads/pim_ads_networking.h"
 #include "tests/qor/firebase/service_test_env.h"
+#include "tests/support/grown_up_gate.h"
 #include "tools/house_ad_server/house_ad_server.h"
 
 namespace PimAdsTesting {
@@ -111,6 +112,8 @@ public:
 
     QorTesting::ServiceTestEnv services;
     Engine::UiHarness harness;
+    /// A grown-up who passes the parental gate, unless a test says otherwise.
+    Testing::GrownUpGate grownUp;
     QOR::Ads::PimAdsManager* manager = nullptr;
 };
 

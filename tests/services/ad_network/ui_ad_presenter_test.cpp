@@ -4,12 +4,15 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/io/url_opener.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_harness.h"
 #include "services/ad_network/ad_network_sdk.h"
 #include "services/ad_network/banner_view.h"
 #include "services/ad_network/full_screen_ads.h"
 #include "tests/services/ad_network/event_recorder.h"
+#include "tests/support/grown_up_gate.h"
 
 // The UI's widgets are named unqualified: they live in Engine or in Engine::UI.
 namespace Engine::UI {}
@@ -39,6 +42,8 @@ protected:
         settings.rewardCountdownSeconds = 5;
         m_sdk = std::make_unique<AdNetworkSdk>(settings);
         m_sdk->SetPresenter(&m_presenter);
+        UrlOpener::SetRecording(true);
+        UrlOpener::ClearRecorded();
     }
     ~UiAdPresenterTest() override {
         m_sdk->SetPresenter(nullptr);
@@ -63,6 +68,7 @@ protected:
     }
 
     Engine::UiHarness m_harness{1, 1920, 1080};
+    Testing::GrownUpGate m_grownUp;
     UiAdPresenter m_presenter;
     std::unique_ptr<AdNetworkSdk> m_sdk;
     EventRecorder m_events;
@@ -86,6 +92,61 @@ TEST_F(UiAdPresenterTest, InterstitialCoversTheGameUntilItsCloseButtonIsTapped) 
     EXPECT_FALSE(m_harness.Find("AdOverlay/FullScreen"));
     ASSERT_TRUE(m_events.WaitFor(3));
     EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "clicked", "closed"}));
+}
+
+// A child's tap on the creative asks a grown-up first; only a page that opened is the SDK's
+// click, and the ad stays up either way.
+TEST_F(UiAdPresenterTest, ACreativeTapOpensTheAdvertisersPageOnlyPastTheParentalGate) {
+    auto ad = Load<InterstitialAd>("unit");
+    ASSERT_TRUE(ad);
+    ad->Show();
+    m_harness.StepFrame();
+    m_grownUp.passes = false;
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/Creative"));
+    EXPECT_EQ(m_grownUp.asked, 1);
+    EXPECT_TRUE(UrlOpener::Recorded().empty());
+
+    m_grownUp.passes = true;
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/Creative"));
+    EXPECT_EQ(UrlOpener::Recorded(), std::vector<std::string>{AdNetworkSettings{}.clickUrl});
+    ASSERT_TRUE(m_events.WaitFor(2));
+    EXPECT_TRUE(m_harness.Find("AdOverlay/FullScreen"));
+    EXPECT_TRUE(m_harness.Tap("AdOverlay/FullScreen/CloseButton"));
+    ASSERT_TRUE(m_events.WaitFor(3));
+    EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "clicked", "closed"}));
+}
+
+// Back is the ad's close button while it is up (its close is allowed at once), and the game's
+// own back listeners hear nothing until the ad is gone.
+TEST_F(UiAdPresenterTest, BackClosesTheFullScreenAdAndNeverReachesTheGameBelow) {
+    int gameBacks = 0;
+    const auto listener = Input::back.Subscribe([&] { ++gameBacks; });
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+        std::shared_ptr<FullScreenAd> ad;
+        if (rewarded) {
+            auto video = Load<RewardedAd>("unit");
+            ASSERT_TRUE(video);
+            video->Show(nullptr);
+            ad = video;
+        } else {
+            auto inter = Load<InterstitialAd>("unit");
+            ASSERT_TRUE(inter);
+            inter->Show();
+            ad = inter;
+        }
+        m_harness.StepFrame();
+        ASSERT_TRUE(m_harness.Find("AdOverlay/FullScreen"));
+        m_harness.Back();
+        m_harness.StepFrame();
+        EXPECT_FALSE(m_harness.Find("AdOverlay/FullScreen"));
+        EXPECT_EQ(gameBacks, 0);
+    }
+    ASSERT_TRUE(m_events.WaitFor(4));
+    EXPECT_EQ(m_events.Names(), (std::vector<std::string>{"opened", "closed", "opened", "closed"}));
+    m_harness.Back();
+    EXPECT_EQ(gameBacks, 1);
+    Input::back.Unsubscribe(listener);
 }
 
 TEST_F(UiAdPresenterTest, TheCloseButtonKeepsToTheSafeAreasCornerBesideANotch) {
