@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_harness.h"
 
@@ -95,29 +96,41 @@ TEST_F(RewardInterstitialPopupTest, DialogPopsInWithItsTween) {
     EXPECT_NEAR(popup->_dialog.Get()->transform()->localScale().x, 1.0f, 1e-4);
 }
 
+// The back key is the close button while the dialog is up, and the game under it hears nothing.
 TEST_F(RewardInterstitialPopupTest, ButtonsPressedDuringTheCountdown) {
     struct Case {
         const char* name;
-        const char* button;
+        const char* button;  // null: the back key
         int adsAfterPress;
     };
     const Case cases[] = {
         {"close", "Reward inter popup/Dialog/CloseBtn", 0},
         {"run", "Reward inter popup/Dialog/RunAdsBtn", 1},
+        {"back", nullptr, 0},
     };
+    int gameBacks = 0;
+    const auto listener = Input::back.Subscribe([&] { ++gameBacks; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         adsShown = 0;
         popup->OpenDialog([&] { ++adsShown; }, "watch_video");
         harness.StepSeconds(2.5);  // a tap takes two frames: the caption still says 3
         ASSERT_EQ(Caption(), "Video starting in 3...");
-        ASSERT_TRUE(harness.Tap(c.button));
+        if (c.button) {
+            ASSERT_TRUE(harness.Tap(c.button));
+        } else {
+            harness.Back();
+        }
         EXPECT_EQ(adsShown, c.adsAfterPress);
         EXPECT_FALSE(DialogShown());
         EXPECT_EQ(Caption(), "Video starting in 3...");
         harness.StepSeconds(6);
         EXPECT_EQ(adsShown, c.adsAfterPress);
     }
+    EXPECT_EQ(gameBacks, 0);
+    harness.Back();
+    EXPECT_EQ(gameBacks, 1);
+    Input::back.Unsubscribe(listener);
 }
 
 TEST_F(RewardInterstitialPopupTest, UnknownBannerShowsNoPictureAndStillCountsDown) {
