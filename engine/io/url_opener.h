@@ -3,6 +3,8 @@
 // argument of a spawned process, never through a shell. Other schemes (file:, javascript:,
 // ...) and URLs with spaces or control characters are refused. In recording mode (headless
 // runs, tests, and by default when there is no display) URLs are recorded instead of opened.
+// Code above the engine opens addresses through ParentalGate, which calls Open once a grown-up
+// passed, never Open directly: a child's game leaves itself only that way.
 // Thread safety: Open on the main thread (the spawned opener is reaped by a background task);
 // the rest from any thread.
 
