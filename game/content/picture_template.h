@@ -21,5 +21,6 @@ struct PictureTemplate {
     std::string name;      // template object name: title while played, name on completion
     ContentSprite sprite;  // the board sprite; its name identifies the picture in progress
     ContentSprite full;    // the finished picture with every piece drawn
+    ContentSprite shape;   // Shape by Shape: the pieces alone, without the backdrop
     std::vector<PieceTemplate> children;  // child i is the target of piece i
 };

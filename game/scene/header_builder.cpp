@@ -36,7 +36,7 @@ ScreenNodes BuildScreenNodes(Engine::GameObject* parent, const std::string& name
     ScreenNodes nodes;
     nodes.root = Engine::UI::CreateNode(parent, Engine::UI::StretchedNodeDef(name));
     NodeDef safe = Engine::UI::StretchedNodeDef("safeArea");
-    safe.components = {Engine::UI::With<SafeAreaFitter>()};
+    safe.components = {Engine::UI::With<SafeAreaFitter>(/*keepClearOfBanner=*/true)};
     nodes.safeArea = Engine::UI::CreateNode(nodes.root, safe);
     return nodes;
 }
@@ -84,6 +84,7 @@ BackgroundUI* BuildHeader(Engine::GameObject* safeArea, const HeaderDef& def) {
 
     refs.settingBtn = HeaderButton(header, "settingBtn", "btn_settings", 1, 0);
     refs.frameBtn = HeaderButton(header, "frameBtn", "btn_frame", 1, 1);
+    if (!def.frameButton) refs.frameBtn->gameObject()->SetActive(false);
     refs.shopBtn = HeaderButton(header, "shopBtn", "btn_shop", 1, 2);
     refs.backgroundImg = def.background;
     return header->AddComponent<BackgroundUI>(refs);

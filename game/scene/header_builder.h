@@ -1,6 +1,7 @@
 #pragma once
 // The parts every screen is built from. A screen is an object stretched over the canvas with a
-// "safeArea" child kept on the screen's safe area; its header and its content go in there.
+// "safeArea" child kept on the screen's safe area above the ad banner's band; its header and its
+// content go in there.
 // Builds a screen's header bar: "backgroundUI" across the top of the screen's safe area with the
 // header_bar art, "backBtn" at the left, "title" in the middle, and "shopBtn", "frameBtn",
 // "settingBtn" at the right (the shop button is hidden on the header's first frame).
@@ -19,6 +20,7 @@ class BackgroundUI;
 struct HeaderDef {
     std::string title;
     bool backButton = true;                   // the home screen has nowhere to go back to
+    bool frameButton = true;                  // the play screen offers no frame chooser
     Engine::UI::Image* background = nullptr;  // the image the header's screen paints
 };
 

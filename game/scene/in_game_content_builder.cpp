@@ -12,6 +12,7 @@
 #include "game/scene/ui_style.h"
 #include "game/screens/hand_point.h"
 #include "game/screens/in_game_content1.h"
+#include "game/screens/screen_fitters.h"
 #include "game/screens/tray_layout.h"
 
 namespace InGameContentBuilder {
@@ -20,17 +21,17 @@ namespace {
 using Engine::UI::CreateNode;
 using Engine::UI::NodeDef;
 
-// The left column under the header: the preview at the top, the tray below it down to the room
-// the ads banner needs. The preview hangs from the safe area's top edge and the tray takes the
-// height left, so a shorter safe area (a home bar) tucks neither under the header nor under the
-// other (at 1080 the tray is 590 high, centred 135 below the middle).
+// The left column under the header: the preview at the top, the tray below it down to the safe
+// area's bottom (above the banner's band). The preview hangs from the safe area's top edge and
+// the tray takes the height left, so a shorter safe area (a home bar, a banner) tucks neither
+// under the header nor under the other (at 1080 without a banner the tray is 680 high).
 constexpr Engine::Vector2 kColumn{-780, 0};
 constexpr float kColumnGap = 20;
 constexpr float kPreviewTop = UiStyle::kHeaderHeight + kColumnGap;
 constexpr Engine::Vector2 kPreviewPosition{kColumn.x,
                                            -(kPreviewTop + InGameContent1::kPreviewBox / 2)};
 constexpr float kTrayTop = kPreviewTop + InGameContent1::kPreviewBox + kColumnGap;
-constexpr float kTrayBottom = 110;
+constexpr float kTrayBottom = 20;
 constexpr float kTrayWidth = 300;
 constexpr Engine::Vector2 kTrayPosition{kColumn.x, (kTrayBottom - kTrayTop) / 2};
 // A piece in the tray is fitted into this box, never drawn larger than on the board.
@@ -127,8 +128,11 @@ Engine::GameObject* BuildOverlay(Engine::GameObject* screen) {
     return CreateNode(screen, def);
 }
 
+// Drawn over everything else; laid on the same room as the safe area, so its two points sit at
+// the tray's and the board's places.
 HandPoint* BuildHand(Engine::GameObject* screen) {
     NodeDef def = Engine::UI::StretchedNodeDef("handPoint");
+    def.components = {Engine::UI::With<SafeAreaFitter>(/*keepClearOfBanner=*/true)};
     Engine::GameObject* holder = CreateNode(screen, def);
     NodeDef start;
     start.name = "puzzleScrollIngame";
@@ -162,7 +166,9 @@ Engine::GameObject* BuildTemplate(Engine::GameObject* parent) {
     fields.scrollView = BuildTray(nodes.safeArea);
     fields.puzzleScrollZonePb = BuildTrayContentTemplate(nodes.safeArea);
     fields.pictureSample = BuildPreview(nodes.safeArea);
-    fields.backgroundUI = BuildHeader(nodes.safeArea, HeaderDef{});
+    // No frame button during a puzzle, as the settings panel hides its own: the chooser is a
+    // screen of the navigator, and opening it would leave the puzzle behind.
+    fields.backgroundUI = BuildHeader(nodes.safeArea, HeaderDef{.frameButton = false});
     fields.cloneZone = BuildDragLayer(screen);
     fields.starConfetti = BuildStar(screen);
     fields.blackLockAction = BuildOverlay(screen);

@@ -5,8 +5,7 @@
 // template is hidden; the picture list clones it under the navigator's canvas.
 // Scale: the board (the frame and everything in it) is drawn at kBoardScale of its reference
 // size, and so is the drag layer, so a lifted piece is as large as its place on the board. The
-// board and the tray stay clear of the header above and of the ads banner (about 100 reference
-// pixels) along the bottom.
+// board and the tray keep to the safe area above the ad banner's band and clear of the header.
 // Thread safety: main thread only.
 
 namespace Engine {
@@ -17,9 +16,11 @@ namespace InGameContentBuilder {
 
 /// Scale of the frame (and the board inside it) and of the drag layer.
 inline constexpr float kBoardScale = 0.7f;
-/// Where the framed board's centre sits, from the canvas centre (reference pixels).
+/// Where the framed board's centre sits, from the centre of the safe area (reference pixels): in
+/// the middle of the room below the header, which a notch, a home bar and a banner leave at
+/// least 750 high for the 700 of the board.
 inline constexpr float kBoardX = 165.0f;
-inline constexpr float kBoardY = -40.0f;
+inline constexpr float kBoardY = -85.0f;
 
 /// Builds the play screen's template under `parent` (hidden) and returns it.
 Engine::GameObject* BuildTemplate(Engine::GameObject* parent);

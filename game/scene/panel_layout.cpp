@@ -22,12 +22,13 @@ Engine::UI::NodeDef At(std::string name, Engine::Vector2 position, Engine::Vecto
     return def;
 }
 
-// A panel's root lies on the screen's safe area, so whatever it holds stays clear of a notch;
-// its first child covers the whole screen behind the rest.
-Engine::GameObject* SafeRoot(Engine::GameObject* canvas, std::string name) {
+// A panel's root lies on the screen's safe area, so whatever it holds stays clear of a notch
+// (and of the banner, for a panel the banner stays up over); its first child covers the whole
+// screen behind the rest.
+Engine::GameObject* SafeRoot(Engine::GameObject* canvas, std::string name, Banner banner) {
     Engine::UI::NodeDef def = Engine::UI::StretchedNodeDef(std::move(name));
     def.active = false;
-    def.components = {Engine::UI::With<SafeAreaFitter>()};
+    def.components = {Engine::UI::With<SafeAreaFitter>(banner == Banner::StaysUp)};
     return Engine::UI::CreateNode(canvas, def);
 }
 
@@ -39,8 +40,9 @@ Engine::UI::NodeDef WholeScreen(std::string name) {
 
 }  // namespace
 
-Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim) {
-    Engine::GameObject* root = SafeRoot(canvas, std::move(name));
+Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim,
+                            Banner banner) {
+    Engine::GameObject* root = SafeRoot(canvas, std::move(name), banner);
     Engine::UI::NodeDef def = WholeScreen("dim");
     def.image = true;
     // A clear image still takes the taps; the renderer skips drawing it.
@@ -51,7 +53,7 @@ Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool d
 
 Engine::GameObject* Screen(Engine::GameObject* canvas, std::string name,
                            std::string backgroundSprite) {
-    Engine::GameObject* root = SafeRoot(canvas, std::move(name));
+    Engine::GameObject* root = SafeRoot(canvas, std::move(name), Banner::StaysUp);
     Engine::UI::NodeDef def = WholeScreen("backdrop");
     def.sprite = std::move(backgroundSprite);
     def.fallbackColor = Engine::Color{0.98f, 0.93f, 0.8f, 1};

@@ -26,13 +26,18 @@ namespace PanelLayout {
 /// Smallest side of a tap target, reference pixels.
 constexpr float kMinTapSize = 120;
 
+/// Whether the ad banner stays up while a panel is shown (the panel then keeps clear of it) or
+/// the panel takes it down.
+enum class Banner { TakenDown, StaysUp };
+
 /// A hidden overlay root under `canvas`, laid on the screen's safe area (what it holds stays clear
-/// of a notch), whose first child "dim" covers the whole screen: it blocks what is below and dims
-/// it unless told not to (an overlay that opens over another one: a second dim costs a
-/// full-screen blend).
-Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim = true);
-/// A hidden screen root under `canvas`, laid on the screen's safe area, whose first child
-/// "backdrop" paints the whole screen with `backgroundSprite`.
+/// of a notch, and of a banner that stays up), whose first child "dim" covers the whole screen:
+/// it blocks what is below and dims it unless told not to (an overlay that opens over another
+/// one: a second dim costs a full-screen blend).
+Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim = true,
+                            Banner banner = Banner::TakenDown);
+/// A hidden screen root under `canvas`, laid on the screen's safe area clear of the banner, whose
+/// first child "backdrop" paints the whole screen with `backgroundSprite`.
 Engine::GameObject* Screen(Engine::GameObject* canvas, std::string name,
                            std::string backgroundSprite);
 /// The panel's box ("panel_box" stretched to `size`), centred at `position`.

@@ -66,15 +66,16 @@ OpenSpecialPanel* BuildOpenSpecialPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Screen(canvas, "OpenSpecialPanel", "bg_1");
     PanelLayout::MakeText(
         root, "title", {.text = "Watch a video to open this picture", .fontSize = 72, .bold = true},
-        {0, 400}, {1300, 140});
+        {0, 370}, {1300, 140});
 
     auto* panel = root->AddComponent<OpenSpecialPanel>();
-    panel->preview = PanelLayout::MakeImage(root, "preview", "", {0, 20}, {690, 460});
+    // Tight enough for the room a notch, a home bar and the banner leave (920 high).
+    panel->preview = PanelLayout::MakeImage(root, "preview", "", {0, 60}, {690, 460});
     panel->preview->SetPreserveAspect(true);
-    PanelLayout::MakeImage(root, "lock", "lock", {0, 20}, {200, 200});
+    PanelLayout::MakeImage(root, "lock", "lock", {0, 60}, {200, 200});
     panel->backBtn =
         PanelLayout::AnchoredButton(root, "backBtn", "btn_back", {0, 1}, {120, -120}, {160, 160});
     panel->watchAdsBtn =
-        PanelLayout::SpriteButton(root, "watchAdsBtn", "watch_video", {0, -360}, {220, 220});
+        PanelLayout::SpriteButton(root, "watchAdsBtn", "watch_video", {0, -320}, {220, 220});
     return panel;
 }

@@ -214,7 +214,11 @@ void InModeContent::MarkShapeByShape(ItemTopicBtn& item) const {
     Engine::UI::Image* image = item.Picture();
     if (!image) return;
     const auto& picture = *m_topic->puzzleItem[static_cast<std::size_t>(item.id)];
-    if (!Exists(picture.sprite.name)) image->SetColor({0, 0, 0, kSilhouetteAlpha});
+    if (!Exists(picture.sprite.name)) {
+        // The pieces' outline alone: every picture's backdrop is the same round disc.
+        if (picture.shape.IsSet()) image->SetSprite(SpriteNamed(picture.shape.name));
+        image->SetColor({0, 0, 0, kSilhouetteAlpha});
+    }
     Engine::Vector3 place = kSbsPicturePlace;
     const std::string frameName = m_frame ? m_frame->Picture().name : std::string();
     for (const FramePlace& entry : kSbsPicturePlaces) {

@@ -8,12 +8,24 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "qor/admob/ads_manager.h"
+
+Engine::Rect SafeAreaFitter::Room() const {
+    Engine::Rect room = Engine::Screen::safeArea();
+    if (!m_keepClearOfBanner) return room;
+    const auto band = QOR::Ads::AdsManager::ReservedBanner();
+    // A banner taller than half the room is a broken answer: keep the screen usable.
+    const float height = std::clamp(band.height, 0.0f, room.height / 2);
+    if (band.bottom) room.y += height;
+    room.height -= height;
+    return room;
+}
 
 void SafeAreaFitter::Apply() {
     const float width = static_cast<float>(Engine::Screen::width());
     const float height = static_cast<float>(Engine::Screen::height());
     if (width <= 0 || height <= 0) return;
-    const Engine::Rect safe = Engine::Screen::safeArea();
+    const Engine::Rect safe = Room();
     Engine::RectTransform* rect = Engine::RectTransform::Of(gameObject());
     rect->SetAnchors({safe.x / width, safe.y / height},
                      {(safe.x + safe.width) / width, (safe.y + safe.height) / height});

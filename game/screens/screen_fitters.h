@@ -1,7 +1,9 @@
 #pragma once
 // Two layout components that keep the screens whole on any display:
 //   SafeAreaFitter   stretches its object over the screen's safe area (a notch or rounded
-//                    corners stay outside), so whatever matters is laid out inside it;
+//                    corners stay outside), so whatever matters is laid out inside it; asked
+//                    to, it also leaves out the ad banner's band (the screens a banner shows
+//                    over keep every button, piece and tray clear of it);
 //   ScreenMatchFitter makes the canvas scaler on its object keep the whole reference resolution
 //                    in view: it matches the height on screens wider than the reference and the
 //                    width on narrower ones, so a layout made for 1920x1080 is never cut and the
@@ -13,11 +15,19 @@
 
 class SafeAreaFitter : public Engine::Cloneable<SafeAreaFitter> {
 public:
+    /// With `keepClearOfBanner` the banner's band (kept while a banner view exists, shown or
+    /// hidden) is left out too.
+    explicit SafeAreaFitter(bool keepClearOfBanner = false)
+        : m_keepClearOfBanner(keepClearOfBanner) {}
     void Awake() override { Apply(); }
     void Update() override { Apply(); }
 
+    /// The screen rectangle (pixels, origin bottom-left) that the fitter lays its object on.
+    Engine::Rect Room() const;
+
 private:
     void Apply();
+    bool m_keepClearOfBanner;
 };
 
 class ScreenMatchFitter : public Engine::Cloneable<ScreenMatchFitter> {

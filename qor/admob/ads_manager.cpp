@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/io/checked_number.h"
 #include "engine/io/player_prefs.h"
+#include "qor/admob/admob_config.h"
 #include "qor/admob/ads_admob.h"
 #include "qor/ads/ads_log.h"
 #include "qor/ads/const_value.h"
@@ -113,6 +114,14 @@ void AdsManager::DestroyBanner() {
 
 float AdsManager::GetBannerHeight() const {
     return admobControl->BannerHeight();
+}
+
+AdsManager::BannerBand AdsManager::ReservedBanner() {
+    const AdsManager* front = instance().Get();
+    const AdsAdmob* admob = front ? front->admobControl.Get() : nullptr;
+    if (!admob || front->IsRemovedAds()) return {};
+    const AdmobConfig* config = admob->Config();
+    return {admob->BannerHeight(), !config || config->ShowBannerOnBottom()};
 }
 
 // ---- full-screen decisions ----

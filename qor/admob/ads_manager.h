@@ -61,6 +61,16 @@ public:
     /// Height of the adapter's banner in pixels, 0 without one.
     float GetBannerHeight() const;
 
+    /// The strip along one screen edge that the banner keeps for itself, in screen pixels.
+    struct BannerBand {
+        float height = 0;    // 0: no banner to keep clear of
+        bool bottom = true;  // along the bottom edge, else the top
+    };
+    /// The band of the adapter's banner view while one exists, shown or hidden under a panel, so
+    /// screens laid out clear of it stay put when it comes and goes; empty before the first
+    /// request, with ads removed, or without a front (this never creates one).
+    static BannerBand ReservedBanner();
+
     /// Shows an interstitial; `onShowAdFinished` (may be empty) gets true after a shown ad
     /// closed, false at once when none could be shown.
     void ShowInterstitial(std::function<void(bool)> onShowAdFinished);

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +186,24 @@ bool IsContent(const std::string& path) {
     return false;
 }
 
+// What the banner must leave uncovered: every tap target and shown part, and the pieces.
+bool MustStayClearOfBanner(const std::string& path) {
+    return IsTapTarget(path) || IsContent(path) ||
+           path.find("/puzzleScrollZonePb/") != std::string::npos ||
+           path.find("/cloneZone/") != std::string::npos;
+}
+
+// The banner shown in a dump, if any.
+std::optional<Box> ShownBanner(const Tree& tree) {
+    for (const auto& [path, node] : tree) {
+        if (path.rfind("AdOverlay/Banner_", 0) == 0 && node.active && !node.rect.empty() &&
+            path.find('/', std::strlen("AdOverlay/")) == std::string::npos) {
+            return BoxOf(node.rect);
+        }
+    }
+    return std::nullopt;
+}
+
 // The scroll view a path lies in, if any: "…/viewport" or "…/Viewport".
 std::string ViewportOf(const std::string& path) {
     for (const char* viewport : {"/viewport/", "/Viewport/"}) {
@@ -256,7 +276,9 @@ std::vector<View> WalkEveryScreenAndPanel(Flow& flow) {
 // then) lies inside the safe area, is at least 120 reference pixels on its short side, and
 // covers neither another target, nor a header bar, nor a picture or text the panel shows; the
 // play screen's board, tray and preview lie inside the safe area clear of each other and of the
-// header. At 16:9, 4:3 and 20:9, with and without a notch.
+// header; and the ad network's banner, where it is up, covers none of these nor a piece. At
+// 16:9, 4:3 and 20:9, with and without a notch, as a first run meets them: banners fill, and
+// there is no interstitial (none stands between a success panel and the list) and no video.
 TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
     const Display d = GetParam();
     Flow flow(folder, "fit");
@@ -264,10 +286,13 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
     const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
     const std::string insets = std::to_string(d.left) + "," + std::to_string(d.top) + "," +
                                std::to_string(d.right) + "," + std::to_string(d.bottom);
-    // Offline: no interstitial between a success panel and the list, and no video to watch.
-    const Outcome outcome =
-        flow.Run("data", "", "--offline --seed 7 --size " + size + " --safe-area " + insets);
+    const auto ads = folder / "ads.json";
+    std::ofstream(ads) << R"({"default": {"latency_ms": 0}, "seed": 7,
+        "formats": {"interstitial": {"fill_rate": 0}, "rewarded": {"fill_rate": 0}}})";
+    const Outcome outcome = flow.Run("data", "SP_ADS_SETTINGS=" + ads.string(),
+                                     "--seed 7 --size " + size + " --safe-area " + insets);
     ASSERT_EQ(outcome.status, 0) << outcome.output;
+    int withBanner = 0;
     const double scale = std::min(d.width / 1920.0, d.height / 1080.0);
     const Box safe{static_cast<double>(d.left), static_cast<double>(d.bottom),
                    static_cast<double>(d.width - d.left - d.right),
@@ -279,6 +304,8 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
         const Tree tree = flow.TreeAt(shown.tree);
         ASSERT_TRUE(tree.count(shown.front) && tree.at(shown.front).active);
         std::vector<std::pair<std::string, Box>> targets, headers, content;
+        const std::optional<Box> banner = ShownBanner(tree);
+        withBanner += banner ? 1 : 0;
         for (const auto& [path, node] : tree) {
             if (!node.active || node.rect.empty() || path.rfind(front, 0) != 0) continue;
             const Box box = BoxOf(node.rect);
@@ -288,6 +315,9 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
             if (path.ends_with("/backgroundUI")) headers.emplace_back(path, box);
             if (IsTapTarget(path)) targets.emplace_back(path, box);
             if (IsContent(path) && viewport.empty()) content.emplace_back(path, box);
+            if (banner && MustStayClearOfBanner(path)) {
+                EXPECT_FALSE(Overlap(box, *banner)) << path << " under the banner: " << node.rect;
+            }
         }
         ASSERT_FALSE(targets.empty());
         for (std::size_t t = 0; t < targets.size(); ++t) {
@@ -322,6 +352,8 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
         fronts.insert(shown.front);
     }
     EXPECT_EQ(fronts.size(), views.size() - 1);  // the play screen twice: at rest and a drag
+    // Up over the menus, the play screen, the frame chooser, the offer and the lock notice.
+    EXPECT_GE(withBanner, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ScreenFit,

@@ -21,6 +21,7 @@ ordered_json PictureJson(const CompiledPicture& picture, PictureMode mode) {
     ordered_json json = {{"name", picture.name}};
     json.update(SpriteJson(picture.sprite));
     json["full"] = SpriteJson(picture.full);
+    if (picture.hasShape) json["shape"] = SpriteJson(picture.shape);
     ordered_json children = ordered_json::array();
     for (const CompiledPiece& piece : picture.children) {
         ordered_json child = {{"name", piece.name}};

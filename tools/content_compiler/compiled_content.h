@@ -27,6 +27,8 @@ struct CompiledPicture {
     std::string name;  // template object name
     CompiledSprite sprite;
     CompiledSprite full;
+    bool hasShape = false;  // Shape by Shape: the pieces alone, the picture list's silhouette
+    CompiledSprite shape;
     std::vector<CompiledPiece> children;
     bool hasPreview = false;
     CompiledSprite preview;

@@ -72,6 +72,10 @@ std::vector<std::pair<std::string, const char*>> AllSpriteNames(const SourceCata
             }
         }
     }
+    for (const SourceTopic& topic : catalogue.modes[static_cast<int>(PictureMode::Sbs)]) {
+        for (const SourcePicture& picture : topic.pictures)
+            names.emplace_back(picture.sprite + "_shape", kTopicsFile);
+    }
     for (const auto* list : {&catalogue.squareFrames, &catalogue.wideFrames}) {
         for (const SourceArt& art : *list) names.emplace_back(art.sprite, kFramesFile);
     }

@@ -165,6 +165,19 @@ RasterImage RenderBoard(const SvgDocument& svg, const Layout& layout,
     return board;
 }
 
+// Every piece drawn at its place and nothing else: the picture's own outline, without the
+// backdrop that every picture has alike.
+RasterImage RenderShape(const SvgDocument& svg, const std::vector<RasterImage>& pieces) {
+    RasterImage shape(svg.Width(), svg.Height());
+    cairo_t* cr = cairo_create(shape.Surface());
+    for (const RasterImage& piece : pieces) {
+        cairo_set_source_surface(cr, piece.Surface(), 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    return shape;
+}
+
 bool CompilePreview(const PictureJob& job, const SourcePicture& source, const SvgDocument& picture,
                     CompiledPicture& out, ContentReport& report) {
     std::string error;
@@ -225,6 +238,14 @@ std::optional<CompiledPicture> CompilePicture(const PictureJob& job, const Sourc
                      picture.sprite.file, source.file, report);
     ok =
         WriteSprite(svg->RenderAll(), job.outputRoot, picture.full.file, source.file, report) && ok;
+    if (job.mode == PictureMode::Sbs) {
+        picture.hasShape = true;
+        picture.shape = {source.sprite + "_shape", "sprites/pictures/" + stem + "_shape.png",
+                         svg->Width(), svg->Height()};
+        ok = WriteSprite(RenderShape(*svg, rendered), job.outputRoot, picture.shape.file,
+                         source.file, report) &&
+             ok;
+    }
     if (job.mode == PictureMode::Hs && !source.preview.empty()) {
         ok = CompilePreview(job, source, *svg, picture, report) && ok;
     }

@@ -187,4 +187,18 @@ TEST_F(PlayScreenTest, FirstFrame_TitlesTheHeaderAndPaintsThePlayBackgroundAndPr
                 InGameContent1::kPreviewBox, 0.5f);
 }
 
+// The frame chooser is a screen of its own: opened from a puzzle it would leave the puzzle
+// behind, so neither the header nor the settings panel offers it while a picture is played.
+TEST_F(PlayScreenTest, DuringAPuzzleNoButtonOpensTheFrameChooser) {
+    StartGame();
+    InGameContent1* screen = Open(kOwl);
+    ASSERT_NE(screen, nullptr);
+    auto* header = screen->gameObject()->GetComponentInChildren<BackgroundUI>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->frameBtn()->gameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(header->settingBtn()->gameObject()->ActiveInHierarchy());
+    Tap("Canvas/InGameContent1/safeArea/backgroundUI/settingBtn");
+    EXPECT_FALSE(harness.Find("Canvas/SettingPanel/box/FrameBtn")->ActiveSelf());
+}
+
 }  // namespace

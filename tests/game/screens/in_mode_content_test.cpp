@@ -87,11 +87,41 @@ TEST_P(ShapeByShapeListTest, ShowsCompletedPicturesAndSilhouettesPlacedForTheFra
     Store(Const::SETTING_STORAGE, Settings(c.frame));
     Open({kBasic, kShapeByShape}, 0);
     EXPECT_EQ(Looks(), (std::vector<Look>{{"owl_full", false, false, c.place},
-                                          {"chicken_full", true, false, c.place},
+                                          {"chicken_shape", true, false, c.place},
                                           {"cat_full", false, false, c.place},
-                                          {"fish_full", true, false, c.place},
-                                          {"snail_full", true, false, c.place}}));
+                                          {"fish_shape", true, false, c.place},
+                                          {"snail_shape", true, false, c.place}}));
     EXPECT_EQ(CellSize(), Engine::Vector2(600, 550));
+}
+
+// Share of the pixels where one sprite is drawn and the other is clear.
+double MaskDifference(const Engine::Sprite& a, const Engine::Sprite& b) {
+    const Engine::Texture* ta = a.texture();
+    const Engine::Texture* tb = b.texture();
+    if (!ta || !tb || ta->Width() != tb->Width() || ta->Height() != tb->Height()) return 1.0;
+    const auto pa = ta->Pixels();
+    const auto pb = tb->Pixels();
+    std::size_t differ = 0;
+    for (std::size_t i = 3; i < pa.size(); i += 4) differ += (pa[i] > 127) != (pb[i] > 127);
+    return static_cast<double>(differ) / (pa.size() / 4);
+}
+
+// On a fresh install every Animals picture is a silhouette, and a child tells them apart by
+// their outlines: no two are drawn over (nearly) the same pixels, as five round backdrops were.
+TEST_F(PictureListTest, ShapeByShapeSilhouettesShowEachPicturesOwnOutline) {
+    Open({kBasic, kShapeByShape}, 0);
+    std::vector<std::shared_ptr<Engine::Sprite>> silhouettes;
+    for (ItemTopicBtn* item : InModeContent::instance()->ItemTopics()) {
+        if (item->gameObject()->ActiveInHierarchy()) silhouettes.push_back(item->Picture()->sprite());
+    }
+    ASSERT_EQ(silhouettes.size(), 5u);
+    for (std::size_t i = 0; i < silhouettes.size(); ++i) {
+        ASSERT_NE(silhouettes[i], nullptr);
+        for (std::size_t j = i + 1; j < silhouettes.size(); ++j) {
+            EXPECT_GT(MaskDifference(*silhouettes[i], *silhouettes[j]), 0.08)
+                << silhouettes[i]->name() << " and " << silhouettes[j]->name();
+        }
+    }
 }
 
 // "khung go" has no place of its own, "khung day leo" and "khung vu tru" have.
