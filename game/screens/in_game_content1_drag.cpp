@@ -118,7 +118,7 @@ void InGameContent1::FlyBack(Engine::UI::Image* piece) {
     // It shrinks to its tray size on the way, so it lands without a jump.
     if (const auto* layout = m_scrollZone ? m_scrollZone->GetComponent<TrayLayout>() : nullptr) {
         const float scale =
-            layout->ScaleFor(Engine::RectTransform::Of(piece->gameObject())->Size()) *
+            layout->ShownScaleFor(Engine::RectTransform::Of(piece->gameObject())->Size()) *
             (m_scrollZone ? m_scrollZone->lossyScale().x : 1.0f) /
             std::max(1e-6f, gameObject()->transform()->lossyScale().x);
         Engine::Tweens::Scale(moving, scale, kFlyBackSeconds);

@@ -1,6 +1,7 @@
 #include "game/screens/tray_layout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
@@ -10,15 +11,32 @@ float TrayLayout::ScaleFor(Engine::Vector2 size) const {
     return std::min({m_maxScale, m_cellBox.x / size.x, m_cellBox.y / size.y});
 }
 
+float TrayLayout::FitFactor(float piecesHeight, int count) const {
+    auto* own = dynamic_cast<Engine::RectTransform*>(gameObject()->transform());
+    Engine::RectTransform* viewport = own ? own->parentRect() : nullptr;
+    if (!viewport || piecesHeight <= 0) return 1.0f;
+    const float room = viewport->Size().y - (count + 1) * m_spacing;
+    if (room >= piecesHeight) return 1.0f;
+    const float fit = room / piecesHeight;
+    return fit >= kMinFit ? fit : 1.0f;
+}
+
 void TrayLayout::Layout() {
     Engine::GameObject* content = gameObject();
-    float y = -m_spacing;
+    std::vector<Engine::RectTransform*> pieces;
+    float piecesHeight = 0;
     for (int i = 0; i < content->ChildCount(); ++i) {
         Engine::GameObject* child = content->GetChild(i);
         if (!child->ActiveSelf()) continue;
         auto* rect = dynamic_cast<Engine::RectTransform*>(child->transform());
         if (!rect) continue;
-        const float scale = ScaleFor(rect->Size());
+        pieces.push_back(rect);
+        piecesHeight += rect->Size().y * ScaleFor(rect->Size());
+    }
+    m_fit = FitFactor(piecesHeight, static_cast<int>(pieces.size()));
+    float y = -m_spacing;
+    for (Engine::RectTransform* rect : pieces) {
+        const float scale = ShownScaleFor(rect->Size());
         const float height = rect->Size().y * scale;
         rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
         rect->SetPivot({0.5f, 0.5f});

@@ -101,11 +101,12 @@ TEST_F(AppFolder, DumpTreeListsEveryObjectWithItsScreenRectangle) {
                                    (folder / "data").string() + " --script " + scriptFile.string());
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const Tree tree = ParseTree(ReadAll(folder / "tree.txt"));
-    // The 1400x200 title at 2/3 scale, its centre 200 reference pixels above the middle.
+    // The 1400x200 title at 2/3 scale, its centre 200 reference pixels above the middle of the
+    // room the banner leaves (50 pixels high at 720).
     const TreeNode& title = tree.at("Canvas/homePanel/safeArea/gameTitle");
     EXPECT_TRUE(title.active);
     EXPECT_EQ(title.text, "Shape Puzzle");
-    EXPECT_EQ(title.rect, "173,427,933,133");
+    EXPECT_EQ(title.rect, "173,452,933,133");
     // An image adds its sprite and colour after the (empty) text.
     const TreeNode& play = tree.at("Canvas/homePanel/safeArea/playBtn");
     EXPECT_EQ(play.sprite, "play_button");
