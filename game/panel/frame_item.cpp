@@ -120,6 +120,8 @@ void FrameItem::OnMissionClick() {
     if (unlockMission) {
         if (auto* reward = PanelRefs::NavigatorPanel<RewardPanel>(Const::REWARD_PANEL))
             reward->AssignPicture(frame.Get());
+        // Open at once: a claimed frame that still looks locked reads as a fault to a child.
+        UnLockedItem();
         UpdateStorage();
         return;
     }

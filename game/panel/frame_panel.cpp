@@ -1,9 +1,11 @@
 #include "game/panel/frame_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "game/manager/data_manager.h"
@@ -17,7 +19,42 @@ void FramePanel::Awake() {
 
 void FramePanel::Start() {
     PanelRefs::Attach(exitBtn, [this] { OnBack(); });
+    PanelRefs::Attach(scrollLeftBtn, [this] { ScrollPages(-1); });
+    PanelRefs::Attach(scrollRightBtn, [this] { ScrollPages(1); });
     RenderData();
+    RefreshArrows();
+}
+
+void FramePanel::LateUpdate() {
+    RefreshArrows();
+}
+
+void FramePanel::ScrollPages(int pages) {
+    Engine::ScrollRect* scroll = scollRect.Get();
+    Engine::RectTransform* content = Content();
+    Engine::RectTransform* viewport = scroll ? scroll->viewport() : nullptr;
+    if (!content || !viewport) return;
+    const float hidden = content->Size().x - viewport->Size().x;
+    if (hidden <= 0) return;
+    // A page is as many whole entries as the view shows, at least one.
+    float entry = viewport->Size().x;
+    if (const auto* grid = content->GetComponent<Engine::UI::GridLayoutGroup>())
+        entry = grid->cellSize().x + grid->spacing().x;
+    const float page = std::max(1.0f, std::floor(viewport->Size().x / entry)) * entry;
+    scroll->StopMovement();
+    scroll->SetHorizontalNormalizedPosition(
+        std::clamp(scroll->horizontalNormalizedPosition() + pages * page / hidden, 0.0f, 1.0f));
+    RefreshArrows();
+}
+
+void FramePanel::RefreshArrows() {
+    const Engine::ScrollRect* scroll = scollRect.Get();
+    const Engine::RectTransform* content = Content();
+    const Engine::RectTransform* viewport = scroll ? scroll->viewport() : nullptr;
+    const bool scrolls = content && viewport && content->Size().x > viewport->Size().x + 1;
+    const float at = scrolls ? scroll->horizontalNormalizedPosition() : 0.0f;
+    PanelRefs::SetShown(scrollLeftBtn, scrolls && at > 0.001f);
+    PanelRefs::SetShown(scrollRightBtn, scrolls && at < 0.999f);
 }
 
 void FramePanel::OnEnable() {

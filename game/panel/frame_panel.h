@@ -4,6 +4,8 @@
 // stored chosen frame with a full OnChooseFrame (stored again, reported once); each later
 // showing refreshes the looks from the stored lock states and chosen frame without cloning.
 // Its exit button raises GameManager::OnBack; the navigator shows it as a screen (OnOpenFrame).
+// Two arrows beside the scroll view turn it a page of whole entries at a time, each shown only
+// while there is more to see on its side, so a child finds every frame at any aspect.
 // Thread safety: main thread only.
 #include <memory>
 #include <vector>
@@ -31,6 +33,9 @@ public:
     Engine::ObjectRef<Engine::ScrollRect> scollRect;
     /// Missions whose locked frames offer a mission button (scene data).
     std::vector<std::shared_ptr<const MissionSt>> testMission;
+    /// Turn the scroll view a page to the left or to the right (scene data).
+    Engine::ObjectRef<Engine::UI::Button> scrollLeftBtn;
+    Engine::ObjectRef<Engine::UI::Button> scrollRightBtn;
 
     /// The first FramePanel created (absent once it is destroyed).
     static FramePanel* instance() { return s_instance.Get(); }
@@ -39,6 +44,8 @@ public:
     void RenderData();
     /// Raises GameManager::OnBack.
     void OnBack();
+    /// Turns the scroll view by `pages` pages of whole entries (negative: to the left).
+    void ScrollPages(int pages);
 
     /// True until the first build has finished.
     bool Start1() const { return start; }
@@ -58,11 +65,14 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
+    void LateUpdate() override;
 
 private:
     static inline Engine::ObjectRef<FramePanel> s_instance;
 
     FrameItem* CloneEntry(int index);
+    // Shows each arrow only while entries lie beyond the view on its side.
+    void RefreshArrows();
 
     std::vector<Engine::ObjectRef<FrameItem>> frames;
     bool start = true;

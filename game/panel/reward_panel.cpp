@@ -1,5 +1,6 @@
 #include "game/panel/reward_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -13,6 +14,7 @@
 #include "game/panel/frame_panel.h"
 #include "game/panel/frame_progress.h"
 #include "game/panel/panel_refs.h"
+#include "game/panel/success_panel.h"
 #include "qor/admob/ads_manager.h"
 
 Engine::Vector2 RewardPanel::BoxFor(const std::string& spriteName) {
@@ -42,6 +44,45 @@ void RewardPanel::ShowSprite(std::shared_ptr<Engine::Sprite> sprite) {
     image->SetSprite(std::move(sprite));
     const Engine::Vector2 box = BoxFor(name);
     PanelRefs::ScaleImage(image, box.x, box.y);
+    FramePicture(name);
+}
+
+namespace {
+
+bool IsSquareFrame(const DataManager& data, const std::string& name) {
+    const auto& frames = data.ListSquareFrameSt();
+    return std::any_of(frames.begin(), frames.end(),
+                       [&](const auto& frame) { return frame && frame->Picture().name == name; });
+}
+
+// The picture on the success panel when it is up, else the last one completed.
+std::shared_ptr<Engine::Sprite> PictureToFrame(DataManager& data) {
+    const auto* success = PanelRefs::NavigatorPanel<SuccessPanel>(Const::SUCCESS_PANEL);
+    if (success && success->gameObject()->ActiveInHierarchy() && success->picture)
+        return success->picture->sprite();
+    ItemStorage& progress = data.LocalStorage();
+    for (const auto* list : {&progress.SbsItems(), &progress.HsItems()}) {
+        if (list->empty()) continue;
+        const std::string full = list->back() + "_full";
+        if (Engine::SpriteRegistry::Has(full)) return Engine::SpriteRegistry::Get(full);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void RewardPanel::FramePicture(const std::string& name) {
+    Engine::UI::Image* inner = framedPicture.Get();
+    const Engine::UI::Image* frame = picture.Get();
+    if (!inner || !frame) return;
+    DataManager* data = DataManager::instance();
+    auto sprite = data && IsSquareFrame(*data, name) ? PictureToFrame(*data) : nullptr;
+    inner->gameObject()->SetActive(sprite != nullptr);
+    if (!sprite) return;
+    inner->SetSprite(std::move(sprite));
+    const Engine::Vector2 side = frame->rectTransform()->Size() * kOpening;
+    PanelRefs::ScaleImage(inner, side.x, side.y);
+    inner->transform()->SetLocalPosition(frame->transform()->localPosition());
 }
 
 void RewardPanel::AssignPicture(const Engine::UI::Image* picture_) {

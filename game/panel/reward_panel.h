@@ -5,7 +5,9 @@
 // frame per call, stored at once, shown with a cheer, reported as MissionFrame. The granted frame
 // is not chosen. AssignPicture shows an unlock made elsewhere (a frame or special picture won by
 // a rewarded video, a mission claimed from the frame panel). Each showing plays both particle
-// effects, comes to the front and hides the banner; hiding shows the banner again.
+// effects, comes to the front and hides the banner; hiding shows the banner again. A won frame is
+// shown with a finished picture in its opening (the one on the success panel beneath, else the
+// last completed one), so a child sees what the frame is for.
 // Thread safety: main thread only.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -19,6 +21,8 @@ public:
     Engine::ObjectRef<Engine::UI::Image> background;
     /// Shows the unlocked frame or picture (scene data).
     Engine::ObjectRef<Engine::UI::Image> picture;
+    /// A finished picture in the opening of a won frame, drawn under it (scene data).
+    Engine::ObjectRef<Engine::UI::Image> framedPicture;
     /// Closes the panel (scene data).
     Engine::ObjectRef<Engine::UI::Button> claimBtn;
     /// Played at each showing (scene data).
@@ -48,6 +52,8 @@ public:
 
     /// The box (width, height) the reward panel fits a sprite of this name into.
     static Engine::Vector2 BoxFor(const std::string& spriteName);
+    /// Share of a square frame's side that its opening's picture takes.
+    static constexpr float kOpening = 0.8f;
 
     void Start() override;
     void OnEnable() override;
@@ -55,6 +61,8 @@ public:
 
 private:
     void ShowSprite(std::shared_ptr<Engine::Sprite> sprite);
+    // Puts a finished picture in the frame's opening when `name` is a square frame's.
+    void FramePicture(const std::string& name);
 
     bool unlockMission = false;
     int totalSbs = 0;

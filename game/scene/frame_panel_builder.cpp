@@ -13,6 +13,9 @@
 namespace {
 
 constexpr Engine::Vector2 kEntrySize{560, 800};
+// The arrows beside the scroll view, and the room each takes from its width.
+constexpr Engine::Vector2 kArrowSize{160, 160};
+constexpr float kArrowRoom = 200;
 
 Engine::GameObject* BuildEntryTemplate(Engine::GameObject* root) {
     Engine::UI::NodeDef def;
@@ -45,7 +48,7 @@ Engine::GameObject* BuildEntryTemplate(Engine::GameObject* root) {
 
 Engine::UI::ScrollRect* BuildScroll(Engine::GameObject* root) {
     Engine::UI::NodeDef scrollDef = Engine::UI::StretchedNodeDef("scollRect");
-    scrollDef.size = {-80, -330};
+    scrollDef.size = {-80 - 2 * kArrowRoom, -330};
     scrollDef.position = {0, -95};
     Engine::GameObject* scroll = Engine::UI::CreateNode(root, scrollDef);
     Engine::GameObject* viewport =
@@ -95,6 +98,12 @@ FramePanel* BuildFramePanel(Engine::GameObject* canvas,
     panel->exitBtn =
         PanelLayout::AnchoredButton(root, "exitBtn", "btn_back", {0, 1}, {120, -120}, {160, 160});
     panel->scollRect = BuildScroll(root);
+    // Level with the entries' frames, at the edges of the room the scroll view leaves.
+    const float arrowY = -95 + 110;
+    panel->scrollLeftBtn = PanelLayout::AnchoredButton(
+        root, "scrollLeftBtn", "btn_back", {0, 0.5f}, {40 + kArrowRoom / 2, arrowY}, kArrowSize);
+    panel->scrollRightBtn = PanelLayout::AnchoredButton(
+        root, "scrollRightBtn", "btn_next", {1, 0.5f}, {-40 - kArrowRoom / 2, arrowY}, kArrowSize);
     panel->framePb = BuildEntryTemplate(root);
     panel->testMission = std::move(missions);
     return panel;

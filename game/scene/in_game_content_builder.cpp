@@ -114,6 +114,9 @@ Engine::ParticleSystem* BuildStar(Engine::GameObject* screen) {
     Engine::GameObject* object = CreateNode(screen, def);
     auto* star = object->AddComponent<Engine::ParticleSystem>();
     star->UsePreset(Engine::ParticlePreset::StarBurst);
+    // A snap's stars are seen at arm's length on a phone: a good part of a piece's size.
+    star->settings().sizeMin = kSnapStarSize.x;
+    star->settings().sizeMax = kSnapStarSize.y;
     if (Engine::SpriteRegistry::Has("particle_star")) {
         star->SetSprite(Engine::SpriteRegistry::Get("particle_star"));
     }

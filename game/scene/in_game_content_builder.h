@@ -8,6 +8,8 @@
 // board and the tray keep to the safe area above the ad banner's band and clear of the header.
 // Thread safety: main thread only.
 
+#include "engine/core/math.h"
+
 namespace Engine {
 class GameObject;
 }
@@ -21,6 +23,9 @@ inline constexpr float kBoardScale = 0.7f;
 /// least 750 high for the 700 of the board.
 inline constexpr float kBoardX = 165.0f;
 inline constexpr float kBoardY = -85.0f;
+
+/// Smallest and largest star of a snap's burst, reference pixels.
+inline constexpr Engine::Vector2 kSnapStarSize{64, 110};
 
 /// Builds the play screen's template under `parent` (hidden) and returns it.
 Engine::GameObject* BuildTemplate(Engine::GameObject* parent);

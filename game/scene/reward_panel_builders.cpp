@@ -12,12 +12,13 @@
 namespace {
 
 constexpr Engine::Vector2 kPicturePosition{0, 40};
+// The reward panel's own ground: nothing of the screens beneath shows through a won frame.
+constexpr Engine::Color kRewardGround{0.16f, 0.10f, 0.28f, 1};
 
+// The star shines over the panel's veil, not through it.
 Engine::UI::Image* Glow(Engine::GameObject* parent) {
-    Engine::UI::Image* glow = PanelLayout::MakeImage(parent, "background", "star_success",
-                                                     kPicturePosition, {1000, 1000});
-    glow->SetColor({1, 1, 1, 0.55f});
-    return glow;
+    return PanelLayout::MakeImage(parent, "background", "star_success", kPicturePosition,
+                                  {1000, 1000});
 }
 
 }  // namespace
@@ -46,14 +47,19 @@ SuccessPanel* BuildSuccessPanel(Engine::GameObject* canvas) {
 
 RewardPanel* BuildRewardPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "RewardPanel");
+    root->GetChild(0)->GetComponent<Engine::UI::Image>()->SetColor(kRewardGround);
     auto* panel = root->AddComponent<RewardPanel>();
     root->AddComponent<OverlayBackKey>([panel] { panel->OnClaim(); });
     panel->background = Glow(root);
+    // Under the frame, so the frame's edge lies over the picture's.
+    panel->framedPicture =
+        PanelLayout::MakeImage(root, "framedPicture", "", kPicturePosition, {700, 700});
+    panel->framedPicture->gameObject()->SetActive(false);
     panel->picture = PanelLayout::MakeImage(root, "picture", "", kPicturePosition, {922, 700});
-    // Over the success panel's next button, beside the picture: a square frame is boxed as
-    // tall as it is wide and leaves no room below it.
-    panel->claimBtn =
-        PanelLayout::AnchoredButton(root, "claimBtn", "btn_ok", {1, 0}, {-170, 170}, {300, 140});
+    // Beside the picture, half way up: a square frame is boxed as tall as it is wide and leaves
+    // no room below it, and the success panel's buttons beneath keep to the bottom corners.
+    panel->claimBtn = PanelLayout::AnchoredButton(root, "claimBtn", "btn_ok", {1, 0.5f},
+                                                  {-250, 0}, {300, 140});
     panel->confetti = PanelLayout::MakeParticles(root, "confetti", Engine::ParticlePreset::Confetti,
                                                  "particle_confetti", {0, -200});
     panel->sparkerRainbow =

@@ -173,7 +173,7 @@ bool IsTapTarget(const std::string& path) {
 // What a button must leave uncovered: the pictures and words a panel shows, and the parts of the
 // play screen (board, tray, preview).
 bool IsContent(const std::string& path) {
-    static const char* const kNames[] = {"picture", "preview",     "title",
+    static const char* const kNames[] = {"picture", "framedPicture", "preview", "title",
                                          "message", "textContent", "questionTxt",
                                          "frame",   "scrollView",  "pictureSample"};
     const std::string name = NameOf(path);
@@ -273,6 +273,24 @@ std::vector<View> WalkEveryScreenAndPanel(Flow& flow) {
     return views;
 }
 
+// The reward panel over the success panel: its own opaque ground over the whole screen, the
+// won frame with a finished picture in it, and its claim button clear of the buttons beneath.
+void ExpectRewardPanelStandsAlone(const Tree& tree, const Display& d) {
+    const TreeNode& ground = tree.at("Canvas/RewardPanel/dim");
+    EXPECT_EQ(ground.colour.substr(ground.colour.rfind(',') + 1), "255") << ground.colour;
+    EXPECT_TRUE(Inside({0, 0, static_cast<double>(d.width), static_cast<double>(d.height)},
+                       BoxOf(ground.rect)))
+        << ground.rect;
+    const TreeNode& inner = tree.at("Canvas/RewardPanel/framedPicture");
+    EXPECT_TRUE(inner.active);
+    EXPECT_TRUE(Inside(BoxOf(inner.rect), BoxOf(tree.at("Canvas/RewardPanel/picture").rect)));
+    const Box claim = BoxOf(tree.at("Canvas/RewardPanel/claimBtn").rect);
+    for (const char* below : {"backBtn", "nextBtn"}) {
+        const std::string path = std::string("Canvas/SuccesPanel/mainPage/") + below;
+        EXPECT_FALSE(Overlap(claim, BoxOf(tree.at(path).rect))) << "covers " << path;
+    }
+}
+
 // On every screen and panel, every tap target (the pulsing play button at whatever size it has
 // then) lies inside the safe area, is at least 120 reference pixels on its short side, and
 // covers neither another target, nor a header bar, nor a picture or text the panel shows; the
@@ -350,6 +368,7 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
                 EXPECT_FALSE(Overlap(area, content[o].second)) << "covers " << content[o].first;
             }
         }
+        if (shown.front == "Canvas/RewardPanel") ExpectRewardPanelStandsAlone(tree, d);
         fronts.insert(shown.front);
     }
     EXPECT_EQ(fronts.size(), views.size() - 1);  // the play screen twice: at rest and a drag

@@ -20,7 +20,7 @@ namespace {
 
 using PanelTesting::PanelScene;
 
-// Entries 0 to 2 are in view without scrolling at 16:9.
+// Entries 0 and 1 are in view without scrolling at 16:9; the right arrow brings 2 and 3.
 const std::string kContent = "Canvas/FramePanel/scollRect/Viewport/Content/";
 
 std::string Entry(int index) {
@@ -38,6 +38,13 @@ protected:
     void CloseFrames() {
         Tap("Canvas/FramePanel/exitBtn");
         harness.StepFrame();
+    }
+    // Taps a button of an entry, turning the chooser a page with its arrow first when needed.
+    void TapEntry(int index, const std::string& button) {
+        if (index >= 2 && !Shown("Canvas/FramePanel/scrollLeftBtn")) {
+            Tap("Canvas/FramePanel/scrollRightBtn");
+        }
+        Tap(Entry(index) + button);
     }
     FrameItem& Item(int index) { return *FramePanel::instance()->Entry(index); }
     // The sprite name of an entry's choose button.
@@ -77,7 +84,7 @@ TEST_F(FramePanelTest, FirstBuildChoosesTheStoredFrameOnceAndLocksTheRest) {
 TEST_F(FramePanelTest, ChoosingAnUnlockedFrameStoresAndMarksIt) {
     Unlocked({0, 1, 2});
     OpenFrames();
-    Tap(Entry(2) + "/changeBtn");
+    TapEntry(2, "/changeBtn");
     EXPECT_EQ(Chosen(), 2);
     EXPECT_NE(Stored(Const::SETTING_STORAGE).find("\"idxFrameChoosed\":2"), std::string::npos);
     EXPECT_EQ(ChooseLook(2), "frame_chosen");
@@ -85,7 +92,7 @@ TEST_F(FramePanelTest, ChoosingAnUnlockedFrameStoresAndMarksIt) {
     EXPECT_EQ(Events("Choose_Frame_", 2), 1);
 
     // The chosen frame again: nothing changes, nothing is reported.
-    Tap(Entry(2) + "/changeBtn");
+    TapEntry(2, "/changeBtn");
     EXPECT_EQ(Events("Choose_Frame_", 2), 1);
 
     // Reopened: frame 2 looks chosen, the other unlocked ones choosable.
@@ -99,7 +106,7 @@ TEST_F(FramePanelTest, ChoosingAnUnlockedFrameStoresAndMarksIt) {
 TEST_F(FramePanelTest, VideoWatchedToTheEndUnlocksAndChoosesTheFrame) {
     OpenFrames();
     ASSERT_TRUE(VideoReady());
-    Tap(Entry(2) + "/watchAdsBtn");
+    TapEntry(2, "/watchAdsBtn");
     ASSERT_TRUE(AdShown());
     EXPECT_FALSE(Progress().Frames()[2]) << "nothing is granted while the video plays";
     ASSERT_TRUE(Presenter().Complete());
@@ -121,7 +128,7 @@ TEST_F(FramePanelTest, VideoWatchedToTheEndUnlocksAndChoosesTheFrame) {
 TEST_F(FramePanelTest, VideoSkippedUnlocksNothing) {
     OpenFrames();
     ASSERT_TRUE(VideoReady());
-    Tap(Entry(2) + "/watchAdsBtn");
+    TapEntry(2, "/watchAdsBtn");
     ASSERT_TRUE(AdShown());
     ASSERT_TRUE(Presenter().Skip());
     ASSERT_TRUE(Until([this] { return !Presenter().CurrentFullScreen().has_value(); }));
@@ -133,10 +140,29 @@ TEST_F(FramePanelTest, VideoSkippedUnlocksNothing) {
     EXPECT_EQ(Events("Reward_Ads_Frame_", 2), 0);
 }
 
+// Seven frames do not fit the view: the right arrow turns a page (two entries at 16:9) until the
+// last frame is in view, the left one turns back, and each shows only while it leads somewhere.
+TEST_F(FramePanelTest, ArrowsTurnThroughEveryFrameAndHideAtTheEnds) {
+    const std::string left = "Canvas/FramePanel/scrollLeftBtn";
+    const std::string right = "Canvas/FramePanel/scrollRightBtn";
+    OpenFrames();
+    const Engine::ScrollRect* scroll = FramePanel::instance()->scollRect.Get();
+    EXPECT_FALSE(Shown(left));
+    int taps = 0;
+    for (; Shown(right) && taps < 10; ++taps) Tap(right);
+    EXPECT_EQ(taps, 3);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1.0f);
+    EXPECT_TRUE(Shown(left));
+    for (taps = 0; Shown(left) && taps < 10; ++taps) Tap(left);
+    EXPECT_EQ(taps, 3);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.0f);
+    EXPECT_TRUE(Shown(right));
+}
+
 TEST_F(FramePanelTest, MissionNotReachedTellsWhatIsMissing) {
     Completed(1);  // frame 2 needs 4
     OpenFrames();
-    Tap(Entry(2) + "/missionBtn");
+    TapEntry(2, "/missionBtn");
     harness.StepFrame();
     EXPECT_TRUE(Shown("Canvas/MissionPanel"));
     EXPECT_EQ(MissionPanel::instance()->textContent->text(),
@@ -150,18 +176,25 @@ TEST_F(FramePanelTest, MissionReachedIsClaimedWithoutChoosing) {
     Completed(4);
     Unlocked({0});
     OpenFrames();
-    Tap(Entry(2) + "/missionBtn");
+    TapEntry(2, "/missionBtn");
     harness.StepFrame();
     EXPECT_TRUE(Progress().Frames()[2]);
     EXPECT_NE(Stored(Const::ITEM_STORAGE).find("\"frames\":[true,false,true,false,"),
               std::string::npos);
     EXPECT_TRUE(Shown("Canvas/RewardPanel"));
     EXPECT_EQ(Chosen(), 0);
-    EXPECT_TRUE(Shown(Entry(2) + "/lockBtn")) << "redrawn at the next showing";
+    // Open as soon as it is claimed, and still so at the next showing.
+    const auto expectOpen = [this] {
+        EXPECT_FALSE(Shown(Entry(2) + "/lockBtn"));
+        EXPECT_FALSE(Shown(Entry(2) + "/missionBtn"));
+        EXPECT_TRUE(Shown(Entry(2) + "/changeBtn"));
+        EXPECT_EQ(ChooseLook(2), "frame_choosable");
+    };
+    expectOpen();
+    Tap("Canvas/RewardPanel/claimBtn");
     CloseFrames();
     OpenFrames();
-    EXPECT_FALSE(Shown(Entry(2) + "/lockBtn"));
-    EXPECT_EQ(ChooseLook(2), "frame_choosable");
+    expectOpen();
 }
 
 class FramePanelWithoutVideos : public FramePanelTest {
@@ -172,7 +205,7 @@ protected:
 TEST_F(FramePanelWithoutVideos, WatchButtonOpensTheNoticeInstead) {
     OpenFrames();
     harness.StepFrames(30);
-    Tap(Entry(2) + "/watchAdsBtn");
+    TapEntry(2, "/watchAdsBtn");
     harness.StepFrame();
     EXPECT_TRUE(Shown("Canvas/AdsInvalidPanel"));
     EXPECT_FALSE(Presenter().CurrentFullScreen().has_value());

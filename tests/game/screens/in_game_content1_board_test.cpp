@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/ui/image.h"
+#include "engine/ui/particle_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "game/manager/gui_manager.h"
@@ -185,6 +186,18 @@ TEST_F(PlayScreenTest, FirstFrame_TitlesTheHeaderAndPaintsThePlayBackgroundAndPr
     EXPECT_EQ(preview->sprite()->name(), "owl_full");
     EXPECT_NEAR(std::max(preview->rectTransform()->Size().x, preview->rectTransform()->Size().y),
                 InGameContent1::kPreviewBox, 0.5f);
+}
+
+// A snap's stars were 24 to 40 reference pixels: specks on a phone held at arm's length. They
+// must be a good part of a piece (the smallest piece is 120).
+TEST_F(PlayScreenTest, SnapStarsAreLargeEnoughToSeeAtArmsLength) {
+    StartGame();
+    ASSERT_NE(Open(kOwl), nullptr);
+    auto* stars = harness.Find("Canvas/InGameContent1/starConfetti")
+                      ->GetComponent<Engine::ParticleSystem>();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_GE(stars->settings().sizeMin, 60.0f);
+    EXPECT_GE(stars->settings().sizeMax, 100.0f);
 }
 
 // The frame chooser is a screen of its own: opened from a puzzle it would leave the puzzle
