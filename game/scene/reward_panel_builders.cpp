@@ -15,10 +15,10 @@ constexpr Engine::Vector2 kPicturePosition{0, 40};
 // The reward panel's own ground: nothing of the screens beneath shows through a won frame.
 constexpr Engine::Color kRewardGround{0.16f, 0.10f, 0.28f, 1};
 
-// The star shines over the panel's veil, not through it.
+// The star shines over the panel's veil, not through it, and reaches out past the 922 pixels
+// of the picture in front of it with its points.
 Engine::UI::Image* Glow(Engine::GameObject* parent) {
-    return PanelLayout::MakeImage(parent, "background", "star_success", kPicturePosition,
-                                  {1000, 1000});
+    return PanelLayout::MakeImage(parent, "background", "star_success", {0, 0}, {1200, 1200});
 }
 
 }  // namespace
