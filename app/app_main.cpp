@@ -229,15 +229,17 @@ int RunHeadless(const AppOptions& options) {
     return status;
 }
 
-int RunWindow(const AppOptions& options, const PixelSize& size) {
+int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate) {
     MeteredClock clock;
     LogCapture log(false);
     Runtime runtime(clock);
     Random::InitState(options.seed.value_or(std::random_device{}()));
     UiSystem::Install();
     Tweens::Install();
-    // Scenes set their own rate (the game asks for 60 or 120); never spin unlimited by default.
+    // Scenes set their own rate (the game asks for 60 or 120); never spin unlimited by default,
+    // nor faster than the display shows frames.
     if (Time::targetFrameRate() <= 0) Time::SetTargetFrameRate(60);
+    runtime.SetMaxFrameRate(displayRate);
     Screen::SetSize(size.width, size.height);
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, size.width, size.height));
@@ -339,7 +341,8 @@ int RunApp(const std::vector<std::string>& args) {
 
     if (options->frameTimes) FrameMeter::Install();
     const PixelSize size = backend->Render().ScreenSize();
-    const int status = options->headless ? RunHeadless(*options) : RunWindow(*options, size);
+    const int status = options->headless ? RunHeadless(*options)
+                                         : RunWindow(*options, size, backend->DisplayRate());
     if (options->frameTimes) {
         Log::Info("FRAMES: " + Describe(FrameMeter::Whole()));
         FrameMeter::Uninstall();

@@ -62,6 +62,8 @@ public:
     virtual TextRasterizer& Text() = 0;
     /// The audio output (valid between Init and Shutdown).
     virtual AudioDevice& Audio() = 0;
+    /// How many frames a second the display shows (0 when unknown or offscreen).
+    virtual int DisplayRate() const { return 0; }
     /// A factory of video decoders.
     virtual VideoDecoderFactory VideoDecoders() const = 0;
     /// Text of the last failure.

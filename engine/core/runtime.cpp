@@ -79,7 +79,8 @@ int Runtime::Run() {
     double nextFrame = m_clock.Now();
     while (!Application::QuitRequested()) {
         RunFrame();
-        const int fps = Time::targetFrameRate();
+        int fps = Time::targetFrameRate();
+        if (m_maxFrameRate > 0 && (fps <= 0 || fps > m_maxFrameRate)) fps = m_maxFrameRate;
         if (fps <= 0) continue;
         nextFrame += 1.0 / fps;
         const double now = m_clock.Now();

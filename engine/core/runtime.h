@@ -16,7 +16,8 @@
 //                   finished background tasks are freed
 // One Runtime at a time: creating it makes its thread the main thread and resets the scene,
 // routines, time, pending scene load and main-thread calls (registrations of scenes, templates, loaders and frame hooks stay); destroying it destroys
-// every object. Run() loops until Application::Quit, limiting to Time::targetFrameRate.
+// every object. Run() loops until Application::Quit, limiting to Time::targetFrameRate, and to
+// the display's rate where one is set (frames faster than the display shows are never seen).
 // Thread safety: main thread only.
 
 namespace Engine {
@@ -39,6 +40,8 @@ public:
     void Quit();
     /// Destroys every object without the quit notifications (idempotent).
     void Shutdown();
+    /// Run() never runs more frames a second than this (0: no limit beyond the target rate).
+    void SetMaxFrameRate(int framesPerSecond) { m_maxFrameRate = framesPerSecond; }
     /// The clock the loop reads.
     Clock& clock() const { return m_clock; }
     /// The running Runtime, or nullptr.
@@ -47,6 +50,7 @@ public:
 private:
     Clock& m_clock;
     double m_lastFrame = 0;
+    int m_maxFrameRate = 0;
     bool m_shutDown = false;
     bool m_quitSent = false;
 };

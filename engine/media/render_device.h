@@ -42,6 +42,10 @@ public:
     /// Frees cached copies of textures that were not drawn in the last `frames` frames.
     virtual void TrimTextureCache(int frames) = 0;
 
+    /// Says which part of the frame about to be drawn (BeginFrame next) can differ from the
+    /// last one, in screen pixels (y up); the rest is drawn as it was. A window may show only
+    /// that part anew. Without a call, the whole frame may differ.
+    virtual void SetChangedArea(const Rect& area) { (void)area; }
     /// Notes that the frame last shown is gone from the screen (a window was uncovered), so
     /// the next one must be drawn even if nothing in it changed.
     void MarkFrameLost() { m_frameLost = true; }

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_renderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -206,8 +207,37 @@ DrawnQuad Describe(const DrawCommand& command) {
     return quad;
 }
 
+Rect Bounds(const DrawnQuad& quad) {
+    float x0 = quad.corners[0].x, x1 = x0, y0 = quad.corners[0].y, y1 = y0;
+    for (const Vector2& p : quad.corners) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+}
+
+// Where two frames of the same quads in the same order can differ: around each quad that
+// changed, where it was and where it is (a pixel wider, for filtered edges); empty when the
+// frames have other quads.
+std::optional<Rect> ChangedArea(const std::vector<DrawnQuad>& before,
+                                const std::vector<DrawnQuad>& after) {
+    if (before.size() != after.size()) return std::nullopt;
+    Rect area;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        area = Union(area, Union(Bounds(before[i]), Bounds(after[i])));
+    }
+    return Rect{area.x - 2, area.y - 2, area.width + 4, area.height + 4};
+}
+
 // Whether drawing the list would give the picture the device shows already; when not, the list
-// is remembered as what it is about to show.
+// is remembered as what it is about to show, and the device hears what part changed.
 bool AlreadyShown(const DrawList& list, Color clear, RenderDevice& device) {
     Frame& f = frame();
     f.quads.clear();
@@ -215,9 +245,11 @@ bool AlreadyShown(const DrawList& list, Color clear, RenderDevice& device) {
     const PixelSize size = device.ScreenSize();
     const bool lost = device.TakeFrameLost();
     Shown& shown = f.shown;
-    if (shown.valid && !lost && shown.device == &device && shown.clear == clear &&
-        shown.size == size && shown.quads == f.quads) {
-        return true;
+    const bool sameFrame =
+        shown.valid && !lost && shown.device == &device && shown.clear == clear && shown.size == size;
+    if (sameFrame && shown.quads == f.quads) return true;
+    if (const auto area = sameFrame ? ChangedArea(shown.quads, f.quads) : std::nullopt) {
+        device.SetChangedArea(*area);
     }
     shown.valid = true;
     shown.device = &device;

@@ -1,16 +1,19 @@
 // A window drawn by the engine's software renderer (see the header).
 //
 // Implemented features:
-//  [x] One streaming texture the frame's size, in the frame's byte order where the renderer
-//      takes it (no conversion), copied to the window without blending.
-//  [x] Follows the drawable size (window resizes, HiDPI) at the start of each frame.
+//  [x] The frame copied into the window surface in its pixel format, and only the area the UI
+//      says changed (SetChangedArea) where the surface already holds the rest.
+//  [x] Follows the window's size in pixels (resizes) at the start of each frame.
 //  [x] Read-back of the last frame at any time.
 // Limitations:
-//  [ ] The whole frame is uploaded on each present.
+//  [ ] No vsync: the frame loop paces frames to the display's rate.
 
 #include "engine/backend/sdl/sdl_software_window_device.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 
@@ -21,38 +24,30 @@ namespace {
 // The frame's byte order R, G, B, A as an SDL format (little-endian machines).
 constexpr Uint32 kFrameOrder = SDL_PIXELFORMAT_ABGR8888;
 
-PixelSize OutputSize(SDL_Renderer* renderer) {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return {};
-    return {w, h};
-}
-
-Uint32 StreamingFormat(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return kFrameOrder;
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        if (info.texture_formats[i] == kFrameOrder) return kFrameOrder;
-    }
-    return info.num_texture_formats > 0 ? info.texture_formats[0] : kFrameOrder;
+// The rows and columns of a frame of `size` that `area` (y up) touches, y down.
+SDL_Rect PixelBox(const Rect& area, PixelSize size) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(area.x)), 0, size.width);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(area.xMax())), 0, size.width);
+    const int y0 =
+        std::clamp(static_cast<int>(std::floor(size.height - area.yMax())), 0, size.height);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(size.height - area.y)), 0, size.height);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
 
-SdlSoftwareWindowDevice::SdlSoftwareWindowDevice(SDL_Renderer* renderer, SDL_Window* window)
-    : m_renderer(renderer),
-      m_window(window),
-      m_software(OutputSize(renderer)),
-      m_textureFormat(StreamingFormat(renderer)) {
+SdlSoftwareWindowDevice::SdlSoftwareWindowDevice(SDL_Window* window)
+    : m_window(window), m_software(PixelSize{}) {
+    m_software.Resize(ScreenSize());
     m_software.SetDpiScale(DpiScale());
-}
-
-SdlSoftwareWindowDevice::~SdlSoftwareWindowDevice() {
-    if (m_texture) SDL_DestroyTexture(m_texture);
 }
 
 void SdlSoftwareWindowDevice::BeginFrame(Color clearColor) {
     const PixelSize size = ScreenSize();
-    if (size != m_software.ScreenSize()) m_software.Resize(size);
+    if (size != m_software.ScreenSize()) {
+        m_software.Resize(size);
+        m_wholeFrame = true;
+    }
     m_software.SetDpiScale(DpiScale());
     m_software.BeginFrame(clearColor);
 }
@@ -61,33 +56,35 @@ void SdlSoftwareWindowDevice::Submit(const DrawList& list) {
     m_software.Submit(list);
 }
 
-bool SdlSoftwareWindowDevice::EnsureTexture(PixelSize size) {
-    if (m_texture && m_textureSize == size) return true;
-    if (m_texture) SDL_DestroyTexture(m_texture);
-    m_texture = SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                  size.width, size.height);
-    m_textureSize = m_texture ? size : PixelSize{};
-    if (!m_texture && !m_failed) {
-        m_failed = true;
-        Log::Error(std::string("RENDER: creating the window's frame texture failed: ") +
-                   SDL_GetError());
-    }
-    if (m_texture) SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
-    return m_texture != nullptr;
-}
-
 void SdlSoftwareWindowDevice::EndFrame() {
     m_software.EndFrame();
+    const auto changed = std::exchange(m_changed, std::nullopt);
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface) {
+        if (!m_failed) {
+            Log::Error(std::string("RENDER: the window's surface cannot be had: ") +
+                       SDL_GetError());
+        }
+        m_failed = true;
+        return;
+    }
     const PixelSize size = m_software.ScreenSize();
-    if (size.width <= 0 || size.height <= 0 || !EnsureTexture(size)) return;
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &locked, &pitch) != 0) return;
-    SDL_ConvertPixels(size.width, size.height, kFrameOrder, m_software.Pixels().data(),
-                      size.width * 4, m_textureFormat, locked, pitch);
-    SDL_UnlockTexture(m_texture);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-    SDL_RenderPresent(m_renderer);
+    // A surface of another size is a new one (SDL makes it anew on a resize): it needs it all.
+    if (surface->w != size.width || surface->h != size.height) return;
+    SDL_Rect box{0, 0, size.width, size.height};
+    if (changed && !m_wholeFrame) box = PixelBox(*changed, size);
+    m_wholeFrame = false;
+    if (box.w <= 0 || box.h <= 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const std::uint32_t* from =
+        m_software.Pixels().data() + static_cast<std::ptrdiff_t>(box.y) * size.width + box.x;
+    auto* to = static_cast<std::uint8_t*>(surface->pixels) +
+               static_cast<std::ptrdiff_t>(box.y) * surface->pitch +
+               static_cast<std::ptrdiff_t>(box.x) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(box.w, box.h, kFrameOrder, from, size.width * 4, surface->format->format, to,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(m_window, &box, 1);
 }
 
 std::optional<Image> SdlSoftwareWindowDevice::ReadPixels() {
@@ -95,12 +92,14 @@ std::optional<Image> SdlSoftwareWindowDevice::ReadPixels() {
 }
 
 PixelSize SdlSoftwareWindowDevice::ScreenSize() const {
-    return OutputSize(m_renderer);
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(m_window, &w, &h);
+    return {w, h};
 }
 
 float SdlSoftwareWindowDevice::DpiScale() const {
     int windowW = 0, windowH = 0;
-    if (m_window) SDL_GetWindowSize(m_window, &windowW, &windowH);
+    SDL_GetWindowSize(m_window, &windowW, &windowH);
     const PixelSize size = ScreenSize();
     if (windowW <= 0 || size.width <= 0) return 1.0f;
     return static_cast<float>(size.width) / static_cast<float>(windowW);

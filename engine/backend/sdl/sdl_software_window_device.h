@@ -1,31 +1,32 @@
 #pragma once
-// A window's frames drawn by the engine's software renderer and shown through one streaming
-// texture of SDL's renderer: what a window without a GPU uses (SDL's renderer on llvmpipe, or
-// its own software renderer, spends several times the CPU on the same frame).
+// A window's frames drawn by the engine's software renderer and shown through the window's own
+// surface (SDL's framebuffer: shared memory with the X server), with no SDL renderer at all:
+// what a window without a GPU uses. SDL's renderer on llvmpipe, or its own software renderer,
+// spends several times the CPU on the same frame, most of it copying the whole frame through
+// the GPU emulation; here only the part that changed is copied to the window.
 // Thread safety: main thread only.
+
+#include <optional>
 
 #include "engine/backend/software/software_render_device.h"
 #include "engine/media/render_device.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Window;
 
 namespace Engine {
 
 class SdlSoftwareWindowDevice final : public RenderDevice {
 public:
-    /// Shows frames through the renderer (borrowed; it must outlive this device); the window
-    /// gives the HiDPI scale.
-    SdlSoftwareWindowDevice(SDL_Renderer* renderer, SDL_Window* window);
-    ~SdlSoftwareWindowDevice() override;
+    /// Shows frames in the window (borrowed; it must outlive this device), which must have no
+    /// SDL renderer.
+    explicit SdlSoftwareWindowDevice(SDL_Window* window);
     SdlSoftwareWindowDevice(const SdlSoftwareWindowDevice&) = delete;
     SdlSoftwareWindowDevice& operator=(const SdlSoftwareWindowDevice&) = delete;
 
-    /// Starts a frame at the window's drawable size (a resize takes effect here).
+    /// Starts a frame at the window's size in pixels (a resize takes effect here).
     void BeginFrame(Color clearColor) override;
     void Submit(const DrawList& list) override;
-    /// Copies the frame into the streaming texture and presents it.
+    /// Copies the frame (the changed area where one was given) to the window and shows it.
     void EndFrame() override;
     /// The last frame drawn (any time: it is kept in memory).
     std::optional<Image> ReadPixels() override;
@@ -33,21 +34,17 @@ public:
     float DpiScale() const override;
     int CachedTextureCount() const override { return m_software.CachedTextureCount(); }
     void TrimTextureCache(int frames) override { m_software.TrimTextureCache(frames); }
+    void SetChangedArea(const Rect& area) override { m_changed = area; }
 
     /// The renderer drawing the frames.
     SoftwareRenderDevice& Software() { return m_software; }
 
 private:
-    /// Makes the streaming texture the frame's size; false when SDL cannot.
-    bool EnsureTexture(PixelSize size);
-
-    SDL_Renderer* m_renderer = nullptr;
     SDL_Window* m_window = nullptr;
     SoftwareRenderDevice m_software;
-    SDL_Texture* m_texture = nullptr;
-    PixelSize m_textureSize;
-    std::uint32_t m_textureFormat = 0;
-    bool m_failed = false;  // the texture could not be made (logged once)
+    std::optional<Rect> m_changed;  // this frame's changed area (screen pixels, y up)
+    bool m_wholeFrame = true;       // the window needs the whole frame (new or resized surface)
+    bool m_failed = false;          // the window surface could not be had (logged once)
 };
 
 }  // namespace Engine

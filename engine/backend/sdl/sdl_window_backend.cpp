@@ -6,8 +6,8 @@
 //  [x] The window's icon from a PNG file (BackendOptions::icon).
 //  [x] Accelerated renderer with vsync, falling back to SDL's software renderer. Where SDL's
 //      renderer is a software one (SDL's own, or OpenGL on llvmpipe, softpipe or swrast) the
-//      engine's software renderer draws the frames and SDL only shows them (faster, a fraction
-//      of the CPU); --renderer picks either by hand.
+//      engine's software renderer draws the frames into the window's surface, without an SDL
+//      renderer (faster, a fraction of the CPU); --renderer picks either by hand.
 //  [x] Mouse, touch (first finger is the primary pointer), Escape/AC_BACK as Back, window close,
 //      resize, all into InputQueue.
 //  [x] SDL_mixer audio, opened on a worker thread while the game starts (DeferredAudioDevice);
@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -59,45 +60,44 @@ std::unique_ptr<AudioDevice> OpenAudio(bool mute) {
     return std::make_unique<DeferredAudioDevice>();
 }
 
-// The OpenGL driver's own name for itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), when SDL's
-// renderer is OpenGL with its context current; empty otherwise.
-std::string GlRendererName(const SDL_RendererInfo& info) {
-    if (std::string_view(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return {};
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    return name ? reinterpret_cast<const char*>(name) : "";
+// What an OpenGL context of this video driver runs on ("llvmpipe (LLVM 15.0.6, 256 bits)"),
+// asked of a context on a hidden window of its own, which is far cheaper than SDL's renderer
+// (no shaders are built); empty when the driver has no OpenGL. `loaded` tells whether the GL
+// library was loaded (and is still).
+std::string OpenGlRendererName(bool& loaded) {
+    loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!loaded) return {};
+    std::string name;
+    SDL_Window* probe =
+        SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (probe) {
+        if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+            using GetString = const unsigned char* (*)(unsigned int);
+            constexpr unsigned int kGlRenderer = 0x1F01;
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+            if (text) name = reinterpret_cast<const char*>(text);
+            SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(probe);
+    }
+    return name;
 }
 
-// Whether SDL's renderer draws on the CPU: SDL's own software renderer, or a GL driver that is
-// Mesa's software rasteriser.
+// Whether a GL driver of that name is Mesa's software rasteriser.
+bool IsSoftwareGl(const std::string& name) {
+    constexpr std::array<std::string_view, 5> kSoftwareGl = {
+        "llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"};
+    return std::any_of(kSoftwareGl.begin(), kSoftwareGl.end(),
+                       [&](std::string_view soft) { return name.find(soft) != std::string::npos; });
+}
+
+// Whether SDL's renderer draws on the CPU (SDL's own software renderer).
 bool IsSoftwareRenderer(SDL_Renderer* renderer, std::string* description) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    const std::string gl = GlRendererName(info);
-    *description = std::string("'") + info.name + "'" + (gl.empty() ? "" : " on " + gl);
-    if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) {
-        return true;
-    }
-    constexpr std::array<std::string_view, 5> kSoftwareGl = {
-        "llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"};
-    for (std::string_view name : kSoftwareGl) {
-        if (gl.find(name) != std::string::npos) return true;
-    }
-    return false;
-}
-
-bool DrawWithEngine(WindowRenderer choice, bool softwareRenderer) {
-    switch (choice) {
-        case WindowRenderer::Engine:
-            return true;
-        case WindowRenderer::Sdl:
-            return false;
-        case WindowRenderer::Auto:
-            return softwareRenderer;
-    }
-    return softwareRenderer;
+    *description = std::string("SDL's renderer '") + info.name + "'";
+    return (info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0;
 }
 
 }  // namespace
@@ -127,6 +127,35 @@ bool SdlWindowBackend::Init(const BackendOptions& options) {
         return false;
     }
     SetWindowIcon(m_window, options.icon);
+    // The window's own surface, where the engine draws, is the display server's shared memory,
+    // never a texture of a renderer SDL would make behind it (on llvmpipe, the cost it avoids).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
+    std::string description;
+    bool gpu = false;
+    if (options.renderer != WindowRenderer::Sdl) {
+        // Asked before SDL's renderer is made: where OpenGL runs on the CPU, none is made.
+        bool loaded = false;
+        const std::string gl = OpenGlRendererName(loaded);
+        description = gl.empty() ? "no OpenGL" : "OpenGL on " + gl;
+        gpu = !gl.empty() && !IsSoftwareGl(gl);
+        if (loaded && !gpu) SDL_GL_UnloadLibrary();
+    }
+    m_drawsWithEngine = options.renderer == WindowRenderer::Engine ||
+                        (options.renderer == WindowRenderer::Auto && !gpu);
+    if (!m_drawsWithEngine && !CreateSdlRenderer(options.renderer, description)) return false;
+    if (m_drawsWithEngine) {
+        m_render = std::make_unique<SdlSoftwareWindowDevice>(m_window);
+    } else {
+        m_render = std::make_unique<SdlRenderDevice>(m_renderer, m_window);
+    }
+    Log::Info("RENDER: " + description + "; frames drawn by " +
+              (m_drawsWithEngine ? "the engine's software renderer" : "SDL's renderer"));
+    m_text = std::make_unique<SdlTextRasterizer>();
+    m_audio = OpenAudio(options.mute);
+    return true;
+}
+
+bool SdlWindowBackend::CreateSdlRenderer(WindowRenderer choice, std::string& description) {
     m_renderer =
         SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -135,18 +164,14 @@ bool SdlWindowBackend::Init(const BackendOptions& options) {
         Shutdown();
         return false;
     }
-    std::string description;
-    const bool software = IsSoftwareRenderer(m_renderer, &description);
-    m_drawsWithEngine = DrawWithEngine(options.renderer, software);
-    if (m_drawsWithEngine) {
-        m_render = std::make_unique<SdlSoftwareWindowDevice>(m_renderer, m_window);
-    } else {
-        m_render = std::make_unique<SdlRenderDevice>(m_renderer, m_window);
-    }
-    Log::Info("RENDER: SDL's renderer is " + description + "; frames drawn by " +
-              (m_drawsWithEngine ? "the engine's software renderer" : "SDL's renderer"));
-    m_text = std::make_unique<SdlTextRasterizer>();
-    m_audio = OpenAudio(options.mute);
+    std::string renderer;
+    const bool software = IsSoftwareRenderer(m_renderer, &renderer);
+    description += (description.empty() ? "" : ", ") + renderer;
+    if (!software || choice == WindowRenderer::Sdl) return true;
+    // Only SDL's own software renderer could be had: the engine draws faster.
+    SDL_DestroyRenderer(m_renderer);
+    m_renderer = nullptr;
+    m_drawsWithEngine = true;
     return true;
 }
 
@@ -210,6 +235,12 @@ TextRasterizer& SdlWindowBackend::Text() {
 AudioDevice& SdlWindowBackend::Audio() {
     return *m_audio;
 }
+int SdlWindowBackend::DisplayRate() const {
+    SDL_DisplayMode mode{};
+    if (!m_window || SDL_GetWindowDisplayMode(m_window, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 VideoDecoderFactory SdlWindowBackend::VideoDecoders() const {
     return FfmpegVideoDecoder::Factory();
 }

@@ -29,6 +29,7 @@ public:
     TextRasterizer& Text() override;
     AudioDevice& Audio() override;
     VideoDecoderFactory VideoDecoders() const override;
+    int DisplayRate() const override;
     std::string LastError() const override { return m_error; }
 
     /// Switches between windowed and desktop fullscreen (what F11 does).
@@ -41,6 +42,10 @@ public:
     SDL_Window* Window() const { return m_window; }
 
 private:
+    /// Makes SDL's renderer (the GPU's, else SDL's software one); where only the software one
+    /// can be had and `choice` leaves it to us, none is kept and the engine draws.
+    bool CreateSdlRenderer(WindowRenderer choice, std::string& description);
+
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     bool m_videoStarted = false;

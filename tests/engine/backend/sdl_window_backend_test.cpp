@@ -158,7 +158,7 @@ struct BusyFrame {
 struct WindowFrame {
     bool engine = false;   // the engine drew it
     Image frame;           // the device's read-back
-    Image shown;           // what SDL's renderer holds after presenting
+    Image shown;           // what the window's surface holds after presenting (engine only)
 };
 
 std::optional<WindowFrame> DrawInWindow(WindowRenderer renderer, const DrawList& list) {
@@ -179,18 +179,22 @@ std::optional<WindowFrame> DrawInWindow(WindowRenderer renderer, const DrawList&
     render.EndFrame();
     if (!beforePresent) return std::nullopt;
     result.frame = *beforePresent;
-    // SDL's software renderer reads its window surface back, where the frame was presented.
+    // What the window shows: its surface, where the engine's frames go.
     result.shown = result.frame;
-    if (SDL_RenderReadPixels(SDL_GetRenderer(window.Window()), nullptr, SDL_PIXELFORMAT_RGBA32,
-                             result.shown.pixels.data(), result.shown.width * 4) != 0) {
-        return std::nullopt;
+    if (result.engine) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window.Window());
+        if (!surface || SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                          surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGBA32,
+                                          result.shown.pixels.data(), result.shown.width * 4) != 0) {
+            return std::nullopt;
+        }
     }
     return result;
 }
 
 // SDL's dummy driver has only SDL's software renderer, so by default the engine draws; its
-// frame is the headless backend's, byte for byte, and what SDL shows in the window is that
-// frame. SDL's own renderer, when asked for, draws the same picture within its rounding.
+// frame is the headless backend's, byte for byte, and the window's surface shows that frame.
+// SDL's own renderer, when asked for, draws the same picture within its rounding.
 TEST(SdlWindowBackend, WithoutAGpuTheEngineDrawsTheHeadlessFramesPixels) {
     const BusyFrame busy;
     BackendOptions headlessOptions;
@@ -224,6 +228,42 @@ TEST(SdlWindowBackend, WithoutAGpuTheEngineDrawsTheHeadlessFramesPixels) {
     }
     EXPECT_LT(difference / static_cast<double>(expected->pixels.size()), 8.0)
         << "SDL's renderer draws another picture";
+}
+
+// After a frame that says where it changed, the window shows the whole new frame: the area is
+// copied anew, the rest was the same already.
+TEST(SdlWindowBackend, AChangedAreaIsAllTheWindowCopiesAnew) {
+    auto backend = MutedWindow(96, 64);
+    ASSERT_TRUE(backend);
+    auto& window = dynamic_cast<SdlWindowBackend&>(*backend);
+    ASSERT_TRUE(window.DrawsWithEngine());
+    BusyFrame busy;
+    RenderDevice& render = backend->Render();
+    const auto show = [&](const DrawList& list, std::optional<Rect> changed) {
+        if (changed) render.SetChangedArea(*changed);
+        render.BeginFrame(Color::Black());
+        render.Submit(list);
+        render.EndFrame();
+    };
+    show(busy.list, std::nullopt);
+    DrawList moved = busy.list;
+    moved.AddSolidRect({70, 4, 10, 8}, Color(1, 1, 1));
+    DrawList before = busy.list;
+    before.AddSolidRect({60, 4, 10, 8}, Color(1, 1, 1));
+    show(before, std::nullopt);
+    show(moved, Rect{58, 2, 24, 12});
+    const auto frame = render.ReadPixels();
+    ASSERT_TRUE(frame);
+    SDL_Surface* surface = SDL_GetWindowSurface(window.Window());
+    ASSERT_TRUE(surface);
+    Image shown = *frame;
+    ASSERT_EQ(SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                surface->pitch, SDL_PIXELFORMAT_RGBA32, shown.pixels.data(),
+                                shown.width * 4),
+              0);
+    EXPECT_EQ(shown.pixels, frame->pixels);
+    EXPECT_EQ(shown.GetPixel(75, 55), Color::White()) << "the box where it went";
+    EXPECT_NE(shown.GetPixel(62, 55), Color::White()) << "no box where it was";
 }
 
 TEST(BackendOptions, ParsesSizes) {

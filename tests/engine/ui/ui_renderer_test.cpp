@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "engine/backend/backend.h"
 #include "engine/core/screen.h"
@@ -307,6 +309,60 @@ TEST_F(HeadlessFrame, StillSceneDrawsNoNewFrameAndAnyChangeDrawsOne) {
         drawn += drawnAfter(1);
     }
     EXPECT_EQ(drawn, 10u);
+}
+
+// Draws with the headless device and notes the changed areas the UI gives it.
+class AreaRecorder final : public RenderDevice {
+public:
+    explicit AreaRecorder(RenderDevice& inner) : m_inner(inner) {}
+    void BeginFrame(Color clear) override {
+        areas.push_back(std::exchange(m_area, std::nullopt));
+        m_inner.BeginFrame(clear);
+    }
+    void Submit(const DrawList& list) override { m_inner.Submit(list); }
+    void EndFrame() override { m_inner.EndFrame(); }
+    std::optional<Image> ReadPixels() override { return m_inner.ReadPixels(); }
+    PixelSize ScreenSize() const override { return m_inner.ScreenSize(); }
+    float DpiScale() const override { return 1; }
+    int CachedTextureCount() const override { return m_inner.CachedTextureCount(); }
+    void TrimTextureCache(int frames) override { m_inner.TrimTextureCache(frames); }
+    void SetChangedArea(const Rect& area) override { m_area = area; }
+    std::vector<std::optional<Rect>> areas;  // one a frame drawn
+
+private:
+    RenderDevice& m_inner;
+    std::optional<Rect> m_area;
+};
+
+// A frame of the same quads says where it changed: around the quad that moved, where it was and
+// where it is; a frame of other quads, or the first on a device, may differ anywhere.
+TEST_F(HeadlessFrame, AFrameOfTheSameQuadsSaysWhereItChanged) {
+    UiHarness harness(1, 320, 240);
+    AreaRecorder recorder(backend->Render());
+    MediaServices::SetRender(&recorder);
+    GameObject::Create("Main Camera")->AddComponent<Camera>();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<CanvasScaler>()->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+    canvas->AddComponent<Canvas>();
+    UI::Image* still = UiScene::MakeImage(canvas, "Still", {-100, 0}, {20, 20});
+    UI::Image* moving = UiScene::MakeImage(canvas, "Moving", {50, 0}, {20, 20});
+    harness.StepFrame();
+    moving->rectTransform()->SetAnchoredPosition({60, 10});
+    harness.StepFrame();
+    still->gameObject()->SetActive(false);
+    harness.StepFrame();
+    MediaServices::SetRender(&backend->Render());
+    ASSERT_EQ(recorder.areas.size(), 3u);
+    EXPECT_FALSE(recorder.areas[0]) << "the first frame on a device";
+    ASSERT_TRUE(recorder.areas[1]);
+    // The moving image's box went from (200..220, 110..130) to (210..230, 120..140), y up.
+    const Rect area = *recorder.areas[1];
+    EXPECT_FLOAT_EQ(area.x, 198);
+    EXPECT_FLOAT_EQ(area.y, 108);
+    EXPECT_FLOAT_EQ(area.xMax(), 232);
+    EXPECT_FLOAT_EQ(area.yMax(), 142);
+    EXPECT_FALSE(recorder.areas[2]) << "a quad fewer";
 }
 
 TEST(UiRenderer, ScreenshotWithoutRendererFailsWithAReason) {
