@@ -26,11 +26,15 @@ endfunction()
 # sp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases registered with ctest.
 # Its main (tests/support/test_main.cpp) sets the environment every test runs in: SDL's dummy
 # drivers, SP_TEST_SOURCE_DIR and SP_TEST_BINARY_DIR. TIMEOUT (seconds, default 120) bounds each
-# case.
+# case. COST (default 0) orders a parallel ctest run before it has timed one: the cases of a
+# costlier executable start first, so the slowest do not start last on a fresh build.
 function(sp_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
+    endif()
+    if(NOT ARG_COST)
+        set(ARG_COST 0)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sp_test_main GTest::gtest GTest::gmock
@@ -39,7 +43,7 @@ function(sp_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST})
 endfunction()
 
 # sp_add_bench(name SOURCES ... LIBS ...): one Google Benchmark executable.

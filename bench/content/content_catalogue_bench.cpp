@@ -1,5 +1,7 @@
-// Loading the content catalogue: a generated one with 1,000 pictures (five pieces each, spread
-// over topics of fifteen), and the build's real catalogue. Only JSON is read; no texture is
+// Loading the content catalogue: generated ones of 290 and 2,900 pictures (10x and 100x the
+// build's; five pieces each, spread over topics of fifteen), and the build's real catalogue.
+// Aim: 2,900 pictures parsed and registered within 40 ms, and ten times the pictures taking no
+// more than ten times as long. Only JSON is read; no texture is
 // decoded, so the time is what start-up pays for the catalogue.
 
 #include <benchmark/benchmark.h>
@@ -57,21 +59,27 @@ std::string GeneratedCatalogue(int pictures) {
     return json;
 }
 
-void BM_LoadGeneratedCatalogue_1000Pictures(benchmark::State& state) {
-    const std::string text = GeneratedCatalogue(1000);
+void BM_LoadGeneratedCatalogue(benchmark::State& state) {
+    const int pictures = static_cast<int>(state.range(0));
+    const std::string text = GeneratedCatalogue(pictures);
     for (auto _ : state) {
         auto catalogue = ContentCatalogue::Parse(text, "/content");
-        if (!catalogue || catalogue->AllPictures().size() != 1000)
+        if (!catalogue || catalogue->AllPictures().size() != static_cast<std::size_t>(pictures))
             state.SkipWithError("catalogue did not load");
         benchmark::DoNotOptimize(catalogue);
     }
     state.SetLabel(std::to_string(text.size() / 1024) + " KiB of JSON");
 }
-BENCHMARK(BM_LoadGeneratedCatalogue_1000Pictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGeneratedCatalogue)
+    ->ArgName("pictures")
+    ->Arg(290)
+    ->Arg(2900)
+    ->Unit(benchmark::kMillisecond);
 
 // What start-up adds on top of parsing: file-backed sprites and template builders, no decoding.
-void BM_RegisterSpritesAndTemplates_1000Pictures(benchmark::State& state) {
-    const auto catalogue = ContentCatalogue::Parse(GeneratedCatalogue(1000), "/content");
+void BM_RegisterSpritesAndTemplates(benchmark::State& state) {
+    const auto catalogue =
+        ContentCatalogue::Parse(GeneratedCatalogue(static_cast<int>(state.range(0))), "/content");
     for (auto _ : state) {
         PictureTemplateObjects::RegisterSprites(*catalogue);
         PictureTemplateObjects::RegisterTemplates(*catalogue);
@@ -81,7 +89,11 @@ void BM_RegisterSpritesAndTemplates_1000Pictures(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(catalogue->Sprites().size()) + " sprites");
 }
-BENCHMARK(BM_RegisterSpritesAndTemplates_1000Pictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterSpritesAndTemplates)
+    ->ArgName("pictures")
+    ->Arg(290)
+    ->Arg(2900)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadRealCatalogue(benchmark::State& state) {
     const std::string file = std::string(SP_BINARY_DIR) + "/content/catalogue.json";

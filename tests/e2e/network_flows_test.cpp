@@ -1,8 +1,10 @@
 // Playing with a bad network, through the real executable: offline, and with the local in-house
-// ad server answering with each of its faults. In every case the child opens every picture of
-// every mode (its board and its pieces come up) and completes one picture of each mode; every
-// screen comes up within a fixed number of frames of its tap, the log says what failed and holds
-// no other error, and the stored records hold exactly what was played.
+// ad server answering with each of its faults. In every case the child walks every topic of every
+// mode and completes one picture of each mode; in the case of a server that never answers (the
+// one where waiting for the network would show most) it opens every picture of every mode too
+// (its board and its pieces come up), which the other faults cannot change. Every screen comes
+// up within a fixed number of frames of its tap, the log says what failed and holds no other
+// error, and the stored records hold exactly what was played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +36,8 @@ struct NetworkCase {
     std::vector<std::string> expected;
     // Fragments of the error lines this case may log; the ad network's empty answers aside.
     std::vector<std::string> errors;
+    // Every picture is opened, not only the one completed in each mode.
+    bool everyPicture = false;
 };
 
 void PrintTo(const NetworkCase& c, std::ostream* out) {
@@ -156,6 +160,7 @@ protected:
                 if (mode == 300) opened.pieces = PieceNames(picture, 1);  // the base is no piece
                 opened.hidden = mode == 200;
                 const bool complete = t == 0 && p == 0;
+                if (!complete && !GetParam().everyPicture) continue;
                 if (!Open(flow, hidden, static_cast<int>(p), picture, opened, complete,
                           complete && mode == 200)) {
                     return false;
@@ -229,8 +234,8 @@ TEST_P(NetworkFlow, EveryPictureOpensAndOnePerModeCompletesWithoutWaitingForTheN
     const std::string log = flow.Log();
     const Draws draws = HiddenDraws(log);
 
-    // Every picture's board came up with its pieces in the tray.
-    ASSERT_EQ(m_opened.size(), 29u);
+    // Every picture's board opened came up with its pieces in the tray.
+    ASSERT_EQ(m_opened.size(), c.everyPicture ? 29u : 3u);
     for (const OpenedPicture& opened : m_opened) {
         const Tree tree = flow.TreeAt(opened.tree);
         const auto drawn = draws.find(opened.name);
@@ -286,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "all",
                     {"No network (offline)"},
                     {"Request: Waiting for internet...", "No network (offline)"}},
-        NetworkCase{"NoAnswer", false, {ServerFault::Delay}, "all", {"Updating user data ..."}, {}},
+        NetworkCase{
+            "NoAnswer", false, {ServerFault::Delay}, "all", {"Updating user data ..."}, {}, true},
         NetworkCase{
             "EndlessBody", false, {ServerFault::SlowBody}, "all", {"Updating user data ..."}, {}},
         NetworkCase{"ServerError",
