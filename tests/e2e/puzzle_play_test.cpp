@@ -1,5 +1,6 @@
 // A child completes one picture of each mode on one install through the real executable, with
-// the script's drag commands from each piece in the tray to its place: "owl" and "sun" (Shape by
+// the script's drag commands from each piece in the tray to its place, or with taps alone (a tap
+// on a piece lifts it, a tap on the board sends it to its place): "owl" and "sun" (Shape by
 // Shape), which open the special picture "park", then "park" (Special Mode) and "house" (Hidden
 // Shape, whose three hidden pieces are learnt from a first run's log). The runs are offline, so
 // no interstitial comes between a success panel and the picture list.
@@ -15,26 +16,38 @@ namespace {
 using namespace Test;
 using namespace Test::Paths;
 
-TEST_F(AppFolder, ScriptedChildCompletesAPictureOfEachModeAndTheProgressNamesThem) {
+// Drags or taps, one picture of each mode.
+class EachMode : public AppFolder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EachMode, ScriptedChildCompletesAPictureOfEachModeAndTheProgressNamesThem) {
+    const bool byTaps = GetParam();
+    const auto complete = [byTaps](Flow& flow, const std::string& board,
+                                   const std::vector<std::string>& pieces) {
+        if (byTaps) {
+            flow.TapComplete(board, pieces);
+        } else {
+            flow.Complete(board, pieces);
+        }
+    };
     const auto learnt = RunLearningDraws(
-        folder, "each-mode", "",
-        [](Flow& flow, HiddenShapeFlow& hidden) {
+        folder, byTaps ? "taps" : "drags", "",
+        [&](Flow& flow, HiddenShapeFlow& hidden) {
             flow.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
             flow.Tap("Canvas/inBasicMode/safeArea/rightMode");
             flow.Tap(kTopic + "0").Tap(kList + "0", 1);
-            flow.Complete("Owl", {"branch", "body", "left_wing", "right_wing", "face"});
+            complete(flow, "Owl", {"branch", "body", "left_wing", "right_wing", "face"});
             flow.BackToList().BackThrough({"inModeContent"});
             flow.Tap(kTopic + "1").Tap(kList + "1", 1);
             // The second picture meets the mission of frame 1.
-            flow.Complete("Sun", {"rays", "sun", "cloud", "small_cloud"});
+            complete(flow, "Sun", {"rays", "sun", "cloud", "small_cloud"});
             flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
             flow.BackThrough({"inModeContent", "topicMenu", "inBasicMode"});
             flow.Tap("Canvas/mode/safeArea/rightMode").Tap(kTopic + "0").Tap(kList + "0", 1);
-            flow.Complete("Park", {"tree", "bench", "kite", "dog"});
+            complete(flow, "Park", {"tree", "bench", "kite", "dog"});
             flow.BackToList().BackThrough({"inModeContent", "topicMenu"});
             flow.Tap("Canvas/mode/safeArea/leftMode").Tap("Canvas/inBasicMode/safeArea/leftMode");
             flow.Tap(kTopic + "0").Tap(kList + "0", 1);
-            hidden.Complete(flow, "House");
+            hidden.Complete(flow, "House", byTaps);
         },
         "--offline --size 480x270 --seed 7");
     ASSERT_TRUE(learnt) << "the Hidden Shape draw never repeated";
@@ -46,37 +59,8 @@ TEST_F(AppFolder, ScriptedChildCompletesAPictureOfEachModeAndTheProgressNamesThe
     EXPECT_EQ(ProgressOf(stored.picture), (Progress{{"owl", "sun"}, {"house"}, {"park"}, frames}));
 }
 
-// A child who cannot drag yet plays the same pictures with taps alone: a tap on a piece lifts
-// it, a tap on the board sends it to its place.
-TEST_F(AppFolder, TapsAloneCompleteAPictureOfEachMode) {
-    const auto learnt = RunLearningDraws(
-        folder, "taps", "",
-        [](Flow& flow, HiddenShapeFlow& hidden) {
-            flow.Tap("Canvas/homePanel/safeArea/playBtn").Tap("Canvas/mode/safeArea/leftMode");
-            flow.Tap("Canvas/inBasicMode/safeArea/rightMode");
-            flow.Tap(kTopic + "0").Tap(kList + "0", 1);
-            flow.TapComplete("Owl", {"branch", "body", "left_wing", "right_wing", "face"});
-            flow.BackToList().BackThrough({"inModeContent"});
-            flow.Tap(kTopic + "1").Tap(kList + "1", 1);
-            flow.TapComplete("Sun", {"rays", "sun", "cloud", "small_cloud"});
-            flow.Tap("Canvas/RewardPanel/claimBtn").BackToList();
-            flow.BackThrough({"inModeContent", "topicMenu", "inBasicMode"});
-            flow.Tap("Canvas/mode/safeArea/rightMode").Tap(kTopic + "0").Tap(kList + "0", 1);
-            flow.TapComplete("Park", {"tree", "bench", "kite", "dog"});
-            flow.BackToList().BackThrough({"inModeContent", "topicMenu"});
-            flow.Tap("Canvas/mode/safeArea/leftMode").Tap("Canvas/inBasicMode/safeArea/leftMode");
-            flow.Tap(kTopic + "0").Tap(kList + "0", 1);
-            hidden.Complete(flow, "House", true);
-        },
-        "--offline --size 480x270 --seed 7");
-    ASSERT_TRUE(learnt) << "the Hidden Shape draw never repeated";
-    ASSERT_EQ(learnt->outcome.status, 0) << learnt->outcome.output;
-    const StoredRecords stored = StoredIn(folder / learnt->data);
-    ASSERT_TRUE(stored.pictureParses && stored.settingParses);
-    EXPECT_EQ(ProgressOf(stored.picture).sbs, (std::vector<std::string>{"owl", "sun"}));
-    EXPECT_EQ(ProgressOf(stored.picture).hs, (std::vector<std::string>{"house"}));
-    EXPECT_EQ(ProgressOf(stored.picture).special, (std::vector<std::string>{"park"}));
-}
+INSTANTIATE_TEST_SUITE_P(Input, EachMode, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Taps" : "Drags"; });
 
 }  // namespace
 }  // namespace ShapePuzzle
