@@ -138,7 +138,9 @@ void InGameContent1::Start() {
     PlaySound(SFXType::Ingame);
     DisableSettingButtons(true);
     SetUpHeader();
+    m_kept = HalfDonePictures::Find(PlayMode(), ProgressName());
     GetInfoPuzzle();
+    RestoreKept();
     GetEvent();
     if (HandPoint* hand = handPoint.Get()) hand->MoveHandIngame(true);
 }
@@ -273,6 +275,10 @@ void InGameContent1::FitNamedPieces() {
 }
 
 void InGameContent1::GetRandomPuzzle(int candidates) {
+    if (KeptDrawFits(candidates)) {
+        m_idxRandoms = m_kept->hidden;
+        return;
+    }
     m_idxRandoms.clear();
     const int wanted = std::min(kHiddenPieces, candidates);
     while (static_cast<int>(m_idxRandoms.size()) < wanted) {
@@ -281,6 +287,72 @@ void InGameContent1::GetRandomPuzzle(int candidates) {
             m_idxRandoms.push_back(drawn);
         }
     }
+}
+
+int InGameContent1::PlayMode() const {
+    return GameManager::Ins() ? GameManager::Ins()->Mode() : Const::INSTANCE_MODE;
+}
+
+// The picture's name in the progress lists (its sprite), which also names its kept state.
+std::string InGameContent1::ProgressName() const {
+    return SpriteNameOf(m_picturePuzzlePb.Get());
+}
+
+bool InGameContent1::KeptDrawFits(int candidates) const {
+    if (!m_kept || PlayMode() != Const::MODE_HS) return false;
+    const std::vector<int>& draw = m_kept->hidden;
+    if (static_cast<int>(draw.size()) != std::min(kHiddenPieces, candidates)) return false;
+    for (std::size_t i = 0; i < draw.size(); ++i) {
+        if (draw[i] >= candidates) return false;
+        if (std::find(draw.begin(), draw.begin() + static_cast<long>(i), draw[i]) !=
+            draw.begin() + static_cast<long>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Places the kept pieces without a sound or a star: the picture is as the child left it. An
+// entry that does not fit this board (content changed, a damaged store) is forgotten.
+void InGameContent1::RestoreKept() {
+    if (!m_kept) return;
+    const std::string name = ProgressName();
+    const auto fits = [&] {
+        if (PlayMode() == Const::MODE_HS && m_kept->hidden != m_idxRandoms) return false;
+        std::vector<bool> seen(m_listPicturePuzzle.size(), false);
+        for (const int id_ : m_kept->placed) {
+            Engine::UI::Image* piece = PieceAt(id_);
+            const ItemPuzzle* item = piece ? piece->GetComponent<ItemPuzzle>() : nullptr;
+            if (!item || !item->TargetImg() || seen[static_cast<std::size_t>(id_)]) return false;
+            seen[static_cast<std::size_t>(id_)] = true;
+        }
+        return static_cast<int>(m_kept->placed.size()) < countItem;
+    };
+    if (!fits()) {
+        Engine::Log::Warning("InGameContent1: the kept pieces of " + name +
+                             " do not fit its board; it starts afresh");
+        HalfDonePictures::Forget(PlayMode(), name);
+        m_kept.reset();
+        return;
+    }
+    for (const int id_ : m_kept->placed) {
+        Engine::UI::Image* piece = PieceAt(id_);
+        ShowPlaced(id_, piece, piece->GetComponent<ItemPuzzle>()->TargetImg());
+    }
+    if (auto* layout = m_scrollZone ? m_scrollZone->GetComponent<TrayLayout>() : nullptr) {
+        layout->Layout();
+    }
+    Engine::Log::Info("InGameContent1: " + name + " goes on with " +
+                      std::to_string(m_kept->placed.size()) + " pieces placed");
+}
+
+void InGameContent1::KeepProgress() const {
+    HalfDonePicture state;
+    for (std::size_t id_ = 0; id_ < m_placed.size(); ++id_) {
+        if (m_placed[id_]) state.placed.push_back(static_cast<int>(id_));
+    }
+    if (PlayMode() == Const::MODE_HS) state.hidden = m_idxRandoms;
+    HalfDonePictures::Keep(PlayMode(), ProgressName(), state);
 }
 
 void InGameContent1::GetFrame() {

@@ -25,9 +25,13 @@
 // panel it goes back to the picture list. It stops the tweens of the play screen and of its board
 // only, so animations of other screens (the home screen's pulsing play button) keep running.
 // While it runs, back (button or key) is ignored.
+// A picture left unfinished keeps its placed pieces (and Hidden Shape's draw) in
+// HalfDonePictures, written at every snap; opening it again places them at once, and finishing
+// it forgets them.
 // Thread safety: main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/manager/item_storage.h"
+#include "game/screens/half_done_pictures.h"
 #include "game/screens/screen_links.h"
 
 namespace Engine {
@@ -163,6 +168,12 @@ private:
     void FitNamedPieces();
     Engine::UI::Image* PieceAt(int id_) const;
     void Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* target, bool hidden);
+    void ShowPlaced(int id_, Engine::UI::Image* piece, Engine::UI::Image* target);
+    int PlayMode() const;
+    std::string ProgressName() const;
+    bool KeptDrawFits(int candidates) const;
+    void RestoreKept();
+    void KeepProgress() const;
     void FlyBack(Engine::UI::Image* piece);
     void ReturnToTray(Engine::UI::Image* piece);
     Engine::Routine CompletionSequence(bool hidden);
@@ -202,6 +213,8 @@ private:
     bool m_update = true;
     bool m_completing = false;
     bool m_built = false;
+    // The placed pieces kept from an earlier visit of this picture, read at the start.
+    std::optional<HalfDonePicture> m_kept;
     int m_selected = -1;                       // tap-to-place: the lifted piece
     Engine::Vector3 m_selectedScale{1, 1, 1};  // its scale before it was lifted
 };

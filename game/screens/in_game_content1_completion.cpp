@@ -122,6 +122,7 @@ void InGameContent1::UpdateData() {
         return;
     }
     const std::string& name = source->sprite()->name();
+    HalfDonePictures::Forget(PlayMode(), name);
     if (std::find(done->begin(), done->end(), name) != done->end()) return;
     done->push_back(name);
     DataManager::instance()->SaveItem(Const::ITEM_STORAGE);

@@ -90,14 +90,20 @@ void InGameContent1::Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* 
         star->Play();
     }
     if (id_ == m_selected) DeselectPiece();
+    ShowPlaced(id_, piece, target);
+    // The last piece is recorded with the picture; until then every snap is kept at once.
+    if (countItem > 0) KeepProgress();
+    if (countItem <= 0) OnCompleteJigsaw(hidden);
+    SetDragLock(true);
+}
+
+void InGameContent1::ShowPlaced(int id_, Engine::UI::Image* piece, Engine::UI::Image* target) {
     m_placed[static_cast<std::size_t>(id_)] = true;
     piece->gameObject()->SetActive(false);
     target->SetSprite(piece->sprite());
     target->SetColor(Engine::Color::White());
     target->gameObject()->SetActive(true);
     --countItem;
-    if (countItem <= 0) OnCompleteJigsaw(hidden);
-    SetDragLock(true);
 }
 
 void InGameContent1::FlyBack(Engine::UI::Image* piece) {
