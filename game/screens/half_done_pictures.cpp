@@ -27,8 +27,14 @@ Json ReadAll() {
     return all;
 }
 
+// No key at all once nothing is kept: a store whose pictures were all finished holds only the
+// game's records.
 void WriteAll(const Json& all) {
-    Engine::PlayerPrefs::SetString(HalfDonePictures::kKey, all.dump());
+    if (all.empty()) {
+        Engine::PlayerPrefs::DeleteKey(HalfDonePictures::kKey);
+    } else {
+        Engine::PlayerPrefs::SetString(HalfDonePictures::kKey, all.dump());
+    }
     Engine::PlayerPrefs::Save();
 }
 

@@ -3,7 +3,8 @@
 // picture opened again is as it was. One entry a picture and mode, kept in the preferences store
 // under "half_done_pictures" as JSON ({"100/owl": {"placed": [0, 2], "hidden": []}, ...}): the
 // ids of the placed pieces (board child indices) and, in Hidden Shape, the drawn hidden pieces.
-// It is written at every snap and cleared when the picture is finished. Reading is defensive:
+// It is written at every snap and cleared when the picture is finished (the key goes when
+// nothing is kept). Reading is defensive:
 // an entry that does not read is dropped and logged, and the picture starts afresh; the screen
 // checks the ids against its board.
 // Thread safety: main thread only.

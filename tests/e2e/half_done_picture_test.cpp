@@ -88,7 +88,7 @@ TEST_F(AppFolder, AHalfDonePictureSurvivesAKillAndIsForgottenOnceFinished) {
               std::string::npos);
     const StoredRecords stored = again.Records();
     EXPECT_EQ(ProgressOf(stored.picture).sbs, (std::vector<std::string>{"owl"}));
-    EXPECT_EQ(stored.all.at("half_done_pictures"), "{}");
+    EXPECT_EQ(stored.all.count("half_done_pictures"), 0u) << stored.all.at("half_done_pictures");
 }
 
 }  // namespace
