@@ -2,11 +2,16 @@
 
 #include <curl/curl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <list>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/frame_hooks.h"
@@ -36,11 +41,23 @@ struct WebRequest::Impl {
     long responseCode = 0;
     std::string statusLine;
     std::uint64_t expectedBytes = 0;  // 0 while unknown
+    std::uint64_t bodyBytes = 0;      // received so far, in memory or in the body file
     std::vector<std::uint8_t> received;
     std::shared_ptr<Texture> texture;
 
+    std::uint64_t maxBytes = 0;          // 0: no limit
+    bool tooLarge = false;               // the body went, or was announced, over maxBytes
+    std::filesystem::path bodyFilePath;  // empty: the body is kept in memory
+    std::FILE* bodyFile = nullptr;
+    bool bodyFileFailed = false;  // a write to the body file failed
+
+    // Waiting for a transfer slot (see WebRequests::kMaxTransfers), and where in the queue.
+    bool queued = false;
+    std::list<Impl*>::iterator queuedAt;
+
     ~Impl() {
         if (headers != nullptr) curl_slist_free_all(headers);
+        if (bodyFile != nullptr) std::fclose(bodyFile);
     }
 };
 
@@ -49,10 +66,14 @@ namespace {
 using Impl = WebRequest::Impl;
 
 // Every curl handle lives on the main thread; the multi handle is made once and kept for the
-// life of the process so requests destroyed during static teardown still find it.
+// life of the process so requests destroyed during static teardown still find it. At most
+// kMaxTransfers requests have a curl handle at a time; the others wait in order, holding no
+// handle, so the work of one pump stays bounded however many requests were sent. Adding and
+// removing a request is constant time (a count and a list position kept in the request).
 struct NetState {
     CURLM* multi = nullptr;
-    std::vector<Impl*> inFlight;
+    int transfers = 0;  // requests with a curl handle in the multi handle
+    std::list<Impl*> waiting;
     WebTimeouts timeouts;
     std::uint64_t receivedTotal = 0;
 };
@@ -102,19 +123,42 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     }
 }
 
+bool OverLimit(const Impl& impl, std::uint64_t bytes) {
+    return impl.maxBytes != 0 && bytes > impl.maxBytes;
+}
+
+// Returning fewer bytes than given makes curl end the transfer with a write error.
 std::size_t StoreBody(Impl* impl, char* data, std::size_t bytes) {
-    if (impl->received.empty() && impl->expectedBytes == 0) {
+    if (impl->bodyBytes == 0 && impl->expectedBytes == 0) {
         curl_off_t length = -1;
         curl_easy_getinfo(impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length > 0) {
             impl->expectedBytes = static_cast<std::uint64_t>(length);
+            if (OverLimit(*impl, impl->expectedBytes)) {
+                impl->tooLarge = true;
+                return 0;
+            }
             // Reserving up front keeps a large download from being copied as it grows.
-            impl->received.reserve(
-                static_cast<std::size_t>(std::min<curl_off_t>(length, 1LL << 30)));
-            AdviseHugePages(impl->received.data(), impl->received.capacity());
+            if (impl->bodyFile == nullptr) {
+                impl->received.reserve(
+                    static_cast<std::size_t>(std::min<curl_off_t>(length, 1LL << 30)));
+                AdviseHugePages(impl->received.data(), impl->received.capacity());
+            }
         }
     }
-    impl->received.insert(impl->received.end(), data, data + bytes);
+    if (OverLimit(*impl, impl->bodyBytes + bytes)) {
+        impl->tooLarge = true;
+        return 0;
+    }
+    if (impl->bodyFile != nullptr) {
+        if (std::fwrite(data, 1, bytes, impl->bodyFile) != bytes) {
+            impl->bodyFileFailed = true;
+            return 0;
+        }
+    } else {
+        impl->received.insert(impl->received.end(), data, data + bytes);
+    }
+    impl->bodyBytes += bytes;
     Net().receivedTotal += bytes;
     return bytes;
 }
@@ -128,7 +172,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
         impl->statusLine = std::string(line);
         impl->expectedBytes = 0;
+        impl->bodyBytes = 0;
         impl->received.clear();
+        if (impl->bodyFile != nullptr) {
+            std::rewind(impl->bodyFile);
+            if (::ftruncate(::fileno(impl->bodyFile), 0) != 0) impl->bodyFileFailed = true;
+        }
     }
     return bytes;
 }
@@ -139,13 +188,36 @@ void Finish(Impl& impl, WebRequestResult result, std::string error) {
     impl.error = std::move(error);
 }
 
+// Closes the body file (synced, so a kept file survives a crash); false when writing it failed.
+bool CloseBodyFile(Impl& impl) {
+    if (impl.bodyFile == nullptr) return !impl.bodyFileFailed;
+    bool ok = !impl.bodyFileFailed && std::fflush(impl.bodyFile) == 0 &&
+              ::fsync(::fileno(impl.bodyFile)) == 0;
+    ok = std::fclose(impl.bodyFile) == 0 && ok;
+    impl.bodyFile = nullptr;
+    return ok;
+}
+
+// A body file is kept only for a request that succeeded.
+void DropBodyFile(Impl& impl) {
+    CloseBodyFile(impl);
+    if (impl.bodyFilePath.empty()) return;
+    std::error_code error;
+    std::filesystem::remove(impl.bodyFilePath, error);
+}
+
 void Detach(Impl& impl) {
-    if (impl.easy == nullptr) return;
     NetState& net = Net();
+    if (impl.queued) {
+        net.waiting.erase(impl.queuedAt);
+        impl.queued = false;
+        return;
+    }
+    if (impl.easy == nullptr) return;
     curl_multi_remove_handle(net.multi, impl.easy);
     curl_easy_cleanup(impl.easy);
     impl.easy = nullptr;
-    std::erase(net.inFlight, &impl);
+    --net.transfers;
 }
 
 void DecodeTexture(Impl& impl) {
@@ -159,19 +231,34 @@ void DecodeTexture(Impl& impl) {
     Finish(impl, WebRequestResult::Success, "");
 }
 
+void Fail(Impl& impl, WebRequestResult result, std::string error) {
+    DropBodyFile(impl);
+    Finish(impl, result, std::move(error));
+}
+
 void Complete(Impl& impl, CURLcode code) {
     curl_easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &impl.responseCode);
     std::string transportError =
         impl.errorBuffer[0] != '\0' ? impl.errorBuffer : curl_easy_strerror(code);
     Detach(impl);
+    if (impl.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        Fail(impl, WebRequestResult::ConnectionError,
+             "Answer too large: over the limit of " + std::to_string(impl.maxBytes) + " bytes");
+        return;
+    }
+    if (impl.bodyFileFailed || !CloseBodyFile(impl)) {
+        Fail(impl, WebRequestResult::ConnectionError,
+             "Cannot write the answer to " + impl.bodyFilePath.string());
+        return;
+    }
     if (code != CURLE_OK) {
-        Finish(impl, WebRequestResult::ConnectionError, std::move(transportError));
+        Fail(impl, WebRequestResult::ConnectionError, std::move(transportError));
         return;
     }
     if (impl.responseCode >= 400) {
         std::string status =
             impl.statusLine.empty() ? "HTTP " + std::to_string(impl.responseCode) : impl.statusLine;
-        Finish(impl, WebRequestResult::ProtocolError, std::move(status));
+        Fail(impl, WebRequestResult::ProtocolError, std::move(status));
         return;
     }
     if (impl.kind == WebRequestKind::Texture) {
@@ -179,6 +266,40 @@ void Complete(Impl& impl, CURLcode code) {
         return;
     }
     Finish(impl, WebRequestResult::Success, "");
+}
+
+bool Configure(Impl& impl);
+
+// Gives a waiting request its curl handle (and its body file); a request that cannot start ends.
+void StartTransfer(Impl& impl) {
+    NetState& net = Net();
+    if (!impl.bodyFilePath.empty()) {
+        impl.bodyFile = std::fopen(impl.bodyFilePath.c_str(), "wb");
+        if (impl.bodyFile == nullptr) {
+            Finish(impl, WebRequestResult::ConnectionError,
+                   "Cannot write the answer to " + impl.bodyFilePath.string());
+            return;
+        }
+    }
+    impl.easy = curl_easy_init();
+    if (impl.easy == nullptr || !Configure(impl)) {
+        if (impl.easy != nullptr) curl_easy_cleanup(impl.easy);
+        impl.easy = nullptr;
+        Fail(impl, WebRequestResult::ConnectionError, "Cannot create the request");
+        return;
+    }
+    curl_multi_add_handle(net.multi, impl.easy);
+    ++net.transfers;
+}
+
+void StartWaiting() {
+    NetState& net = Net();
+    while (net.transfers < WebRequests::kMaxTransfers && !net.waiting.empty()) {
+        Impl* next = net.waiting.front();
+        net.waiting.pop_front();
+        next->queued = false;
+        StartTransfer(*next);
+    }
 }
 
 void CollectFinished() {
@@ -214,6 +335,9 @@ bool Configure(Impl& impl) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    if (impl.maxBytes != 0) {
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl.maxBytes));
+    }
     if (impl.method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, impl.body.data());
@@ -251,7 +375,9 @@ const char* ToString(WebRequestResult result) {
 WebRequest::WebRequest(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 WebRequest::~WebRequest() {
+    const bool unfinished = m_impl->sent && !m_impl->done;
     Detach(*m_impl);
+    if (unfinished) DropBodyFile(*m_impl);
 }
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -305,14 +431,10 @@ void WebRequest::Send() {
         return;
     }
     NetState& net = Net();
-    impl.easy = curl_easy_init();
-    if (impl.easy == nullptr || !Configure(impl)) {
-        Detach(impl);
-        Finish(impl, WebRequestResult::ConnectionError, "Cannot create the request");
-        return;
-    }
-    curl_multi_add_handle(net.multi, impl.easy);
-    net.inFlight.push_back(&impl);
+    net.waiting.push_back(&impl);
+    impl.queuedAt = std::prev(net.waiting.end());
+    impl.queued = true;
+    StartWaiting();
     // Under a key, so sending again (or after the hooks were cleared) keeps exactly one pump.
     FrameHooks::Set("engine.io.web-requests", FramePhase::Network, [] { WebRequests::Pump(); });
 }
@@ -320,7 +442,15 @@ void WebRequest::Send() {
 void WebRequest::Abort() {
     if (!m_impl->sent || m_impl->done) return;
     Detach(*m_impl);
-    Finish(*m_impl, WebRequestResult::ConnectionError, "Request aborted");
+    Fail(*m_impl, WebRequestResult::ConnectionError, "Request aborted");
+}
+
+void WebRequest::SetMaxBytes(std::uint64_t maxBytes) {
+    if (!m_impl->sent) m_impl->maxBytes = maxBytes;
+}
+
+void WebRequest::SetBodyFile(std::filesystem::path path) {
+    if (!m_impl->sent) m_impl->bodyFilePath = std::move(path);
 }
 
 const std::string& WebRequest::Url() const {
@@ -339,14 +469,14 @@ long WebRequest::ResponseCode() const {
     return m_impl->responseCode;
 }
 std::uint64_t WebRequest::DownloadedBytes() const {
-    return m_impl->received.size();
+    return m_impl->bodyBytes;
 }
 
 float WebRequest::DownloadProgress() const {
     if (m_impl->done) return 1.0f;
     if (m_impl->expectedBytes == 0) return 0.0f;
     const double ratio =
-        static_cast<double>(m_impl->received.size()) / static_cast<double>(m_impl->expectedBytes);
+        static_cast<double>(m_impl->bodyBytes) / static_cast<double>(m_impl->expectedBytes);
     return static_cast<float>(std::min(ratio, 1.0));
 }
 
@@ -365,7 +495,8 @@ std::shared_ptr<Texture> WebRequest::DownloadedTexture() const {
 
 void WebRequests::Pump() {
     NetState& net = Net();
-    if (net.inFlight.empty()) return;
+    StartWaiting();
+    if (net.transfers == 0) return;
     // One perform call moves each transfer by a bounded amount; keep going while data flows,
     // within a small slice of the frame.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
@@ -374,6 +505,7 @@ void WebRequests::Pump() {
         const std::uint64_t before = net.receivedTotal;
         curl_multi_perform(net.multi, &running);
         CollectFinished();
+        StartWaiting();
         if (running == 0 || net.receivedTotal == before) break;
         if (std::chrono::steady_clock::now() >= deadline) break;
     }
@@ -381,12 +513,13 @@ void WebRequests::Pump() {
 
 void WebRequests::Wait(int timeoutMs) {
     NetState& net = Net();
-    if (net.inFlight.empty()) return;
+    if (net.transfers == 0) return;
     curl_multi_poll(net.multi, nullptr, 0, timeoutMs, nullptr);
 }
 
 int WebRequests::InFlight() {
-    return static_cast<int>(Net().inFlight.size());
+    const NetState& net = Net();
+    return net.transfers + static_cast<int>(net.waiting.size());
 }
 
 void WebRequests::SetTimeouts(const WebTimeouts& timeouts) {

@@ -4,10 +4,13 @@
 // in flight once per frame in the Network phase (WebRequests::Pump, registered as a frame hook
 // by the first Send) and callers poll IsDone() from routines.
 // Destroying a request aborts its transfer. TLS certificates are verified; a request that
-// cannot connect in time, or whose server goes quiet, ends as a connection error.
+// cannot connect in time, or whose server goes quiet, ends as a connection error. At most
+// WebRequests::kMaxTransfers requests transfer at once; later ones wait their turn in order.
+// A body can be capped (SetMaxBytes) and streamed to a file instead of memory (SetBodyFile).
 // Thread safety: main thread only (the thread that calls WebRequests::Pump).
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,7 +49,15 @@ public:
 
     /// Adds a request header before Send; names or values with line breaks are refused.
     void SetRequestHeader(std::string_view name, std::string_view value);
-    /// Starts the transfer; it progresses with each WebRequests::Pump. Once only.
+    /// Before Send: a body announced or received beyond maxBytes ends the request as a
+    /// connection error "Answer too large: ..." as soon as that is known (0: no limit).
+    void SetMaxBytes(std::uint64_t maxBytes);
+    /// Before Send: the body is written to this file as it arrives, never held whole in memory
+    /// (Text and Data stay empty). The file is synced when the request succeeds and removed
+    /// when it does not (failure, abort, destruction while running).
+    void SetBodyFile(std::filesystem::path path);
+    /// Starts the transfer (or queues it behind kMaxTransfers others); it progresses with each
+    /// WebRequests::Pump. Once only.
     void Send();
     /// Stops the transfer; the request ends as a connection error "Request aborted".
     void Abort();
@@ -63,7 +74,7 @@ public:
     long ResponseCode() const;
     /// Fraction of the body received, 0..1 (0 while the length is unknown); 1 once done.
     float DownloadProgress() const;
-    /// Body bytes received so far.
+    /// Body bytes received so far (in memory or in the body file).
     std::uint64_t DownloadedBytes() const;
     /// The response body as text.
     std::string_view Text() const;
@@ -89,11 +100,13 @@ struct WebTimeouts {
 /// The engine side of all requests in flight.
 class WebRequests {
 public:
+    /// Requests transferring at once; the rest wait, without a connection, in sending order.
+    static constexpr int kMaxTransfers = 12;
     /// Moves every request in flight forward without blocking; completes those that ended.
     static void Pump();
     /// Blocks up to timeoutMs for network activity (for loops without frames, e.g. tools).
     static void Wait(int timeoutMs);
-    /// Number of requests sent and not yet done.
+    /// Number of requests sent and not yet done (transferring or waiting their turn).
     static int InFlight();
     /// Sets the limits for requests sent from now on.
     static void SetTimeouts(const WebTimeouts& timeouts);

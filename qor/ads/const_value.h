@@ -37,9 +37,11 @@ struct ConstValue {
     static constexpr const char* ShowPimAdCountKey = "show_pim_ads_count";
     static constexpr const char* ClickPimAdCountKey = "click_pim_ads_count";
 
+    /// Start of the short paths of the creatives' videos.
+    static constexpr const char* TempVideoPrefix = "temp_video_";
     /// "temp_video_{order}.mp4": the short path of the video of the creative at `order`.
     static std::string GetVideoClipShortPath(int order) {
-        return "temp_video_" + std::to_string(order) + ".mp4";
+        return TempVideoPrefix + std::to_string(order) + ".mp4";
     }
 };
 

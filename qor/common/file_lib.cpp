@@ -1,5 +1,8 @@
 #include "qor/common/file_lib.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/log.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/files.h"
@@ -45,6 +48,15 @@ std::span<const std::uint8_t> AsBytes(const std::vector<std::uint8_t>& bytes) {
     return {bytes.data(), bytes.size()};
 }
 
+bool MakeParentFolder(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (!error) return true;
+    Engine::Log::Error("Error: cannot make the folder " + file.parent_path().string() + ": " +
+                       error.message());
+    return false;
+}
+
 }  // namespace
 
 void FileLib::DownloadText(Engine::Behaviour* host, std::string URL, TextDone onComplete,
@@ -55,18 +67,19 @@ void FileLib::DownloadText(Engine::Behaviour* host, std::string URL, TextDone on
 }
 
 void FileLib::DownloadTexture(Engine::Behaviour* host, std::string imageURL, ImageDone onComplete,
-                              Progress onProgress) {
+                              Progress onProgress, std::uint64_t maxBytes) {
     if (!host) return;
-    host->StartRoutine(
-        DownloadTextureIE(std::move(imageURL), std::move(onComplete), std::move(onProgress)));
+    host->StartRoutine(DownloadTextureIE(std::move(imageURL), std::move(onComplete),
+                                         std::move(onProgress), maxBytes));
 }
 
 void FileLib::DownloadAndSaveVideo(Engine::Behaviour* host, std::string videoURL,
-                                   std::string shortPath, VideoDone onComplete,
-                                   Progress onProgress) {
+                                   std::string shortPath, VideoDone onComplete, Progress onProgress,
+                                   std::uint64_t maxBytes) {
     if (!host) return;
     host->StartRoutine(DownloadAndSaveVideoIE(std::move(videoURL), std::move(shortPath),
-                                              std::move(onComplete), std::move(onProgress)));
+                                              std::move(onComplete), std::move(onProgress),
+                                              maxBytes));
 }
 
 Engine::Routine FileLib::DownloadTextIE(std::string URL, TextDone onComplete, Progress onProgress) {
@@ -84,8 +97,9 @@ Engine::Routine FileLib::DownloadTextIE(std::string URL, TextDone onComplete, Pr
 }
 
 Engine::Routine FileLib::DownloadTextureIE(std::string imageURL, ImageDone onComplete,
-                                           Progress onProgress) {
+                                           Progress onProgress, std::uint64_t maxBytes) {
     auto request = WebRequest::GetTexture(std::move(imageURL));
+    request->SetMaxBytes(maxBytes);
     request->Send();
     do {
         co_await Engine::NextFrame{};
@@ -101,9 +115,20 @@ Engine::Routine FileLib::DownloadTextureIE(std::string imageURL, ImageDone onCom
     onComplete(true, WholeTextureSprite(std::move(texture)));
 }
 
+// The body goes to a partial file beside the target as it arrives, so a large video is never
+// held in memory, and only a whole one replaces the file a player may be reading.
 Engine::Routine FileLib::DownloadAndSaveVideoIE(std::string videoURL, std::string shortPath,
-                                                VideoDone onComplete, Progress onProgress) {
+                                                VideoDone onComplete, Progress onProgress,
+                                                std::uint64_t maxBytes) {
+    const auto target = Engine::Files::FullPath(shortPath);
+    const auto partial = Engine::Files::FullPath(PartialPath(shortPath));
+    if (!target || !partial || !MakeParentFolder(*partial)) {
+        if (onComplete) onComplete(false, {});
+        co_return;
+    }
     auto request = WebRequest::Get(std::move(videoURL));
+    request->SetMaxBytes(maxBytes);
+    request->SetBodyFile(*partial);
     request->Send();
     do {
         co_await Engine::NextFrame{};
@@ -113,11 +138,20 @@ Engine::Routine FileLib::DownloadAndSaveVideoIE(std::string videoURL, std::strin
         if (onComplete) onComplete(false, {});
         co_return;
     }
-    if (!Engine::Files::Save(shortPath, request->Data())) {
+    std::error_code error;
+    std::filesystem::rename(*partial, *target, error);
+    if (error) {
+        Engine::Log::Error("Error: cannot move " + partial->string() + " to " + target->string() +
+                           ": " + error.message());
+        std::filesystem::remove(*partial, error);
         if (onComplete) onComplete(false, {});
         co_return;
     }
     if (onComplete) onComplete(true, ConvertShortPathToFullPath(shortPath));
+}
+
+std::string FileLib::PartialPath(std::string_view shortPath) {
+    return std::string(shortPath) + ".part";
 }
 
 std::vector<std::uint8_t> FileLib::ConvertSpriteToBytes(const Engine::Sprite& sp) {

@@ -32,21 +32,27 @@ public:
                              Progress onProgress = nullptr);
     /// Starts DownloadTextureIE on the host.
     static void DownloadTexture(Engine::Behaviour* host, std::string imageURL, ImageDone onComplete,
-                                Progress onProgress = nullptr);
+                                Progress onProgress = nullptr, std::uint64_t maxBytes = 0);
     /// Starts DownloadAndSaveVideoIE on the host.
     static void DownloadAndSaveVideo(Engine::Behaviour* host, std::string videoURL,
                                      std::string shortPath, VideoDone onComplete,
-                                     Progress onProgress = nullptr);
+                                     Progress onProgress = nullptr, std::uint64_t maxBytes = 0);
 
     /// GET of a text; onComplete(true, body) or, after the log line "Error: ...", (false, "").
     static Engine::Routine DownloadTextIE(std::string URL, TextDone onComplete,
                                           Progress onProgress);
-    /// GET of a PNG or JPEG; onComplete(true, sprite) or (false, null).
+    /// GET of a PNG or JPEG of at most maxBytes (0: no limit); onComplete(true, sprite) or
+    /// (false, null).
     static Engine::Routine DownloadTextureIE(std::string imageURL, ImageDone onComplete,
-                                             Progress onProgress);
-    /// GET of a video saved to the short path (replacing any file); onComplete(true, full path).
+                                             Progress onProgress, std::uint64_t maxBytes = 0);
+    /// GET of a video of at most maxBytes (0: no limit), streamed to PartialPath(shortPath) and
+    /// moved onto the short path (replacing any file) once whole; onComplete(true, full path).
+    /// A failed download leaves no partial file.
     static Engine::Routine DownloadAndSaveVideoIE(std::string videoURL, std::string shortPath,
-                                                  VideoDone onComplete, Progress onProgress);
+                                                  VideoDone onComplete, Progress onProgress,
+                                                  std::uint64_t maxBytes = 0);
+    /// Short path of a video while it downloads: the short path and ".part".
+    static std::string PartialPath(std::string_view shortPath);
 
     /// PNG encoding of the sprite's whole texture (empty when it has none).
     static std::vector<std::uint8_t> ConvertSpriteToBytes(const Engine::Sprite& sp);

@@ -88,25 +88,29 @@ void AdAsset::DownloadAssets::Refuse(const std::string& reason) {
 
 // ---- DownloadTex ----
 
-AdAsset::DownloadTex::DownloadTex(std::string url_, std::string assetName_, SafeCallBack* host,
-                                  bool enableLog_)
-    : DownloadAssets(std::move(assetName_), host, enableLog_), url(std::move(url_)) {}
+AdAsset::DownloadTex::DownloadTex(std::string url_, std::string assetName_, std::uint64_t maxBytes_,
+                                  SafeCallBack* host, bool enableLog_)
+    : DownloadAssets(std::move(assetName_), host, enableLog_),
+      url(std::move(url_)),
+      maxBytes(maxBytes_) {}
 
 void AdAsset::DownloadTex::DoRequestDownload() {
     if (!PimAdsConfig::IsDownloadable(url)) {
         Refuse("not an http(s) URL: " + url);
         return;
     }
-    Common::FileLib::DownloadTexture(Host(), url,
-                                     [token = AliveToken(), this](bool success, auto image) {
-                                         if (token.expired()) return;
-                                         if (!success) {
-                                             OnDownloadFail();
-                                             return;
-                                         }
-                                         if (OnComplete) OnComplete(std::move(image));
-                                         OnDownloadSuccess();
-                                     });
+    Common::FileLib::DownloadTexture(
+        Host(), url,
+        [token = AliveToken(), this](bool success, auto image) {
+            if (token.expired()) return;
+            if (!success) {
+                OnDownloadFail();
+                return;
+            }
+            if (OnComplete) OnComplete(std::move(image));
+            OnDownloadSuccess();
+        },
+        nullptr, maxBytes);
 }
 
 // ---- DownloadVideoClip ----
@@ -124,12 +128,14 @@ void AdAsset::DownloadVideoClip::DoRequestDownload() {
         return;
     }
     Common::FileLib::DownloadAndSaveVideo(
-        Host(), url, shortPath, [token = AliveToken(), this](bool success, std::string path) {
+        Host(), url, shortPath,
+        [token = AliveToken(), this](bool success, std::string path) {
             if (token.expired()) return;
             if (success) {
                 if (const std::string problem = VideoProblem(path); !problem.empty()) {
                     AdsLog::LogError(ConstValue::PimAds,
                                      "Damaged " + assetName + " (" + shortPath + "): " + problem);
+                    Common::FileLib::DeleteFile(shortPath);  // of no use to anyone
                     success = false;
                 }
             }
@@ -139,17 +145,18 @@ void AdAsset::DownloadVideoClip::DoRequestDownload() {
             }
             if (OnComplete) OnComplete(std::move(path));
             OnDownloadSuccess();
-        });
+        },
+        nullptr, MaxVideoBytes);
 }
 
 // ---- AdAsset ----
 
 AdAsset::AdAsset(const AdsInfor& data, std::string videoShortPath,
                  SafeCallBack* safeCallBackControl, bool enableLog)
-    : downloadIcon(
-          std::make_unique<DownloadTex>(data.Icon(), "icon", safeCallBackControl, enableLog)),
-      downloadBanner(
-          std::make_unique<DownloadTex>(data.Banner(), "banner", safeCallBackControl, enableLog)),
+    : downloadIcon(std::make_unique<DownloadTex>(data.Icon(), "icon", MaxIconBytes,
+                                                 safeCallBackControl, enableLog)),
+      downloadBanner(std::make_unique<DownloadTex>(data.Banner(), "banner", MaxBannerBytes,
+                                                   safeCallBackControl, enableLog)),
       downloadVideoClip(std::make_unique<DownloadVideoClip>(data.Video_url(),
                                                             std::move(videoShortPath), "video clip",
                                                             safeCallBackControl, enableLog)),

@@ -7,11 +7,14 @@
 // the device (the default creative) is able at once.
 // What counts as arrived: an image that decodes, and a video that the installed decoder opens
 // and decodes a first frame of (without a decoder, a saved file). A part whose URL is not http(s)
-// is refused once and never requested, so its creative never becomes able.
+// is refused once and never requested, so its creative never becomes able. Each part has a size
+// cap by kind (MaxIconBytes, MaxBannerBytes, MaxVideoBytes), checked on the announced length and
+// while it arrives; a larger one fails like any download. Videos stream to disk.
 // Thread safety: main thread only; delays, waits and downloads run on the host (the in-house
 // manager).
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +30,11 @@ namespace QOR::Ads {
 
 class AdAsset {
 public:
+    /// Largest icon, banner and video accepted, in bytes.
+    static constexpr std::uint64_t MaxIconBytes = 1u << 20;
+    static constexpr std::uint64_t MaxBannerBytes = 4u << 20;
+    static constexpr std::uint64_t MaxVideoBytes = 40u << 20;
+
     /// One part's download and its retry schedule.
     class DownloadAssets {
     public:
@@ -80,7 +88,8 @@ public:
     /// An image part (icon or banner).
     class DownloadTex : public DownloadAssets {
     public:
-        DownloadTex(std::string url, std::string assetName, SafeCallBack* host, bool enableLog);
+        DownloadTex(std::string url, std::string assetName, std::uint64_t maxBytes,
+                    SafeCallBack* host, bool enableLog);
         std::function<void(std::shared_ptr<Engine::Sprite>)> OnComplete;
 
     protected:
@@ -88,6 +97,7 @@ public:
 
     private:
         std::string url;
+        std::uint64_t maxBytes;
     };
 
     /// The video part, saved under a short path of the data folder.

@@ -1,10 +1,15 @@
 #include "qor/pim_ads/pim_ads_manager.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/screen.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/data_folder_lock.h"
 #include "engine/io/player_prefs.h"
 #include "engine/ui/sprite.h"
 #include "qor/ads/ads_log.h"
@@ -92,6 +97,7 @@ void PimAdsManager::Setup() {
     }
     Log(PimAdsNetworking::IsSendTracking() ? "Send data to PIM server"
                                            : "Not send data to PIM server");
+    RemoveLeftoverVideos();
     LoadDefaultAssets();
     Log("Getting token ...");
     FCM::Instance()->CheckAndGetToken(
@@ -175,11 +181,41 @@ void PimAdsManager::RequestAdsInfor(std::function<void()> onComplete) {
                         return;
                     }
                     Log("Requested ads infor");
+                    KeepFirstCreatives(record);
                     isInforAdsAble = true;
                     adsStats = std::move(record);
                     if (onComplete) onComplete();
                 });
         });
+}
+
+// A creative costs three downloads, two pictures in memory and a video on disk: an answer
+// listing thousands must not take the device with it.
+void PimAdsManager::KeepFirstCreatives(AdGetData& record) const {
+    const std::size_t listed = record.data.size();
+    if (listed <= MaxCreatives) return;
+    record.data.resize(MaxCreatives);
+    AdsLog::LogError(ConstValue::PimAds, "Ads infor lists " + std::to_string(listed) +
+                                             " creatives; the first " +
+                                             std::to_string(MaxCreatives) + " are used, " +
+                                             std::to_string(listed - MaxCreatives) + " ignored");
+}
+
+void PimAdsManager::RemoveLeftoverVideos() {
+    const std::filesystem::path folder = Engine::DataFolder::Path();
+    // A second game on the same folder must not delete the first one's videos.
+    if (!Engine::DataFolderLock::Acquire(folder)) return;
+    std::error_code error;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool video = name.ends_with(".mp4") || name.ends_with(".mp4.part");
+        if (!name.starts_with(ConstValue::TempVideoPrefix) || !video) continue;
+        if (std::filesystem::remove(entry.path(), error)) ++removed;
+    }
+    if (removed > 0) {
+        Log("Removed " + std::to_string(removed) + " creative videos left by an earlier run");
+    }
 }
 
 void PimAdsManager::RequestAdsAssets() {
@@ -328,6 +364,12 @@ Format::VideoRewardAdsFormat* PimAdsManager::VideoRewardAds() {
 
 void PimAdsManager::OnDestroy() {
     alive.reset();
+    // The creatives' videos live as long as the run; the default creative keeps its own copy.
+    for (std::size_t order = 0; order < listAdAssets.size(); ++order) {
+        const std::string video = ConstValue::GetVideoClipShortPath(static_cast<int>(order));
+        FileLib::DeleteFile(video);
+        FileLib::DeleteFile(FileLib::PartialPath(video));
+    }
 }
 
 }  // namespace QOR::Ads

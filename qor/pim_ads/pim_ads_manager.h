@@ -8,7 +8,9 @@
 // else the default one). The ads front adds it to its own object and calls Setup once; the
 // full-screen formats are created as its children from the templates "Interstitials ads
 // portrait"/"landscape" and "Video reward ads portrait"/"landscape" (the orientation at the
-// first show decides for the run).
+// first show decides for the run). One answer gives at most MaxCreatives creatives (the rest
+// are ignored, logged). The creatives' videos ("temp_video_{0}.mp4") are removed when the
+// manager ends and, left by a run that did not end, at the next set-up.
 // Thread safety: main thread only (SafeCallback of the base may be called from any thread).
 
 #include <functional>
@@ -35,6 +37,9 @@ public:
     using AdAsset = QOR::Ads::AdAsset;
     using AdGetData = QOR::Ads::AdGetData;
     using AdsInfor = QOR::Ads::AdsInfor;
+
+    /// Creatives taken from one "ad-get" answer, in the server's order.
+    static constexpr std::size_t MaxCreatives = 16;
 
     /// Template names of the formats.
     static constexpr const char* InterstitialPortrait = "Interstitials ads portrait";
@@ -86,6 +91,9 @@ public:
     void RequestAdsAssets();
     /// Reads the default creative from the data folder and the preferences.
     void LoadDefaultAssets();
+    /// Removes creatives' videos (whole or partial) left in the data folder by an earlier run;
+    /// nothing while another game holds the data folder.
+    static void RemoveLeftoverVideos();
     /// Keeps this creative (at this index) on the device as the default for the next run.
     void OverrideDefaultAssets(const AdAsset& adAsset, int order);
     /// A ready server creative at random, else the default creative (restarting the chain).
@@ -102,6 +110,7 @@ public:
 
 private:
     bool IsBlocked() const;
+    void KeepFirstCreatives(AdGetData& record) const;
     void OnCreativeAble(int order);
     Engine::GameObject* CreateFormat(const char* portrait, const char* landscape);
 

@@ -2,14 +2,20 @@
 // web request (pumped as fast as data arrives, and paced at 60 frames a second as in the game)
 // and through the curl command line on the same URL, in the same run.
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/io/web_request.h"
 
@@ -73,6 +79,46 @@ void BM_WebRequestDownload50MB(benchmark::State& state) {
     Finish(state);
 }
 BENCHMARK(BM_WebRequestDownload50MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A loopback port that listens and never accepts: requests to it stay in flight.
+int SilentPort() {
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd, 4096);
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return static_cast<int>(ntohs(address.sin_port));
+    }();
+    return port;
+}
+
+// The bookkeeping of a long download queue, as an ad list of thousands of creatives makes it:
+// N requests sent, one frame's pump, then all of them ended in sending order.
+void BM_SendPumpAndEndManyRequests(benchmark::State& state) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(SilentPort()) + "/media";
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Engine::WebRequest>> requests;
+        requests.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            requests.push_back(Engine::WebRequest::Get(url));
+            requests.back()->Send();
+        }
+        Engine::WebRequests::Pump();
+        for (auto& request : requests) request.reset();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_SendPumpAndEndManyRequests)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WebRequestDownload50MB_At60Fps(benchmark::State& state) {
     const std::string url = SharedServer().Url();

@@ -9,8 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -461,4 +463,161 @@ TEST(WebRequestTls, UntrustedCertificateIsRefusedAsConnectionError) {
     EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
     EXPECT_TRUE(request->Text().empty());
     EXPECT_NE(request->Error().find("certificate"), std::string::npos) << request->Error();
+}
+
+namespace {
+
+// Serves bodies of a chosen size, announced or not, and counts the handlers running at once.
+class SizedBodyServer {
+public:
+    SizedBodyServer() {
+        auto& server = m_server.Server();
+        // Enough threads that the client alone decides how many requests run at once.
+        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server.Get(R"(/announced/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'a'), "video/mp4");
+        });
+        server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider(
+                "video/mp4",
+                [total, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                    if (sent >= total) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string piece(std::min<std::size_t>(64 * 1024, total - sent), 'c');
+                    sent += piece.size();
+                    return sink.write(piece.data(), piece.size());
+                });
+        });
+        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            const int now = ++m_running;
+            for (int seen = m_mostAtOnce.load(); now > seen;) {
+                m_mostAtOnce.compare_exchange_weak(seen, now);
+            }
+            std::this_thread::sleep_for(20ms);
+            --m_running;
+            res.set_content("ok", "text/plain");
+        });
+        started = m_server.Start();
+    }
+    std::string Url(const std::string& path) const { return m_server.Url(path); }
+    int MostAtOnce() const { return m_mostAtOnce.load(); }
+
+    bool started = false;
+
+private:
+    Testing::LocalHttpServer m_server;
+    std::atomic<int> m_running{0};
+    std::atomic<int> m_mostAtOnce{0};
+};
+
+struct TempDir {
+    TempDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("sp-web-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+    static inline int counter = 0;
+};
+
+}  // namespace
+
+// A body over the cap ends the request as soon as that is known, whether its length was
+// announced or not, in memory or streamed to a file; a streamed body that fails leaves no file.
+TEST(WebRequestLimits, BodiesOverTheirCapEndTheRequestAndLeaveNoFile) {
+    SizedBodyServer server;
+    ASSERT_TRUE(server.started);
+    TempDir dir;
+    struct Case {
+        const char* path;
+        std::uint64_t cap;
+        bool toFile;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"/announced/300000", 100000, false, false}, {"/announced/300000", 100000, true, false},
+        {"/chunked/300000", 100000, false, false},   {"/chunked/300000", 100000, true, false},
+        {"/announced/100000", 100000, true, true},   {"/chunked/100000", 100000, false, true},
+        {"/chunked/300000", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.toFile ? " to a file" : " in memory"));
+        const std::filesystem::path file = dir.path / "body.part";
+        auto request = WebRequest::Get(server.Url(c.path));
+        request->SetMaxBytes(c.cap);
+        if (c.toFile) request->SetBodyFile(file);
+        request->Send();
+        ASSERT_TRUE(PumpUntilDone(*request));
+        const std::uint64_t size =
+            std::stoul(std::string(c.path).substr(c.path[1] == 'a' ? 11 : 9));
+        if (!c.succeeds) {
+            EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+            EXPECT_EQ(request->Error(), "Answer too large: over the limit of 100000 bytes");
+            EXPECT_LE(request->DownloadedBytes(), c.cap);
+            EXPECT_FALSE(std::filesystem::exists(file));
+            continue;
+        }
+        EXPECT_EQ(request->Result(), WebRequestResult::Success) << request->Error();
+        EXPECT_EQ(request->DownloadedBytes(), size);
+        if (c.toFile) {
+            EXPECT_TRUE(request->Data().empty());  // never held in memory
+            EXPECT_EQ(std::filesystem::file_size(file), size);
+            std::filesystem::remove(file);
+        } else {
+            EXPECT_EQ(request->Data().size(), size);
+        }
+    }
+}
+
+TEST(WebRequestLimits, AStreamedBodyIsRemovedWhenTheRequestFailsOrIsAbandoned) {
+    SizedBodyServer server;
+    ASSERT_TRUE(server.started);
+    TempDir dir;
+    const std::filesystem::path file = dir.path / "video.part";
+    auto missing = WebRequest::Get(server.Url("/nothing-here"));
+    missing->SetBodyFile(file);
+    missing->Send();
+    ASSERT_TRUE(PumpUntilDone(*missing));
+    EXPECT_EQ(missing->Result(), WebRequestResult::ProtocolError);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    auto abandoned = WebRequest::Get(server.Url("/chunked/50000000"));
+    abandoned->SetBodyFile(file);
+    abandoned->Send();
+    ASSERT_TRUE(PumpUntil([&] { return abandoned->DownloadedBytes() > 0; }));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    abandoned.reset();
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// However many requests are sent, only a bounded number transfer at once; the others wait
+// their turn without a connection, and every one of them completes.
+TEST(WebRequestQueue, ManyRequestsTransferAFewAtATimeAndAllComplete) {
+    SizedBodyServer server;
+    ASSERT_TRUE(server.started);
+    std::vector<std::unique_ptr<WebRequest>> requests;
+    for (int i = 0; i < 120; ++i) {
+        requests.push_back(WebRequest::Get(server.Url("/slow")));
+        requests.back()->Send();
+    }
+    EXPECT_EQ(WebRequests::InFlight(), 120);
+    // Waiting requests can go at any time without holding the others up.
+    for (int i = 100; i < 120; ++i) requests[static_cast<std::size_t>(i)].reset();
+    EXPECT_EQ(WebRequests::InFlight(), 100);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::all_of(requests.begin(), requests.begin() + 100,
+                               [](const auto& r) { return r->IsDone(); });
+        },
+        30s));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(requests[static_cast<std::size_t>(i)]->Text(), "ok") << i;
+    }
+    EXPECT_EQ(WebRequests::InFlight(), 0);
+    EXPECT_LE(server.MostAtOnce(), WebRequests::kMaxTransfers);
+    EXPECT_GE(server.MostAtOnce(), 2);
 }

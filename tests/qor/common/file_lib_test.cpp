@@ -139,6 +139,36 @@ TEST_F(FileLibFixture, VideoDownloadReplacesAnExistingFileAndAnswersTheFullPath)
     EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "ftyp");  // an MP4, not "old"
 }
 
+// A medium over its cap fails like any download: the video already on disk stays, no partial
+// file is left, and the picture is not made.
+TEST_F(FileLibFixture, DownloadsOverTheirCapFailAndLeaveTheOldFile) {
+    ASSERT_TRUE(FileLib::SaveFileOnDisk("temp_video_1.mp4", {'o', 'l', 'd'}));
+    bool videoDone = false, videoOk = true;
+    FileLib::DownloadAndSaveVideo(
+        host, Url("/media/1/video.mp4"), "temp_video_1.mp4",
+        [&](bool success, std::string) { videoDone = true, videoOk = success; }, nullptr, 10000);
+    bool imageDone = false, imageOk = true;
+    FileLib::DownloadTexture(
+        host, Url("/media/1/banner.png"),
+        [&](bool success, auto) { imageDone = true, imageOk = success; }, nullptr, 100);
+    ASSERT_TRUE(RunUntil([&] { return videoDone && imageDone; }));
+    EXPECT_FALSE(videoOk);
+    EXPECT_FALSE(imageOk);
+    EXPECT_EQ(ReadAll(FileLib::ConvertShortPathToFullPath("temp_video_1.mp4")),
+              (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(FileLib::CheckFileOnDisk(FileLib::PartialPath("temp_video_1.mp4")));
+    EXPECT_TRUE(harness.Log().Contains(LogLevel::Error, "Error: Answer too large"));
+
+    bool done = false, ok = false;
+    FileLib::DownloadAndSaveVideo(
+        host, Url("/media/1/video.mp4"), "temp_video_1.mp4",
+        [&](bool success, std::string) { done = true, ok = success; }, nullptr, 1 << 20);
+    ASSERT_TRUE(RunUntil(done));
+    EXPECT_TRUE(ok);
+    EXPECT_GT(ReadAll(FileLib::ConvertShortPathToFullPath("temp_video_1.mp4")).size(), 1000u);
+    EXPECT_FALSE(FileLib::CheckFileOnDisk(FileLib::PartialPath("temp_video_1.mp4")));
+}
+
 TEST_F(FileLibFixture, ProgressIsNeverReportedOnceTheDownloadIsDone) {
     bool done = false, progressAfterDone = false;
     std::vector<float> progress;

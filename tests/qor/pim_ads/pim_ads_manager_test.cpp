@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -299,6 +300,47 @@ TEST_F(ManagerTest, BlockedOrMissingConfiguration_GrantsTheRewardAndShowsNothing
         EXPECT_FALSE(manager->HasAds());
     }
     EXPECT_EQ(server.CommandCount(ConstValue::Token), 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool AllAble(const PimAdsManager& manager) {
+    const auto& list = manager.ListAdAssets();
+    return !list.empty() &&
+           std::all_of(list.begin(), list.end(), [](const auto& a) { return a && a->Able(); });
+}
+
+// A long list is cut to the first MaxCreatives (logged); the run's videos go when the run ends,
+// and videos left by a run that was killed go at the next set-up.
+TEST(ManagerLimits, ALongListIsCutAndTheRunsVideosDoNotOutliveIt) {
+    DataFolderGuard data;
+    Tools::HouseAdServer server{ServerOptions(40)};
+    ASSERT_TRUE(server.Start());
+    const std::string leftovers[] = {"temp_video_33.mp4", "temp_video_2.mp4.part"};
+    for (const std::string& file : leftovers) ASSERT_TRUE(Engine::Files::Save(file, "left over"));
+    ASSERT_TRUE(Engine::Files::Save("keep_video.mp4", "not ours"));
+    {
+        PimAdsRun run(server);
+        PimAdsManager* manager = run.StartManager();
+        for (const std::string& file : leftovers) EXPECT_FALSE(Engine::Files::Exists(file));
+        EXPECT_TRUE(Engine::Files::Exists("keep_video.mp4"));
+        ASSERT_TRUE(run.Until([&] { return AllAble(*manager); })) << run.harness.Log().Text();
+        EXPECT_EQ(manager->ListAdAssets().size(), PimAdsManager::MaxCreatives);
+        EXPECT_TRUE(run.harness.Log().Contains(
+            Engine::LogLevel::Error,
+            "Ads infor lists 40 creatives; the first 16 are used, 24 ignored"));
+        for (std::size_t order = 0; order < PimAdsManager::MaxCreatives; ++order) {
+            EXPECT_TRUE(
+                Engine::Files::Exists(ConstValue::GetVideoClipShortPath(static_cast<int>(order))));
+        }
+    }
+    for (std::size_t order = 0; order < PimAdsManager::MaxCreatives; ++order) {
+        EXPECT_FALSE(
+            Engine::Files::Exists(ConstValue::GetVideoClipShortPath(static_cast<int>(order))));
+    }
+    EXPECT_TRUE(Engine::Files::Exists(ConstValue::DefaultVideoClipPath));
 }
 
 }  // namespace
