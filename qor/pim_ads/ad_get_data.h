@@ -3,13 +3,21 @@
 // on in-house shows and its creatives, in the server's order.
 // Thread safety: plain records; any thread.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QOR::Ads {
 
 /// One creative of the ads-info record.
 struct AdsInfor {
+    /// Longest title kept (longer ones are cut at a character boundary) and longest address
+    /// (a creative with a longer one is dropped), in bytes: what the server sends is stored
+    /// and drawn, so it is bounded first.
+    static constexpr std::size_t MaxTitleBytes = 200;
+    static constexpr std::size_t MaxUrlBytes = 2048;
+
     int id = 0;
     int ad_game_store_id = 0;
     std::string icon, title, short_, video_url, website, banner, install_url;
@@ -56,8 +64,12 @@ struct AdGetData {
     }
 
     /// Reads an "ad-get" body; false with *error set when it is not a readable ads-info record
-    /// (not JSON, a member of the wrong type, a number out of range).
+    /// (not JSON, a member of the wrong type). A number out of range is left out, a title over
+    /// its bound cut, a creative with an address over its bound dropped (each logged).
     static bool Read(const std::string& body, AdGetData& out, std::string* error);
 };
+
+/// The first maxBytes of text, cut before a character that would not fit whole (UTF-8).
+std::string CutToBytes(std::string_view text, std::size_t maxBytes);
 
 }  // namespace QOR::Ads

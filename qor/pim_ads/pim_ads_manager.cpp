@@ -48,6 +48,19 @@ std::shared_ptr<Engine::Sprite> LoadPicture(const char* shortPath, const char* w
     return sprite;
 }
 
+// A text kept from the server in an earlier run, or none when it is missing or over its bound
+// (an older build stored what the server sent, however long): a value over the bound is
+// dropped with a log line and the default creative is not built from it.
+std::optional<std::string> StoredText(const char* key, std::size_t maxBytes) {
+    if (!PlayerPrefs::HasKey(key)) return std::nullopt;
+    std::string text = PlayerPrefs::GetString(key);
+    if (text.size() <= maxBytes) return text;
+    AdsLog::LogError(ConstValue::PimAds, std::string("Stored \"") + key + "\" is " +
+                                             std::to_string(text.size()) + " bytes, over " +
+                                             std::to_string(maxBytes) + "; not used");
+    return std::nullopt;
+}
+
 bool SavePicture(const std::shared_ptr<Engine::Sprite>& sprite, const char* shortPath) {
     if (!sprite) return false;
     const std::vector<std::uint8_t> png = FileLib::ConvertSpriteToBytes(*sprite);
@@ -124,20 +137,18 @@ void PimAdsManager::LoadDefaultAssets() {
     } else {
         fail("Video");
     }
-    std::string title;
-    if (PlayerPrefs::HasKey(ConstValue::DefaultTitleKey)) {
-        title = PlayerPrefs::GetString(ConstValue::DefaultTitleKey);
-    } else {
-        fail("Title");
-    }
-    if (!PlayerPrefs::HasKey(ConstValue::DefaultUrlGameKey)) {
+    std::optional<std::string> title =
+        StoredText(ConstValue::DefaultTitleKey, AdsInfor::MaxTitleBytes);
+    if (!title) fail("Title");
+    std::optional<std::string> url =
+        StoredText(ConstValue::DefaultUrlGameKey, AdsInfor::MaxUrlBytes);
+    if (!url) {
         Log("Load default asset fail: Url install");
         return;
     }
     if (!complete) return;
-    defaultAssets = std::make_shared<AdAsset>(
-        std::move(icon), std::move(banner), std::move(video), std::move(title),
-        PlayerPrefs::GetString(ConstValue::DefaultUrlGameKey));
+    defaultAssets = std::make_shared<AdAsset>(std::move(icon), std::move(banner), std::move(video),
+                                              std::move(*title), std::move(*url));
     isDefaultAssetsAble = true;
     Log("Load default asset success");
 }

@@ -57,6 +57,16 @@ std::string BodyForLog(const std::string& data) {
     return Engine::ToJson(record);
 }
 
+// The lookup's codes go into every post: one longer than any real code is taken as unknown.
+std::string BoundedCode(const std::string& code, const char* name) {
+    constexpr std::size_t kMaxCodeBytes = 64;
+    if (code.size() <= kMaxCodeBytes) return code;
+    AdsLog::LogError(ConstValue::PimAds, std::string("Get ip: \"") + name + "\" of " +
+                                             std::to_string(code.size()) + " bytes; " + kUnknown +
+                                             " is sent");
+    return kUnknown;
+}
+
 void BuildUserRecord(bool success, const std::string& body) {
     AdsLog::Log(ConstValue::PimAds, std::string("Get ip: ") + (success ? "Success" : "Fail"),
                 ConfigLog());
@@ -68,8 +78,8 @@ void BuildUserRecord(bool success, const std::string& body) {
             AdsLog::LogError(ConstValue::PimAds, "Get ip: " + skipped);
         }
         if (status) {
-            country = ip.CountryCode();
-            region = ip.Region();
+            country = BoundedCode(ip.CountryCode(), "countryCode");
+            region = BoundedCode(ip.Region(), "region");
         } else {
             AdsLog::LogError(ConstValue::PimAds, "Get ip: unreadable answer: " + status.Error());
         }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/io/files.h"
 #include "engine/io/network_reachability.h"
 #include "qor/ads/const_value.h"
@@ -213,6 +215,70 @@ TEST_F(ManagerTest, TheChoiceIsUniformOverTheReadyCreativesOnly) {
 }
 
 // Each missing item of the default creative is logged, and without all five none is built.
+// Texts kept by an older build that stored whatever the server sent: over their bound they
+// are not used, logged, and the default creative is not built from them.
+TEST_F(ManagerTest, AStoredDefaultTextOverItsBoundIsNotUsed) {
+    RunUntilCreativesReady();
+    PlayerPrefs::Close();
+    const std::string url = PlayerPrefs::GetString(ConstValue::DefaultUrlGameKey);
+    server.Stop();
+    struct Case {
+        const char* key;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {ConstValue::DefaultTitleKey, std::string(2 << 20, 'T'), "Load default asset fail: Title"},
+        {ConstValue::DefaultUrlGameKey, url + std::string(3000, 'u'),
+         "Load default asset fail: Url install"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        const std::string kept = PlayerPrefs::GetString(c.key);
+        PlayerPrefs::SetString(c.key, c.text);
+        {
+            PimAdsRun run(server);
+            PimAdsManager* manager = run.StartManager();
+            EXPECT_TRUE(run.harness.Log().Contains(Engine::LogLevel::Error,
+                                                   std::string("Stored \"") + c.key + "\" is "));
+            EXPECT_TRUE(run.harness.Log().Contains(c.logged));
+            EXPECT_FALSE(manager->IsDefaultAssetsAble());
+        }
+        PlayerPrefs::SetString(c.key, kept);
+    }
+}
+
+// What the server sends is bounded before anything stores or draws it.
+TEST(AdGetDataRead, TitlesAreCutAndCreativesWithOverlongAddressesDropped) {
+    const std::string longUrl = "https://cdn.example/" + std::string(3000, 'a') + ".png";
+    // 199 ASCII bytes, then a two-byte letter across the bound, then more.
+    const std::string title = std::string(199, 't') + "\xC3\xA9" + std::string(2 << 20, 'x');
+    nlohmann::json answer = {{"code", 200}, {"ad_count", 4}, {"data", nlohmann::json::array()}};
+    const auto creative = [](const std::string& name, const std::string& icon,
+                             const std::string& install) {
+        return nlohmann::json{{"title", name},
+                              {"icon", icon},
+                              {"banner", "https://cdn.example/b.png"},
+                              {"video_url", "https://cdn.example/v.mp4"},
+                              {"install_url", install}};
+    };
+    answer["data"].push_back(creative(title, "https://cdn.example/i.png", "https://store/1"));
+    answer["data"].push_back(creative("Icon too long", longUrl, "https://store/2"));
+    answer["data"].push_back(creative("Link too long", "https://cdn.example/i.png", longUrl));
+    answer["data"].push_back(creative("Fine", "https://cdn.example/i.png", "https://store/4"));
+
+    Engine::LogCapture log;
+    QOR::Ads::AdGetData read;
+    std::string error;
+    ASSERT_TRUE(QOR::Ads::AdGetData::Read(answer.dump(), read, &error)) << error;
+    ASSERT_EQ(read.Data().size(), 2u);
+    EXPECT_EQ(read.Data()[0].Title(), std::string(199, 't'));
+    EXPECT_EQ(read.Data()[1].Title(), "Fine");
+    EXPECT_TRUE(log.Contains("creative 0: a title of 2097353 bytes is cut to 200"));
+    EXPECT_TRUE(log.Contains("creative 1 dropped: its icon address is over 2048 bytes"));
+    EXPECT_TRUE(log.Contains("creative 2 dropped: its install_url address is over 2048 bytes"));
+}
+
 TEST_F(ManagerTest, DefaultCreativeWithAnItemMissingIsNotBuilt) {
     RunUntilCreativesReady();
     PlayerPrefs::Close();
