@@ -56,6 +56,17 @@ Engine::GameObject* BuildEntry(Engine::GameObject* templates) {
     Engine::UI::CreateNode(lockNode, padlock);
     refs.lockBtn = lockNode->GetComponent<Engine::UI::Button>();
 
+    // A picture left half done: the hint hand at the entry's corner, over the picture.
+    NodeDef halfDone;
+    halfDone.name = "halfDone";
+    halfDone.sprite = "hint_hand";
+    halfDone.size = {150, 150};
+    halfDone.position = {190, 150};
+    halfDone.raycastTarget = false;
+    Engine::GameObject* mark = Engine::UI::CreateNode(root, halfDone);
+    mark->SetActive(false);
+    refs.halfDone = mark->GetComponent<Engine::UI::Image>();
+
     refs.button = root->GetComponent<Engine::UI::Button>();
     refs.button->SetTargetGraphic(refs.picture.Get());
     root->AddComponent<ItemTopicBtn>(refs);

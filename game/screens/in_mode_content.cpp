@@ -17,6 +17,7 @@
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
 #include "game/screens/background_ui.h"
+#include "game/screens/half_done_pictures.h"
 #include "game/screens/item_topic_btn.h"
 #include "game/screens/screen_links.h"
 #include "game/screens/topic_menu_content.h"
@@ -163,6 +164,9 @@ void InModeContent::RenderItem() {
         if (mode == Const::MODE_SPECIAL) MarkSpecial(*item, index);
         if (mode == Const::MODE_HS) MarkHiddenShape(*item, index);
         if (mode == Const::MODE_SBS) MarkShapeByShape(*item);
+        const std::string& name = picture.sprite.name;
+        item->SetHalfDone(!Exists(name) && !item->Locked() &&
+                          HalfDonePictures::Find(mode, name).has_value());
         item->gameObject()->SetActive(true);
     }
 }

@@ -19,6 +19,15 @@ void ItemTopicBtn::SetLocked(bool locked) const {
     if (Engine::UI::Button* lock = LockBtn()) lock->gameObject()->SetActive(locked);
 }
 
+bool ItemTopicBtn::HalfDone() const {
+    const Engine::UI::Image* mark = m_halfDone.Get();
+    return mark && mark->gameObject()->ActiveSelf();
+}
+
+void ItemTopicBtn::SetHalfDone(bool halfDone) const {
+    if (Engine::UI::Image* mark = m_halfDone.Get()) mark->gameObject()->SetActive(halfDone);
+}
+
 void ItemTopicBtn::OnClick() {
     GameManager::OnItemClick.Raise(id);
 }
@@ -39,6 +48,7 @@ void ItemTopicBtn::OpenLockPanel() {
 void ItemTopicBtn::SetDefault() const {
     if (Engine::UI::Image* image = Picture()) image->SetColor(Engine::Color::White());
     SetLocked(false);
+    SetHalfDone(false);
 }
 
 void ItemTopicBtn::Start() {
@@ -55,4 +65,5 @@ void ItemTopicBtn::OnCloned(const Engine::CloneMap& map) {
     map.Remap(m_frame);
     map.Remap(m_picture);
     map.Remap(m_lockBtn);
+    map.Remap(m_halfDone);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // ItemTopicBtn: one entry of the picture list: the picture inside the chosen frame, and a lock
 // button over it while a special picture is locked. Its button raises OnItemClick with the id;
-// the lock button opens the special-picture unlock panel for this picture.
+// the lock button opens the special-picture unlock panel for this picture. A small hand on the
+// entry marks a picture left half done.
 // Thread safety: main thread only.
 
 #include "engine/core/object.h"
@@ -15,6 +16,7 @@ struct ItemTopicBtnRefs {
     Engine::ObjectRef<Engine::UI::Image> frame;
     Engine::ObjectRef<Engine::UI::Image> picture;
     Engine::ObjectRef<Engine::UI::Button> lockBtn;
+    Engine::ObjectRef<Engine::UI::Image> halfDone;
 };
 
 class ItemTopicBtn : public Engine::Cloneable<ItemTopicBtn, ItemClick> {
@@ -23,7 +25,8 @@ public:
         : Cloneable(refs.button),
           m_frame(refs.frame),
           m_picture(refs.picture),
-          m_lockBtn(refs.lockBtn) {}
+          m_lockBtn(refs.lockBtn),
+          m_halfDone(refs.halfDone) {}
 
     /// The frame drawn around the picture.
     Engine::UI::Image* Frame() const { return m_frame.Get(); }
@@ -36,11 +39,16 @@ public:
     /// Shows or hides the lock.
     void SetLocked(bool locked) const;
 
+    /// Whether the half-done mark is shown.
+    bool HalfDone() const;
+    /// Shows or hides the mark of a picture left half done.
+    void SetHalfDone(bool halfDone) const;
+
     /// Raises OnItemClick with the id.
     void OnClick();
     /// Opens the special-picture unlock panel for this picture.
     void OpenLockPanel();
-    /// Picture white and opaque, lock hidden.
+    /// Picture white and opaque, lock and half-done mark hidden.
     void SetDefault() const;
 
     void Start() override;
@@ -50,4 +58,5 @@ private:
     Engine::ObjectRef<Engine::UI::Image> m_frame;
     Engine::ObjectRef<Engine::UI::Image> m_picture;
     Engine::ObjectRef<Engine::UI::Button> m_lockBtn;
+    Engine::ObjectRef<Engine::UI::Image> m_halfDone;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/grid_layout_group.h"
 #include "game/manager/const.h"
 #include "game/manager/data_manager.h"
+#include "game/screens/half_done_pictures.h"
 #include "game/screens/item_topic_btn.h"
 #include "tests/game/screens/game_ui_scene.h"
 
@@ -112,7 +113,8 @@ TEST_F(PictureListTest, ShapeByShapeSilhouettesShowEachPicturesOwnOutline) {
     Open({kBasic, kShapeByShape}, 0);
     std::vector<std::shared_ptr<Engine::Sprite>> silhouettes;
     for (ItemTopicBtn* item : InModeContent::instance()->ItemTopics()) {
-        if (item->gameObject()->ActiveInHierarchy()) silhouettes.push_back(item->Picture()->sprite());
+        if (item->gameObject()->ActiveInHierarchy())
+            silhouettes.push_back(item->Picture()->sprite());
     }
     ASSERT_EQ(silhouettes.size(), 5u);
     for (std::size_t i = 0; i < silhouettes.size(); ++i) {
@@ -122,6 +124,21 @@ TEST_F(PictureListTest, ShapeByShapeSilhouettesShowEachPicturesOwnOutline) {
                 << silhouettes[i]->name() << " and " << silhouettes[j]->name();
         }
     }
+}
+
+// A picture left half done is marked in its list; a finished one is not, even with a stale
+// entry, and neither are the pictures of another mode.
+TEST_F(PictureListTest, PicturesLeftHalfDoneAreMarked) {
+    Store(Const::ITEM_STORAGE, Progress(R"("cat")", "", ""));
+    Store(HalfDonePictures::kKey, R"({"100/owl":{"placed":[0],"hidden":[]},)"
+                                  R"("100/cat":{"placed":[1],"hidden":[]},)"
+                                  R"("200/chicken":{"placed":[1],"hidden":[0,1,2]}})");
+    Open({kBasic, kShapeByShape}, 0);
+    std::vector<bool> marked;
+    for (ItemTopicBtn* item : InModeContent::instance()->ItemTopics()) {
+        if (item->gameObject()->ActiveInHierarchy()) marked.push_back(item->HalfDone());
+    }
+    EXPECT_EQ(marked, (std::vector<bool>{true, false, false, false, false}));
 }
 
 // "khung go" has no place of its own, "khung day leo" and "khung vu tru" have.
