@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,17 @@ namespace {
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+// The two formats the game reads. The decoder library knows several more (TGA, PSD, GIF, HDR,
+// PNM ...); bytes from a download or a damaged file never reach those.
+bool IsPngOrJpeg(std::span<const std::uint8_t> head) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
+    const auto startsWith = [&](std::span<const std::uint8_t> magic) {
+        return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+    };
+    return startsWith(kPng) || startsWith(kJpeg);
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -44,12 +56,31 @@ std::optional<Image> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std
         SetError(error, "image data too large");
         return std::nullopt;
     }
+    if (!IsPngOrJpeg(bytes)) {
+        SetError(error, "not a PNG or JPEG image");
+        return std::nullopt;
+    }
     int width = 0, height = 0, channels = 0;
+    // The size comes from the header alone; the decoder would allocate for it before reading a
+    // single pixel.
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channels) &&
+        static_cast<long long>(width) * height > kMaxPixels) {
+        SetError(error, "image too large: " + std::to_string(width) + "x" +
+                            std::to_string(height) + " (at most " + std::to_string(kMaxPixels) +
+                            " pixels)");
+        return std::nullopt;
+    }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                           &height, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
         SetError(error, std::string("not a decodable image: ") + (reason ? reason : "unknown"));
+        return std::nullopt;
+    }
+    if (width <= 0 || height <= 0) {
+        stbi_image_free(data);
+        SetError(error, "not a decodable image: no pixels");
         return std::nullopt;
     }
     Image image;
@@ -81,6 +112,14 @@ std::optional<std::pair<int, int>> ImageCodec::ReadSize(const std::filesystem::p
         SetError(error, "cannot open image file " + path.string());
         return std::nullopt;
     }
+    std::uint8_t head[8] = {};
+    const std::size_t headBytes = std::fread(head, 1, sizeof head, file);
+    if (!IsPngOrJpeg(std::span(head, headBytes))) {
+        std::fclose(file);
+        SetError(error, path.string() + ": not a PNG or JPEG image");
+        return std::nullopt;
+    }
+    std::rewind(file);
     int width = 0, height = 0, channels = 0;
     const int ok = stbi_info_from_file(file, &width, &height, &channels);
     std::fclose(file);

@@ -28,14 +28,20 @@ struct Image {
 
 class ImageCodec {
 public:
-    /// Decodes PNG or JPEG bytes into RGBA8; empty with *error set when the bytes are not an image.
+    /// Most pixels a decoded picture may have (64 MiB of RGBA8, far above any sprite or
+    /// creative): a header can declare any size, and a few damaged or hostile bytes must not
+    /// cost gigabytes.
+    static constexpr long long kMaxPixels = 4096LL * 4096;
+
+    /// Decodes PNG or JPEG bytes into RGBA8; empty with *error set when the bytes are not a PNG or
+    /// JPEG image, hold no pixels or declare more than kMaxPixels.
     static std::optional<Image> Decode(std::span<const std::uint8_t> bytes,
                                        std::string* error = nullptr);
     /// Reads and decodes an image file; empty with *error set on a missing or bad file.
     static std::optional<Image> LoadFile(const std::filesystem::path& path,
                                          std::string* error = nullptr);
     /// The width and height of a PNG or JPEG file, read from its header without decoding it;
-    /// empty with *error set on a missing file or one that is not an image.
+    /// empty with *error set on a missing file or one that is not a PNG or JPEG image.
     static std::optional<std::pair<int, int>> ReadSize(const std::filesystem::path& path,
                                                        std::string* error = nullptr);
     /// Encodes an image as PNG bytes; empty when the image is not valid.

@@ -1,6 +1,11 @@
 #include "engine/media/image.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stb_image_write.h>
 
 #include "tests/engine/media/test_files.h"
@@ -59,6 +64,37 @@ TEST(ImageCodec, BadBytesAreAnErrorValue) {
         EXPECT_FALSE(ImageCodec::Decode(bytes, &error)) << bytes.size();
         EXPECT_FALSE(error.empty());
     }
+}
+
+// Bytes that the decoder library reads as a picture but that are no PNG or JPEG, or hold no
+// pixels, or declare more pixels than any picture the game draws (the image fuzz harness found the
+// first two: an 18-byte TGA header of 63991 x 8203 pixels, which cost 3.5 GB to decode, and a
+// 4-byte PNM header of no size, which decoded to an empty picture).
+TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
+    const char* source = std::getenv("SP_TEST_SOURCE_DIR");
+    const auto corpus = std::filesystem::path(source ? source : ".") / "tests/fuzz/corpus/image_header";
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"huge_tga_header_oom", "not a PNG or JPEG image"},
+        {"pnm_zero_size", "not a PNG or JPEG image"},
+        {"png_5000x5000_over_the_pixel_cap.png", "image too large: 5000x5000"},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(corpus / c.file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        std::string error;
+        EXPECT_FALSE(ImageCodec::Decode(bytes, &error)) << c.file;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.file << ": " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(ImageCodec::ReadSize(corpus / "pnm_zero_size", &error));
+    EXPECT_NE(error.find("not a PNG or JPEG image"), std::string::npos) << error;
+    EXPECT_EQ(ImageCodec::ReadSize(corpus / "png_5000x5000_over_the_pixel_cap.png"),
+              (std::pair{5000, 5000}));
 }
 
 TEST(ImageCodec, MissingFileIsAnError) {
