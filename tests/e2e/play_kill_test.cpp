@@ -1,0 +1,196 @@
+// Kills the whole game with SIGKILL at seeded random moments while a script plays it: the menus,
+// the drags of a picture's pieces, its completion, the success panel. Each round starts the game
+// again on the same data folder and plays the next Shape by Shape picture. Once the success panel
+// has been shown for a frame, the script writes a marker file (a dump-prefs), so a marker is proof
+// that the child saw the panel. After every kill: the store passes SQLite's integrity check, the
+// progress record parses, it holds every picture whose panel was ever shown and every picture it
+// held before, no record was moved aside as damaged, and no run was kept from saving by the lock
+// the killed one left behind.
+// SP_PLAY_KILL_TEST_KILLS sets the number of kills (default 30, kept small for CI; 1000 for a
+// long run by hand), SP_PLAY_KILL_TEST_SEED the seed (default 1).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/json_record.h"
+#include "game/manager/item_storage.h"
+#include "tests/e2e/app_process.h"
+#include "tests/e2e/flow_run.h"
+
+namespace ShapePuzzle::Test {
+namespace {
+
+int EnvNumber(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+struct Picture {
+    int topic = 0;  // index in the topic menu
+    int item = 0;   // index in the topic's picture list
+    std::string board;
+    std::string sprite;  // the name the progress record stores
+    std::vector<std::string> pieces;
+};
+
+// The Shape by Shape pictures of the compiled catalogue, in menu order.
+std::vector<Picture> ShapeByShapePictures() {
+    const char* dir = std::getenv("SP_TEST_BINARY_DIR");
+    std::ifstream in(std::filesystem::path(dir ? dir : ".") / "content" / "catalogue.json");
+    const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
+    std::vector<Picture> pictures;
+    if (!catalogue.is_object()) return pictures;
+    int topic = 0;
+    for (const auto& entry : catalogue["sbs"]) {
+        int item = 0;
+        for (const auto& picture : entry["pictures"]) {
+            Picture p{topic, item++, picture["name"], picture["sprite"], {}};
+            for (const auto& piece : picture["children"]) p.pieces.push_back(piece["name"]);
+            pictures.push_back(std::move(p));
+        }
+        ++topic;
+    }
+    return pictures;
+}
+
+// Home to the picture, its pieces onto their places, and the marker once the panel is up.
+std::string PlayScript(const Picture& picture, const std::filesystem::path& marker) {
+    using namespace Paths;
+    std::string script = "wait-until Canvas/homePanel 60\nwait 0.5\n";
+    for (const std::string& tap :
+         {std::string("Canvas/homePanel/safeArea/playBtn"), std::string("Canvas/mode/safeArea/leftMode"),
+          std::string("Canvas/inBasicMode/safeArea/rightMode"), kTopic + std::to_string(picture.topic)}) {
+        script += "tap " + tap + "\nwait 0.5\n";
+    }
+    script += "tap " + kList + std::to_string(picture.item) + "\nwait 1\n";
+    for (const std::string& piece : picture.pieces) {
+        script += "drag " + kTray + piece + " " + kPlay + "/frame/" + picture.board + "/" + piece +
+                  "\nwait 0.6\n";
+    }
+    script += "wait-until " + kSuccess + "backBtn 30\nwait 0.1\n";
+    script += "dump-prefs " + marker.string() + "\nwait 0.5\nquit\n";
+    return script;
+}
+
+std::string Integrity(sqlite3* db) {
+    std::string result;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "NULL";
+            return 0;
+        },
+        &result, nullptr);
+    return result;
+}
+
+struct Store {
+    std::string integrity;
+    bool hasProgress = false;
+    bool progressParses = false;
+    std::set<std::string> pictures;
+};
+
+Store ReadStore(const std::filesystem::path& file) {
+    Store store;
+    if (!std::filesystem::exists(file)) return store;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        store.integrity = "cannot open";
+        sqlite3_close(db);
+        return store;
+    }
+    store.integrity = Integrity(db);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'STORAGE PICTURE'", -1, &select,
+                       nullptr);
+    if (select && sqlite3_step(select) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        ItemStorage progress;
+        store.hasProgress = true;
+        store.progressParses = text && Engine::FromJson(text, progress);
+        store.pictures.insert(progress.SbsItems().begin(), progress.SbsItems().end());
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return store;
+}
+
+TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
+    const int kills = EnvNumber("SP_PLAY_KILL_TEST_KILLS", 30);
+    std::mt19937 random(static_cast<std::uint32_t>(EnvNumber("SP_PLAY_KILL_TEST_SEED", 1)));
+    const std::vector<Picture> pictures = ShapeByShapePictures();
+    ASSERT_FALSE(pictures.empty()) << "no Shape by Shape pictures in the built catalogue";
+    const auto data = folder / "data";
+    // A whole round takes about 1.5 s in the debug build; kills fall anywhere in it, and some
+    // rounds end by themselves first.
+    std::uniform_int_distribution<int> killAfterMs(100, 1800);
+
+    std::set<std::string> shown;   // pictures whose success panel was shown, in any round
+    std::set<std::string> stored;  // what the store held after the last round
+    int killed = 0, rounds = 0, panels = 0;
+    while (killed < kills && rounds < 3 * kills) {
+        const Picture& picture = pictures[static_cast<std::size_t>(rounds) % pictures.size()];
+        const int waitMs = killAfterMs(random);
+        ++rounds;
+        SCOPED_TRACE("round " + std::to_string(rounds) + ": " + picture.sprite + ", kill after " +
+                     std::to_string(waitMs) + " ms");
+        const auto marker = folder / ("shown-" + std::to_string(rounds) + ".txt");
+        const auto script = folder / "play.txt";
+        std::ofstream(script) << PlayScript(picture, marker);
+        const auto err = folder / "stderr.txt";
+        Testing::AppProcess app({"--headless", "--size", "480x270", "--seed",
+                                 std::to_string(rounds), "--data-dir", data.string(), "--script",
+                                 script.string()},
+                                err, {"SP_ADS_HEADLESS_AUTO=complete"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        app.Signal(SIGKILL);
+        const int status = app.Wait();
+        ASSERT_NE(status, -1) << "the game did not end after SIGKILL";
+        if (WIFSIGNALED(status)) {
+            ++killed;
+        } else {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << app.Stderr();
+        }
+        EXPECT_EQ(app.Stderr().find("runs without saving"), std::string::npos)
+            << "a stale lock kept the game from saving: " << app.Stderr();
+        if (std::filesystem::exists(marker)) {
+            shown.insert(picture.sprite);
+            ++panels;
+        }
+
+        const Store store = ReadStore(data / "prefs.sqlite");
+        if (!store.integrity.empty()) EXPECT_EQ(store.integrity, "ok");
+        if (store.hasProgress) EXPECT_TRUE(store.progressParses);
+        for (const std::string& name : shown) {
+            EXPECT_EQ(store.pictures.count(name), 1u) << name << "'s success panel was shown";
+        }
+        for (const std::string& name : stored) {
+            EXPECT_EQ(store.pictures.count(name), 1u) << name << " was stored before this round";
+        }
+        EXPECT_FALSE(std::filesystem::exists(data / "damaged"));
+        EXPECT_FALSE(std::filesystem::exists(data / "shape-puzzle.read-only.log"));
+        stored = store.pictures;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(killed, kills) << "only " << killed << " of " << rounds << " rounds were killed";
+    EXPECT_GT(panels, 0) << "no round reached a success panel";
+    std::printf("play kill test: %d kills in %d rounds, %d success panels shown, %zu pictures "
+                "stored\n",
+                killed, rounds, panels, stored.size());
+}
+
+}  // namespace
+}  // namespace ShapePuzzle::Test
