@@ -134,16 +134,21 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
     const std::vector<Picture> pictures = ShapeByShapePictures();
     ASSERT_FALSE(pictures.empty()) << "no Shape by Shape pictures in the built catalogue";
     const auto data = folder / "data";
-    // A whole round takes about 1.5 s in the debug build; kills fall anywhere in it, and some
-    // rounds end by themselves first.
-    std::uniform_int_distribution<int> killAfterMs(100, 1800);
+    // The first round plays to its end and times it. A third of the kills fall anywhere in a
+    // round (start-up, the first save, the menus), the rest in its last part: the drags, the
+    // completion and its save, the success panel.
+    std::uniform_real_distribution<double> anywhere(0.02, 1.05), late(0.6, 1.05);
+    std::bernoulli_distribution early(1.0 / 3);
+    std::chrono::milliseconds roundTime{0};
 
     std::set<std::string> shown;   // pictures whose success panel was shown, in any round
     std::set<std::string> stored;  // what the store held after the last round
     int killed = 0, rounds = 0, panels = 0;
-    while (killed < kills && rounds < 3 * kills) {
+    while (killed < kills && rounds <= 3 * kills) {
         const Picture& picture = pictures[static_cast<std::size_t>(rounds) % pictures.size()];
-        const int waitMs = killAfterMs(random);
+        const bool timing = rounds == 0;
+        const double at = early(random) ? anywhere(random) : late(random);
+        const int waitMs = static_cast<int>(at * static_cast<double>(roundTime.count()));
         ++rounds;
         SCOPED_TRACE("round " + std::to_string(rounds) + ": " + picture.sprite + ", kill after " +
                      std::to_string(waitMs) + " ms");
@@ -155,9 +160,18 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
                                  std::to_string(rounds), "--data-dir", data.string(), "--script",
                                  script.string()},
                                 err, {"SP_ADS_HEADLESS_AUTO=complete"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-        app.Signal(SIGKILL);
-        const int status = app.Wait();
+        const auto started = std::chrono::steady_clock::now();
+        if (!timing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            app.Signal(SIGKILL);
+        }
+        const int status = app.Wait(std::chrono::seconds(60));
+        if (timing) {
+            roundTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            ASSERT_TRUE(std::filesystem::exists(marker)) << "a whole round shows no success panel: "
+                                                         << app.Stderr();
+        }
         ASSERT_NE(status, -1) << "the game did not end after SIGKILL";
         if (WIFSIGNALED(status)) {
             ++killed;
@@ -172,8 +186,8 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
         }
 
         const Store store = ReadStore(data / "prefs.sqlite");
-        if (!store.integrity.empty()) EXPECT_EQ(store.integrity, "ok");
-        if (store.hasProgress) EXPECT_TRUE(store.progressParses);
+        EXPECT_TRUE(store.integrity.empty() || store.integrity == "ok") << store.integrity;
+        EXPECT_TRUE(!store.hasProgress || store.progressParses);
         for (const std::string& name : shown) {
             EXPECT_EQ(store.pictures.count(name), 1u) << name << "'s success panel was shown";
         }
@@ -186,10 +200,9 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
         if (HasFailure()) break;
     }
     EXPECT_EQ(killed, kills) << "only " << killed << " of " << rounds << " rounds were killed";
-    EXPECT_GT(panels, 0) << "no round reached a success panel";
-    std::printf("play kill test: %d kills in %d rounds, %d success panels shown, %zu pictures "
-                "stored\n",
-                killed, rounds, panels, stored.size());
+    std::printf("play kill test: %d kills in %d rounds of %lld ms, %d success panels shown, %zu "
+                "pictures stored\n",
+                killed, rounds, static_cast<long long>(roundTime.count()), panels, stored.size());
 }
 
 }  // namespace
