@@ -42,7 +42,9 @@ PushMessagingSettings PushMessagingSettings::Load(const std::string& settingsFil
         }
     }
     if (auto v = env.Get("SP_PUSH_TOKEN_FILE")) s.tokenFile = *v;
-    if (auto v = env.GetNumber("SP_PUSH_LATENCY_MS")) s.latencyMs = static_cast<int>(*v);
+    if (auto v = env.GetNumber("SP_PUSH_LATENCY_MS")) {
+        s.latencyMs = Engine::CheckedInteger<int>(*v).value.value_or(s.latencyMs);
+    }
     if (auto v = env.GetBool("SP_PUSH_FAIL")) s.fail = *v;
     if (auto v = env.Get("SP_PUSH_FAIL_MESSAGE")) s.failMessage = *v;
     if (s.latencyMs < 0) s.latencyMs = 0;

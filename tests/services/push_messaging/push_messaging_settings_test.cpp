@@ -39,6 +39,15 @@ TEST(PushMessagingSettings, FileThenEnvironmentOverrides) {
     std::filesystem::remove(path);
 }
 
+// Found by the data-asset fuzz harness: the latency was cast to int unchecked.
+TEST(PushMessagingSettings, ALatencyOutOfRangeInTheEnvironmentKeepsTheDefault) {
+    for (const char* value : {"1e300", "-1e300", "3000000000"}) {
+        const auto s = PushMessagingSettings::Load(
+            "", Environment::FromMap({{"SP_PUSH_LATENCY_MS", value}}));
+        EXPECT_EQ(s.latencyMs, PushMessagingSettings{}.latencyMs) << value;
+    }
+}
+
 TEST(PushMessagingSettings, BrokenOrMissingFileKeepsDefaultsWithAWarning) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("sp_push_settings_bad_" + std::to_string(getpid()) + ".json");
