@@ -20,6 +20,7 @@
 #include "engine/io/json_record.h"
 #include "game/manager/item_storage.h"
 #include "game/manager/setting_storage.h"
+#include "tests/e2e/store_integrity.h"
 
 namespace {
 
@@ -96,18 +97,6 @@ Committed KillDuringSaves(const std::filesystem::path& data, std::mt19937& rando
     return output.Parse();
 }
 
-std::string Integrity(sqlite3* db) {
-    std::string result;
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) += values[0] ? values[0] : "NULL";
-            return 0;
-        },
-        &result, nullptr);
-    return result;
-}
-
 std::string Stored(sqlite3* db, const char* key) {
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &select, nullptr);
@@ -138,7 +127,7 @@ TEST(KillTest, RecordsSurviveSigkillAtRandomMomentsDuringSaves) {
 
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(Integrity(db), "ok");
+        EXPECT_EQ(ShapePuzzle::Testing::Integrity(db), "ok");
         ItemStorage progress;
         SettingStorage settings;
         const std::string progressText = Stored(db, "STORAGE PICTURE");

@@ -28,6 +28,7 @@
 #include "game/manager/item_storage.h"
 #include "tests/e2e/app_process.h"
 #include "tests/e2e/flow_run.h"
+#include "tests/e2e/store_integrity.h"
 
 namespace ShapePuzzle::Test {
 namespace {
@@ -84,18 +85,6 @@ std::string PlayScript(const Picture& picture, const std::filesystem::path& mark
     return script;
 }
 
-std::string Integrity(sqlite3* db) {
-    std::string result;
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) += values[0] ? values[0] : "NULL";
-            return 0;
-        },
-        &result, nullptr);
-    return result;
-}
-
 struct Store {
     std::string integrity;
     bool hasProgress = false;
@@ -112,7 +101,7 @@ Store ReadStore(const std::filesystem::path& file) {
         sqlite3_close(db);
         return store;
     }
-    store.integrity = Integrity(db);
+    store.integrity = Testing::Integrity(db);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'STORAGE PICTURE'", -1, &select,
                        nullptr);
