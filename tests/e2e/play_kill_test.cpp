@@ -123,9 +123,10 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
     const std::vector<Picture> pictures = ShapeByShapePictures();
     ASSERT_FALSE(pictures.empty()) << "no Shape by Shape pictures in the built catalogue";
     const auto data = folder / "data";
-    // The first round plays to its end and times it. A third of the kills fall anywhere in a
-    // round (start-up, the first save, the menus), the rest in its last part: the drags, the
-    // completion and its save, the success panel.
+    // The first round plays to its end and times it, and so does every round that ends before
+    // its kill (the machine's load changes while the test runs). A third of the kills fall
+    // anywhere in a round (start-up, the first save, the menus), the rest in its last part: the
+    // drags, the completion and its save, the success panel.
     std::uniform_real_distribution<double> anywhere(0.02, 1.05), late(0.6, 1.05);
     std::bernoulli_distribution early(1.0 / 3);
     std::chrono::milliseconds roundTime{0};
@@ -133,9 +134,9 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
     std::set<std::string> shown;   // pictures whose success panel was shown, in any round
     std::set<std::string> stored;  // what the store held after the last round
     int killed = 0, rounds = 0, panels = 0;
-    while (killed < kills && rounds <= 3 * kills) {
+    while (killed < kills && rounds <= 4 * kills) {
         const Picture& picture = pictures[static_cast<std::size_t>(rounds) % pictures.size()];
-        const bool timing = rounds == 0;
+        const bool timing = roundTime.count() == 0;
         const double at = early(random) ? anywhere(random) : late(random);
         const int waitMs = static_cast<int>(at * static_cast<double>(roundTime.count()));
         ++rounds;
@@ -155,17 +156,15 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
             app.Signal(SIGKILL);
         }
         const int status = app.Wait(std::chrono::seconds(60));
-        if (timing) {
-            roundTime = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - started);
-            ASSERT_TRUE(std::filesystem::exists(marker)) << "a whole round shows no success panel: "
-                                                         << app.Stderr();
-        }
         ASSERT_NE(status, -1) << "the game did not end after SIGKILL";
         if (WIFSIGNALED(status)) {
             ++killed;
         } else {
             ASSERT_EQ(WEXITSTATUS(status), 0) << app.Stderr();
+            ASSERT_TRUE(std::filesystem::exists(marker))
+                << "a whole round shows no success panel: " << app.Stderr();
+            roundTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
         }
         EXPECT_EQ(app.Stderr().find("runs without saving"), std::string::npos)
             << "a stale lock kept the game from saving: " << app.Stderr();
@@ -189,8 +188,8 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
         if (HasFailure()) break;
     }
     EXPECT_EQ(killed, kills) << "only " << killed << " of " << rounds << " rounds were killed";
-    std::printf("play kill test: %d kills in %d rounds of %lld ms, %d success panels shown, %zu "
-                "pictures stored\n",
+    std::printf("play kill test: %d kills in %d rounds (the last whole one %lld ms), %d success "
+                "panels shown, %zu pictures stored\n",
                 killed, rounds, static_cast<long long>(roundTime.count()), panels, stored.size());
 }
 
