@@ -66,9 +66,8 @@ std::optional<Image> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std
     if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                               &channels) &&
         static_cast<long long>(width) * height > kMaxPixels) {
-        SetError(error, "image too large: " + std::to_string(width) + "x" +
-                            std::to_string(height) + " (at most " + std::to_string(kMaxPixels) +
-                            " pixels)");
+        SetError(error, "image too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                            " (at most " + std::to_string(kMaxPixels) + " pixels)");
         return std::nullopt;
     }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,

@@ -70,9 +70,10 @@ std::vector<Picture> ShapeByShapePictures() {
 std::string PlayScript(const Picture& picture, const std::filesystem::path& marker) {
     using namespace Paths;
     std::string script = "wait-until Canvas/homePanel 60\nwait 0.5\n";
-    for (const std::string& tap :
-         {std::string("Canvas/homePanel/safeArea/playBtn"), std::string("Canvas/mode/safeArea/leftMode"),
-          std::string("Canvas/inBasicMode/safeArea/rightMode"), kTopic + std::to_string(picture.topic)}) {
+    for (const std::string& tap : {std::string("Canvas/homePanel/safeArea/playBtn"),
+                                   std::string("Canvas/mode/safeArea/leftMode"),
+                                   std::string("Canvas/inBasicMode/safeArea/rightMode"),
+                                   kTopic + std::to_string(picture.topic)}) {
         script += "tap " + tap + "\nwait 0.5\n";
     }
     script += "tap " + kList + std::to_string(picture.item) + "\nwait 1\n";
@@ -146,10 +147,10 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
         const auto script = folder / "play.txt";
         std::ofstream(script) << PlayScript(picture, marker);
         const auto err = folder / "stderr.txt";
-        Testing::AppProcess app({"--headless", "--size", "480x270", "--seed",
-                                 std::to_string(rounds), "--data-dir", data.string(), "--script",
-                                 script.string()},
-                                err, {"SP_ADS_HEADLESS_AUTO=complete"});
+        Testing::AppProcess app(
+            {"--headless", "--size", "480x270", "--seed", std::to_string(rounds), "--data-dir",
+             data.string(), "--script", script.string()},
+            err, {"SP_ADS_HEADLESS_AUTO=complete"});
         const auto started = std::chrono::steady_clock::now();
         if (!timing) {
             std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
@@ -188,9 +189,10 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
         if (HasFailure()) break;
     }
     EXPECT_EQ(killed, kills) << "only " << killed << " of " << rounds << " rounds were killed";
-    std::printf("play kill test: %d kills in %d rounds (the last whole one %lld ms), %d success "
-                "panels shown, %zu pictures stored\n",
-                killed, rounds, static_cast<long long>(roundTime.count()), panels, stored.size());
+    std::printf(
+        "play kill test: %d kills in %d rounds (the last whole one %lld ms), %d success "
+        "panels shown, %zu pictures stored\n",
+        killed, rounds, static_cast<long long>(roundTime.count()), panels, stored.size());
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<std::string> after = Services::AnalyticsClient::ReadEventsFile(path);
     Fuzz::Check(after.size() == before.size() + 1, "an appended event is one more whole event",
-                std::to_string(before.size()) + " events before, " +
-                    std::to_string(after.size()) + " after");
+                std::to_string(before.size()) + " events before, " + std::to_string(after.size()) +
+                    " after");
     for (std::size_t i = 0; i < before.size(); ++i) {
         Fuzz::Check(after[i] == before[i], "the events read before are kept", before[i]);
     }

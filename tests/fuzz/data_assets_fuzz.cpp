@@ -63,9 +63,8 @@ Services::Environment EnvironmentOf(const std::string& text) {
 }
 
 void ReadServiceSettings(const std::string& text) {
-    const std::string file = Fuzz::AsFile(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                          text.size())
-                                 .string();
+    const std::string file =
+        Fuzz::AsFile(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()).string();
     const Services::Environment none = Services::Environment::FromMap({});
     const Services::Environment env = EnvironmentOf(text);
     for (const Services::Environment* e : {&none, &env}) {

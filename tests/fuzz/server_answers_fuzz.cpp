@@ -26,8 +26,10 @@ void ReadAdGet(const std::string& body) {
     Fuzz::Check(read.Ad_count() >= 0, "the show cap is never negative", body);
     const std::string written = Engine::ToJson(read);
     AdGetData again;
-    Fuzz::Check(AdGetData::Read(written, again, &error), "a written ads-info record reads", written);
-    Fuzz::Check(Engine::ToJson(again) == written, "an ads-info record reads back the same", written);
+    Fuzz::Check(AdGetData::Read(written, again, &error), "a written ads-info record reads",
+                written);
+    Fuzz::Check(Engine::ToJson(again) == written, "an ads-info record reads back the same",
+                written);
 }
 
 void ReadIpLookup(const std::string& body) {

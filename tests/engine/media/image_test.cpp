@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stb_image_write.h>
 
 #include "tests/engine/media/test_files.h"
 
@@ -72,7 +72,8 @@ TEST(ImageCodec, BadBytesAreAnErrorValue) {
 // 4-byte PNM header of no size, which decoded to an empty picture).
 TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
     const char* source = std::getenv("SP_TEST_SOURCE_DIR");
-    const auto corpus = std::filesystem::path(source ? source : ".") / "tests/fuzz/corpus/image_header";
+    const auto corpus =
+        std::filesystem::path(source ? source : ".") / "tests/fuzz/corpus/image_header";
     const struct {
         const char* file;
         const char* error;

@@ -42,8 +42,8 @@ TEST(PushMessagingSettings, FileThenEnvironmentOverrides) {
 // Found by the data-asset fuzz harness: the latency was cast to int unchecked.
 TEST(PushMessagingSettings, ALatencyOutOfRangeInTheEnvironmentKeepsTheDefault) {
     for (const char* value : {"1e300", "-1e300", "3000000000"}) {
-        const auto s = PushMessagingSettings::Load(
-            "", Environment::FromMap({{"SP_PUSH_LATENCY_MS", value}}));
+        const auto s =
+            PushMessagingSettings::Load("", Environment::FromMap({{"SP_PUSH_LATENCY_MS", value}}));
         EXPECT_EQ(s.latencyMs, PushMessagingSettings{}.latencyMs) << value;
     }
 }
