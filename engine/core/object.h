@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/core/check.h"
+
 namespace Engine {
 
 class Object;
@@ -78,10 +80,14 @@ public:
     T* Get() const { return static_cast<T*>(m_handle.Get()); }
     /// Whether the object is still alive.
     explicit operator bool() const { return Get() != nullptr; }
-    /// Member access; check the handle first, a destroyed object gives nullptr.
-    T* operator->() const { return Get(); }
-    /// The object; only for a handle known to be alive.
-    T& operator*() const { return *Get(); }
+    /// Member access; only for a handle known to be alive (a debug build stops otherwise).
+    T* operator->() const {
+        T* object = Get();
+        SP_CHECK(object, kDeadHandle);
+        return object;
+    }
+    /// The object; only for a handle known to be alive (a debug build stops otherwise).
+    T& operator*() const { return *operator->(); }
     /// The untyped handle.
     Handle handle() const { return m_handle; }
     /// Forgets the object.
@@ -90,6 +96,9 @@ public:
     bool operator==(const ObjectRef& o) const { return m_handle == o.m_handle; }
 
 private:
+    static constexpr const char* kDeadHandle =
+        "an ObjectRef to a destroyed (or no) object was dereferenced: a destroyed object reads "
+        "as absent through every handle, so test the handle first (if (ref) or ref.Get())";
     Handle m_handle;
 };
 

@@ -3,7 +3,7 @@
 // of live behaviours, pending Starts and pending destructions, and the stack of behaviours whose
 // callbacks are running (so a callback cannot free the object it runs on). Used by GameObject,
 // Behaviour, the scene manager and the engine loop; game code uses GameObject and SceneManager.
-// Thread safety: main thread only.
+// Thread safety: main thread only (a debug build stops on Get from another thread).
 
 #include <cstddef>
 #include <functional>

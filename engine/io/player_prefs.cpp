@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/io/checked_number.h"
 #include "engine/io/data_folder.h"
@@ -93,6 +94,7 @@ private:
 class Store {
 public:
     static Store& Instance() {
+        SP_CHECK_MAIN_THREAD("the preferences store (Engine::PlayerPrefs)");
         static Store store;
         return store;
     }

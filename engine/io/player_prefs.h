@@ -12,8 +12,9 @@
 // says why once. Until its values have been read, every key looked up or set is "blind", and once
 // the database opens later, a blind key's pending change is not written over a stored value
 // (logged): a default answered in the meantime never replaces stored progress. A read-only store (a
-// second instance on the same folder) never writes. Thread safety: any thread; calls are serialised
-// by an internal lock.
+// second instance on the same folder) never writes.
+// Thread safety: main thread only (a debug build stops on a call from another thread); calls
+// are serialised by an internal lock all the same.
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,7 @@
 // The play screen's ways out: the completion sequence after the last snap, and back.
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/tween/tweens.h"
@@ -114,6 +115,12 @@ void InGameContent1::StopOwnTweens() {
 }
 
 void InGameContent1::UpdateData() {
+    DataManager* data = DataManager::instance();
+    if (!SP_VERIFY(data, "InGameContent1 completed a picture with no DataManager to record it: "
+                         "the game scene needs a DataManager, whose first frame runs before "
+                         "any picture is played")) {
+        return;
+    }
     const Engine::UI::Image* source = m_picturePuzzlePb.Get();
     std::vector<std::string>* done = CurItemTopic();
     if (!source || !source->sprite() || !done) {
@@ -125,7 +132,7 @@ void InGameContent1::UpdateData() {
     HalfDonePictures::Forget(PlayMode(), name);
     if (std::find(done->begin(), done->end(), name) != done->end()) return;
     done->push_back(name);
-    DataManager::instance()->SaveItem(Const::ITEM_STORAGE);
+    data->SaveItem(Const::ITEM_STORAGE);
 }
 
 void InGameContent1::GetBackScreen() {

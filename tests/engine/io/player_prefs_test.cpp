@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 #include "temp_data_folder.h"
 
 using namespace Engine;
@@ -64,6 +65,17 @@ TEST(PlayerPrefs, SavedValuesSurviveReopenInWalMode) {
     EXPECT_EQ(PlayerPrefs::GetInt("show_ads_count"), -42);
     EXPECT_EQ(PlayerPrefs::GetString("STORAGE SETTING"), R"({"idxFrameChoosed":0})");
     EXPECT_TRUE(PlayerPrefs::HasKey("NO_ADS"));
+}
+
+TEST(PlayerPrefs, AStoreTouchedOffTheMainThreadIsAProgrammerError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Testing::TempDataFolder temp;
+    MainThread::BindToCurrentThread();
+    EXPECT_DEBUG_DEATH(std::thread([] { PlayerPrefs::SetInt("NO_ADS", 1); }).join(),
+                       "the preferences store \\(Engine::PlayerPrefs\\) was used off the main "
+                       "thread");
+    PlayerPrefs::SetInt("NO_ADS", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("NO_ADS"), 1);
 }
 
 TEST(PlayerPrefs, DefaultsForMissingKeysAndForTheOtherKind) {

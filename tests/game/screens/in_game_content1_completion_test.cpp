@@ -136,6 +136,20 @@ TEST_F(CompletionTest, SecondCompletionOfAPictureStoresNothing) {
     EXPECT_EQ(ProgressSaves(), savesBefore + 1);
 }
 
+TEST_F(CompletionTest, APictureCompletedWithoutADataManagerIsAProgrammerError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine::NetworkReachability::SetOverride(Engine::Reachability::NotReachable);
+    StartGame();
+    ASSERT_NE(Open(kOwl), nullptr);
+    EXPECT_DEBUG_DEATH(
+        {
+            Engine::DestroyImmediate(DataManager::instance()->gameObject());
+            CompleteUpToTheLastSnap();
+            harness.StepSeconds(1.6);
+        },
+        "completed a picture with no DataManager");
+}
+
 TEST_F(CompletionTest, AMissionMetByThisVeryPictureUnlocksItsFrameOverTheSuccessPanel) {
     // One picture done; the second one reaches mission 1 (two pictures), whose frame is locked.
     StartGame(R"({"sbsItems":["owl"],"hsItems":[],"specialItems":[],)"
