@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "app/frame_meter.h"
@@ -27,30 +28,8 @@ using Engine::Vector2;
 
 constexpr int kDragSteps = 10;
 
-struct CommandShape {
-    const char* name;
-    int minArgs;
-    int maxArgs;
-};
-constexpr CommandShape kCommands[] = {
-    {"tap", 1, 1},        {"press", 1, 1},       {"move", 1, 1},
-    {"release", 0, 0},    {"drag", 2, 2},        {"wait", 1, 1},
-    {"wait-real", 1, 1},  {"back", 0, 0},        {"screenshot", 1, 1},
-    {"dump-log", 1, 1},   {"dump-prefs", 1, 1},  {"dump-tree", 1, 1},
-    {"wait-until", 1, 2}, {"dump-audio", 1, 1},  {"wait-log", 1, 2},
-    {"show", 1, 1},       {"frame-times", 1, 1}, {"answer-question", 0, 0},
-    {"quit", 0, 0},
-};
-
 // The parental question: its text "A x B = " and its answer buttons answerBtns_0, _1...
 constexpr const char* kQuestionBox = "Canvas/QuestionPanel/box";
-
-const CommandShape* FindShape(std::string_view name) {
-    for (const CommandShape& shape : kCommands) {
-        if (name == shape.name) return &shape;
-    }
-    return nullptr;
-}
 
 // Splits on blanks; "double quotes" keep blanks inside one word.
 std::vector<std::string> Tokens(std::string_view line) {
@@ -154,7 +133,7 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view text, const std:
         ++number;
         std::vector<std::string> tokens = Tokens(WithoutComment(raw));
         if (tokens.empty()) continue;
-        const CommandShape* shape = FindShape(tokens[0]);
+        const Command* shape = FindCommand(tokens[0]);
         const auto fail = [&](const std::string& what) {
             if (error) {
                 error->ok = false;
@@ -334,8 +313,153 @@ bool ScriptRunner::WaitForLogLine(const std::string& text, double seconds) {
     }
 }
 
+// Every command and its handler; Parse checks the argument counts before anything runs.
+std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
+    static constexpr Command kCommands[] = {
+        {"tap", 1, 1, &ScriptRunner::Tap},
+        {"press", 1, 1, &ScriptRunner::Press},
+        {"move", 1, 1, &ScriptRunner::Move},
+        {"release", 0, 0, &ScriptRunner::Release},
+        {"drag", 2, 2, &ScriptRunner::Drag},
+        {"wait", 1, 1, &ScriptRunner::Wait},
+        {"wait-real", 1, 1, &ScriptRunner::WaitRealCommand},
+        {"wait-until", 1, 2, &ScriptRunner::WaitUntil},
+        {"wait-log", 1, 2, &ScriptRunner::WaitLog},
+        {"show", 1, 1, &ScriptRunner::Show},
+        {"frame-times", 1, 1, &ScriptRunner::FrameTimesCommand},
+        {"answer-question", 0, 0, &ScriptRunner::AnswerQuestion},
+        {"back", 0, 0, &ScriptRunner::Back},
+        {"screenshot", 1, 1, &ScriptRunner::Screenshot},
+        {"dump-log", 1, 1, &ScriptRunner::DumpLog},
+        {"dump-prefs", 1, 1, &ScriptRunner::DumpPrefs},
+        {"dump-tree", 1, 1, &ScriptRunner::DumpTreeCommand},
+        {"dump-audio", 1, 1, &ScriptRunner::DumpAudio},
+        {"quit", 0, 0, &ScriptRunner::Quit},
+    };
+    return kCommands;
+}
+
+const ScriptRunner::Command* ScriptRunner::FindCommand(std::string_view name) {
+    for (const Command& command : Commands()) {
+        if (name == command.name) return &command;
+    }
+    return nullptr;
+}
+
+ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
+    const Command* command = FindCommand(c.name);
+    if (!command) return Fail(c.line, "unknown command '" + c.name + "'");
+    return (this->*command->run)(c);
+}
+
+ScriptResult ScriptRunner::PointerAt(const ScriptCommand& c, bool press, bool release) {
+    std::string why;
+    const auto at = ResolveTarget(c.args[0], &why);
+    if (!at) return Fail(c.line, why);
+    if (!press) {
+        Pointer(static_cast<int>(Engine::InputEventType::PointerMove), *at);
+        return {};
+    }
+    Pointer(static_cast<int>(Engine::InputEventType::PointerDown), *at);
+    if (release) Pointer(static_cast<int>(Engine::InputEventType::PointerUp), *at);
+    return {};
+}
+
+ScriptResult ScriptRunner::Tap(const ScriptCommand& c) {
+    return PointerAt(c, true, true);
+}
+
+ScriptResult ScriptRunner::Press(const ScriptCommand& c) {
+    return PointerAt(c, true, false);
+}
+
+ScriptResult ScriptRunner::Move(const ScriptCommand& c) {
+    return PointerAt(c, false, false);
+}
+
+ScriptResult ScriptRunner::Release(const ScriptCommand&) {
+    Pointer(static_cast<int>(Engine::InputEventType::PointerUp), m_pointer);
+    return {};
+}
+
+ScriptResult ScriptRunner::Drag(const ScriptCommand& c) {
+    std::string why;
+    const auto from = ResolveTarget(c.args[0], &why);
+    if (!from) return Fail(c.line, why);
+    const auto to = ResolveTarget(c.args[1], &why);
+    if (!to) return Fail(c.line, why);
+    Pointer(static_cast<int>(Engine::InputEventType::PointerDown), *from);
+    for (int i = 1; i <= kDragSteps && m_host.StopRequested() == 0; ++i) {
+        Pointer(static_cast<int>(Engine::InputEventType::PointerMove),
+                Vector2::Lerp(*from, *to, static_cast<float>(i) / kDragSteps));
+    }
+    // Also when stopped: the pointer is never left down.
+    Pointer(static_cast<int>(Engine::InputEventType::PointerUp), *to);
+    return {};
+}
+
+ScriptResult ScriptRunner::Wait(const ScriptCommand& c) {
+    if (!WaitGame(*Seconds(c.args[0])) && m_host.StopRequested() == 0) {
+        Engine::Log::Warning(m_name + ":" + std::to_string(c.line) +
+                             ": game time did not reach the wait (time scale 0?)");
+    }
+    return {};
+}
+
+ScriptResult ScriptRunner::WaitRealCommand(const ScriptCommand& c) {
+    if (!WaitReal(*Seconds(c.args[0])) && m_host.StopRequested() == 0) {
+        Engine::Log::Warning(m_name + ":" + std::to_string(c.line) + ": real time did not " +
+                             "reach the wait within " + std::to_string(kMaxWaitFrames) +
+                             " frames");
+    }
+    return {};
+}
+
+// wait-until and wait-log wait on the machine's clock for what another thread brings, then
+// fail the run.
+double ScriptRunner::WaitLimit(const ScriptCommand& c) {
+    return c.args.size() == 2 ? *Seconds(c.args[1]) : kWaitUntilSeconds;
+}
+
+ScriptResult ScriptRunner::WaitUntil(const ScriptCommand& c) {
+    const double limit = WaitLimit(c);
+    if (WaitUntilShown(c.args[0], limit) || m_host.StopRequested() != 0) return {};
+    std::ostringstream text;
+    text << "'" << c.args[0] << "' was not shown within " << limit << " s";
+    return Fail(c.line, text.str());
+}
+
+ScriptResult ScriptRunner::WaitLog(const ScriptCommand& c) {
+    const double limit = WaitLimit(c);
+    if (WaitForLogLine(c.args[0], limit) || m_host.StopRequested() != 0) return {};
+    std::ostringstream text;
+    text << "no further log line with '" << c.args[0] << "' within " << limit << " s";
+    return Fail(c.line, text.str());
+}
+
+ScriptResult ScriptRunner::Show(const ScriptCommand& c) {
+    Engine::GameObject* object = Engine::GameObject::Find(c.args[0]);
+    if (!object) return Fail(c.line, "no object at '" + c.args[0] + "'");
+    object->SetActive(true);
+    object->transform()->SetAsLastSibling();
+    m_host.StepFrame();
+    return {};
+}
+
+ScriptResult ScriptRunner::FrameTimesCommand(const ScriptCommand& c) {
+    if (!FrameMeter::Installed()) {
+        return Fail(c.line, "frame-times needs the game started with --frame-times");
+    }
+    const FrameTimes times = FrameMeter::TakeSpan();
+    std::ostringstream text;
+    text << "frames\t" << times.frames << "\nmedian_ms\t" << times.medianMs << "\np95_ms\t"
+         << times.p95Ms << "\nmax_ms\t" << times.maxMs << "\n";
+    return WriteOut(c, text.str());
+}
+
 // The answer a grown-up would give: taps the answer that shows the product of the question.
-ScriptResult ScriptRunner::AnswerQuestion(int line) {
+ScriptResult ScriptRunner::AnswerQuestion(const ScriptCommand& c) {
+    const int line = c.line;
     const Engine::GameObject* box = Engine::GameObject::Find(kQuestionBox);
     if (!box || !box->ActiveInHierarchy()) return Fail(line, "no parental question is shown");
     const Engine::GameObject* question = box->FindChild("questionTxt");
@@ -361,152 +485,78 @@ ScriptResult ScriptRunner::AnswerQuestion(int line) {
     return Fail(line, "no answer shows " + product);
 }
 
-ScriptResult ScriptRunner::Execute(const ScriptCommand& c) {
-    using Type = Engine::InputEventType;
-    const int down = static_cast<int>(Type::PointerDown), up = static_cast<int>(Type::PointerUp);
-    const int moveType = static_cast<int>(Type::PointerMove);
-    std::string why;
-    if (c.name == "tap" || c.name == "press" || c.name == "move") {
-        const auto at = ResolveTarget(c.args[0], &why);
-        if (!at) return Fail(c.line, why);
-        if (c.name == "move") {
-            Pointer(moveType, *at);
-            return {};
+ScriptResult ScriptRunner::Back(const ScriptCommand&) {
+    Engine::InputEvent event;
+    event.type = Engine::InputEventType::Back;
+    Engine::InputQueue::Push(event);
+    m_host.StepFrame();
+    return {};
+}
+
+ScriptResult ScriptRunner::Screenshot(const ScriptCommand& c) {
+    const std::filesystem::path path = c.args[0];
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    bool saved = false;
+    std::string error = "no frame was drawn";
+    Engine::UiRenderer::RequestScreenshot(path, [&](bool ok, const std::string& reason) {
+        saved = ok;
+        error = reason;
+    });
+    m_host.StepFrame();
+    if (!saved) return Fail(c.line, "screenshot failed: " + error);
+    return {};
+}
+
+ScriptResult ScriptRunner::DumpLog(const ScriptCommand& c) {
+    std::string text;
+    if (m_log) {
+        for (const auto& line : m_log->Lines()) {
+            text += std::string(LevelName(line.level)) + ": " +
+                    Engine::StripRichText(line.text) + "\n";
         }
-        Pointer(down, *at);
-        if (c.name == "tap") Pointer(up, *at);
-        return {};
     }
-    if (c.name == "release") {
-        Pointer(up, m_pointer);
-        return {};
+    return WriteOut(c, text);
+}
+
+ScriptResult ScriptRunner::DumpTreeCommand(const ScriptCommand& c) {
+    return WriteOut(c, DumpTree());
+}
+
+ScriptResult ScriptRunner::DumpAudio(const ScriptCommand& c) {
+    // Only the silent device keeps a record; a window with sound plays through SDL_mixer.
+    const auto* device =
+        dynamic_cast<const Engine::SilentAudioDevice*>(Engine::MediaServices::Audio());
+    if (!device) {
+        return Fail(c.line, "dump-audio needs the silent audio device (--headless or --mute)");
     }
-    if (c.name == "drag") {
-        const auto from = ResolveTarget(c.args[0], &why);
-        if (!from) return Fail(c.line, why);
-        const auto to = ResolveTarget(c.args[1], &why);
-        if (!to) return Fail(c.line, why);
-        Pointer(down, *from);
-        for (int i = 1; i <= kDragSteps && m_host.StopRequested() == 0; ++i) {
-            Pointer(moveType, Vector2::Lerp(*from, *to, static_cast<float>(i) / kDragSteps));
-        }
-        Pointer(up, *to);  // also when stopped: the pointer is never left down
-        return {};
+    std::string text;
+    for (const Engine::ClipSoundings& clip : device->Soundings()) {
+        text += clip.clip + "\t" + std::to_string(clip.starts) + "\t" +
+                std::to_string(clip.audible) + "\n";
     }
-    if (c.name == "wait") {
-        if (!WaitGame(*Seconds(c.args[0])) && m_host.StopRequested() == 0) {
-            Engine::Log::Warning(m_name + ":" + std::to_string(c.line) +
-                                 ": game time did not reach the wait (time scale 0?)");
-        }
-        return {};
+    return WriteOut(c, text);
+}
+
+ScriptResult ScriptRunner::DumpPrefs(const ScriptCommand& c) {
+    std::string text;
+    for (const auto& entry : Engine::PlayerPrefs::Entries()) {
+        text += entry.key + "\t" + entry.value + "\n";
     }
-    if (c.name == "wait-real") {
-        if (!WaitReal(*Seconds(c.args[0])) && m_host.StopRequested() == 0) {
-            Engine::Log::Warning(m_name + ":" + std::to_string(c.line) + ": real time did not " +
-                                 "reach the wait within " + std::to_string(kMaxWaitFrames) +
-                                 " frames");
-        }
-        return {};
-    }
-    if (c.name == "wait-until" || c.name == "wait-log") {
-        // Both wait on the machine's clock for what another thread brings, then fail the run.
-        const double limit = c.args.size() == 2 ? *Seconds(c.args[1]) : kWaitUntilSeconds;
-        const bool shown = c.name == "wait-until";
-        const bool reached =
-            shown ? WaitUntilShown(c.args[0], limit) : WaitForLogLine(c.args[0], limit);
-        if (!reached && m_host.StopRequested() == 0) {
-            std::ostringstream text;
-            if (shown) {
-                text << "'" << c.args[0] << "' was not shown within " << limit << " s";
-            } else {
-                text << "no further log line with '" << c.args[0] << "' within " << limit << " s";
-            }
-            return Fail(c.line, text.str());
-        }
-        return {};
-    }
-    if (c.name == "show") {
-        Engine::GameObject* object = Engine::GameObject::Find(c.args[0]);
-        if (!object) return Fail(c.line, "no object at '" + c.args[0] + "'");
-        object->SetActive(true);
-        object->transform()->SetAsLastSibling();
-        m_host.StepFrame();
-        return {};
-    }
-    if (c.name == "frame-times") {
-        if (!FrameMeter::Installed()) {
-            return Fail(c.line, "frame-times needs the game started with --frame-times");
-        }
-        const FrameTimes times = FrameMeter::TakeSpan();
-        std::ostringstream text;
-        text << "frames\t" << times.frames << "\nmedian_ms\t" << times.medianMs << "\np95_ms\t"
-             << times.p95Ms << "\nmax_ms\t" << times.maxMs << "\n";
-        if (!WriteFile(c.args[0], text.str(), &why)) return Fail(c.line, why);
-        return {};
-    }
-    if (c.name == "answer-question") return AnswerQuestion(c.line);
-    if (c.name == "back") {
-        Engine::InputEvent event;
-        event.type = Type::Back;
-        Engine::InputQueue::Push(event);
-        m_host.StepFrame();
-        return {};
-    }
-    if (c.name == "screenshot") {
-        const std::filesystem::path path = c.args[0];
-        std::error_code ec;
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-        bool saved = false;
-        std::string error = "no frame was drawn";
-        Engine::UiRenderer::RequestScreenshot(path, [&](bool ok, const std::string& reason) {
-            saved = ok;
-            error = reason;
-        });
-        m_host.StepFrame();
-        if (!saved) return Fail(c.line, "screenshot failed: " + error);
-        return {};
-    }
-    if (c.name == "dump-log") {
-        std::string text;
-        if (m_log) {
-            for (const auto& line : m_log->Lines()) {
-                text += std::string(LevelName(line.level)) + ": " +
-                        Engine::StripRichText(line.text) + "\n";
-            }
-        }
-        if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
-        return {};
-    }
-    if (c.name == "dump-tree") {
-        if (!WriteFile(c.args[0], DumpTree(), &why)) return Fail(c.line, why);
-        return {};
-    }
-    if (c.name == "dump-audio") {
-        // Only the silent device keeps a record; a window with sound plays through SDL_mixer.
-        const auto* device =
-            dynamic_cast<const Engine::SilentAudioDevice*>(Engine::MediaServices::Audio());
-        if (!device) {
-            return Fail(c.line, "dump-audio needs the silent audio device (--headless or --mute)");
-        }
-        std::string text;
-        for (const Engine::ClipSoundings& clip : device->Soundings()) {
-            text += clip.clip + "\t" + std::to_string(clip.starts) + "\t" +
-                    std::to_string(clip.audible) + "\n";
-        }
-        if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
-        return {};
-    }
-    if (c.name == "dump-prefs") {
-        std::string text;
-        for (const auto& entry : Engine::PlayerPrefs::Entries()) {
-            text += entry.key + "\t" + entry.value + "\n";
-        }
-        if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
-        return {};
-    }
+    return WriteOut(c, text);
+}
+
+ScriptResult ScriptRunner::Quit(const ScriptCommand&) {
     ScriptResult result;
     result.quit = true;
     return result;
+}
+
+// Writes a dump command's text to the file its first argument names.
+ScriptResult ScriptRunner::WriteOut(const ScriptCommand& c, const std::string& text) const {
+    std::string why;
+    if (!WriteFile(c.args[0], text, &why)) return Fail(c.line, why);
+    return {};
 }
 
 }  // namespace ShapePuzzle

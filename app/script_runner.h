@@ -46,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,11 +105,45 @@ public:
     /// Reads, parses and runs a script file.
     static ScriptResult RunFile(ScriptHost& host, const Engine::LogCapture* log,
                                 const std::filesystem::path& path);
-    /// Runs parsed commands until one fails or quits.
+    /// Runs parsed commands until one fails or quits; an unknown command fails the run.
     ScriptResult Run(const std::vector<ScriptCommand>& commands);
 
 private:
+    /// A command's handler: runs it (its arguments already checked by Parse).
+    using Handler = ScriptResult (ScriptRunner::*)(const ScriptCommand&);
+    struct Command {
+        std::string_view name;
+        int minArgs;
+        int maxArgs;
+        Handler run;
+    };
+    static std::span<const Command> Commands();
+    static const Command* FindCommand(std::string_view name);
+
+    /// Runs one command by its handler; an unknown name fails the run.
     ScriptResult Execute(const ScriptCommand& command);
+    ScriptResult PointerAt(const ScriptCommand& c, bool press, bool release);
+    ScriptResult Tap(const ScriptCommand& c);
+    ScriptResult Press(const ScriptCommand& c);
+    ScriptResult Move(const ScriptCommand& c);
+    ScriptResult Release(const ScriptCommand& c);
+    ScriptResult Drag(const ScriptCommand& c);
+    ScriptResult Wait(const ScriptCommand& c);
+    ScriptResult WaitRealCommand(const ScriptCommand& c);
+    ScriptResult WaitUntil(const ScriptCommand& c);
+    ScriptResult WaitLog(const ScriptCommand& c);
+    ScriptResult Show(const ScriptCommand& c);
+    ScriptResult FrameTimesCommand(const ScriptCommand& c);
+    ScriptResult AnswerQuestion(const ScriptCommand& c);
+    ScriptResult Back(const ScriptCommand& c);
+    ScriptResult Screenshot(const ScriptCommand& c);
+    ScriptResult DumpLog(const ScriptCommand& c);
+    ScriptResult DumpPrefs(const ScriptCommand& c);
+    ScriptResult DumpTreeCommand(const ScriptCommand& c);
+    ScriptResult DumpAudio(const ScriptCommand& c);
+    ScriptResult Quit(const ScriptCommand& c);
+    ScriptResult WriteOut(const ScriptCommand& c, const std::string& text) const;
+    static double WaitLimit(const ScriptCommand& c);
     ScriptResult Fail(int line, const std::string& message) const;
     std::optional<Engine::Vector2> ResolveTarget(const std::string& target, std::string* why) const;
     void Pointer(int type, Engine::Vector2 at);
@@ -117,7 +152,6 @@ private:
     bool WaitReal(double seconds);
     bool WaitUntilShown(const std::string& path, double seconds);
     bool WaitForLogLine(const std::string& text, double seconds);
-    ScriptResult AnswerQuestion(int line);
 
     ScriptHost& m_host;
     const Engine::LogCapture* m_log;

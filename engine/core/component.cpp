@@ -61,4 +61,18 @@ void Behaviour::StopAllRoutines() {
     RoutineScheduler::Get().StopAll(*this);
 }
 
+void Behaviour::Listen(Subscription subscription) {
+    if (subscription.Active()) m_subscriptions.push_back(std::move(subscription));
+}
+
+void Behaviour::ListenWhileEnabled(Subscription subscription) {
+    if (!subscription.Active()) return;
+    // Outside OnEnable's window it would never be ended by a disable that already happened.
+    if (!m_live) {
+        Log::Warning("ListenWhileEnabled on a disabled behaviour: the subscription ends at once");
+        return;
+    }
+    m_enabledSubscriptions.push_back(std::move(subscription));
+}
+
 }  // namespace Engine

@@ -12,7 +12,8 @@
 //   OnDisable    when disabled or its object deactivated, and before OnDestroy
 //   OnDestroy    when destroyed, if Awake ran
 //   OnApplicationPause(bool), OnApplicationQuit   sent by Application
-// Deactivating the object, disabling the behaviour or destroying it ends its routines at once.
+// Deactivating the object, disabling the behaviour or destroying it ends its routines at once,
+// and the event subscriptions it keeps with ListenWhileEnabled (Listen ones end when it goes).
 // A callback that throws is logged and the engine goes on.
 // Thread safety: main thread only.
 
@@ -25,6 +26,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/subscription.h"
 
 namespace Engine {
 
@@ -127,6 +129,13 @@ public:
     /// Stops every routine of this behaviour.
     void StopAllRoutines();
 
+    /// Keeps an event subscription until this behaviour is destroyed:
+    /// `Listen(GameManager::OnBack.Listen(this, &Navigator::BackPanel));`
+    void Listen(Subscription subscription);
+    /// Keeps an event subscription until this behaviour is next disabled (it ends just before
+    /// OnDisable, with the routines); the usual call sits in OnEnable.
+    void ListenWhileEnabled(Subscription subscription);
+
 private:
     friend class World;
     friend class RoutineScheduler;
@@ -136,6 +145,8 @@ private:
     bool m_live = false;  // OnEnable ran and OnDisable has not: in the update list
     std::int32_t m_updateIndex = -1;
     std::uint32_t m_routineCount = 0;
+    std::vector<Subscription> m_subscriptions;         // until destroyed
+    std::vector<Subscription> m_enabledSubscriptions;  // until disabled
 };
 
 /// Base that gives a component type its Clone through the copy constructor:

@@ -5,7 +5,10 @@
 // raise are safe: a handler added during a raise first runs in the next raise, and a handler
 // removed during a raise does not run in it if it had not run yet. A handler that throws is logged
 // and the raise goes on. Lambdas subscribe through Subscribe(std::function), which returns an id to
-// unsubscribe. Thread safety: main thread only.
+// unsubscribe. Listen returns the subscription as a value that removes the handler when it goes
+// (subscription.h); a member function listened to on an engine object is skipped once the object
+// is destroyed. Thread safety: main thread only (a debug build stops on a call from another
+// thread).
 
 #include <cstddef>
 #include <cstring>
@@ -17,7 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/subscription.h"
 
 namespace Engine {
 
@@ -47,6 +53,26 @@ public:
         if (!fn) return 0;
         return Add(Key{}, std::move(fn));
     }
+    /// Adds a member function called on `object`; the handler goes with the returned value.
+    template <class T>
+    [[nodiscard]] Subscription Listen(T* object, void (T::*method)(Args...)) {
+        if (!object || !method) return {};
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return Ended(Add(KeyOf(object, method),
+                             [ref = ObjectRef<T>(object), method](Args... args) {
+                                 if (T* target = ref.Get()) (target->*method)(args...);
+                             }));
+        } else {
+            return Ended(Add(KeyOf(object, method),
+                             [object, method](Args... args) { (object->*method)(args...); }));
+        }
+    }
+    /// Adds any callable; the handler goes with the returned value.
+    template <class F>
+    requires std::is_invocable_v<F&, Args...> [[nodiscard]] Subscription Listen(F&& callable) {
+        const Id id = Subscribe(std::forward<F>(callable));
+        return id == 0 ? Subscription() : Ended(id);
+    }
     /// Removes the latest subscription of this function.
     void Unsubscribe(Function fn) { RemoveKey(KeyOf(fn)); }
     /// Removes the latest subscription of this object's member function.
@@ -56,12 +82,14 @@ public:
     }
     /// Removes the subscription with this id.
     void Unsubscribe(Id id) {
+        SP_CHECK_MAIN_THREAD(kWhat);
         for (auto& handler : m_handlers) {
             if (handler->id == id && handler->alive) return Kill(*handler);
         }
     }
     /// Calls every handler in subscription order; no handlers, nothing happens.
     void Raise(Args... args) {
+        SP_CHECK_MAIN_THREAD(kWhat);
         ++m_raising;
         const std::size_t count = m_handlers.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -126,7 +154,14 @@ private:
         return key;
     }
 
+    // A subscription value that removes handler `id`, unless this event has gone by then.
+    Subscription Ended(Id id) {
+        return Subscription([alive = std::weak_ptr<char>(m_alive), this, id] {
+            if (alive.lock()) Unsubscribe(id);
+        });
+    }
     Id Add(Key key, std::function<void(Args...)> fn) {
+        SP_CHECK_MAIN_THREAD(kWhat);
         // Handlers live behind pointers: a subscribe during a raise must not move the function
         // that is running.
         auto handler = std::make_unique<Handler>();
@@ -137,6 +172,7 @@ private:
         return m_nextId;
     }
     void RemoveKey(const Key& key) {
+        SP_CHECK_MAIN_THREAD(kWhat);
         for (auto it = m_handlers.rbegin(); it != m_handlers.rend(); ++it) {
             if ((*it)->alive && (*it)->key == key) return Kill(**it);
         }
@@ -152,7 +188,10 @@ private:
         m_dirty = false;
     }
 
+    static constexpr const char* kWhat = "an Engine::Event (subscribe, unsubscribe or raise)";
+
     std::vector<std::unique_ptr<Handler>> m_handlers;
+    std::shared_ptr<char> m_alive = std::make_shared<char>();  // expires with the event
     Id m_nextId = 0;
     int m_raising = 0;
     bool m_dirty = false;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine_scheduler.h"
@@ -34,6 +35,7 @@ void ForEachBehaviourOf(GameObject& object, Fn&& fn) {
 }  // namespace
 
 World& World::Get() {
+    SP_CHECK_MAIN_THREAD("the scene (Engine::World: objects, components, their lifecycle)");
     // Never freed: objects may still be alive during static destruction at exit.
     static World* world = new World;
     return *world;
@@ -104,6 +106,10 @@ void World::Disable(Behaviour& behaviour) {
     behaviour.m_live = false;
     RemoveLive(behaviour);
     behaviour.StopAllRoutines();
+    // Moved out first: ending one may run code that subscribes again.
+    std::vector<Subscription> ended = std::move(behaviour.m_enabledSubscriptions);
+    behaviour.m_enabledSubscriptions.clear();
+    ended.clear();
     Call(behaviour, &Behaviour::OnDisable, "OnDisable");
 }
 

@@ -231,23 +231,11 @@ void GUIManager::Start() {
     QOR::Ads::AdsManager::Instance().ShowBanner();
     Engine::GameObject* home = ObjectOf(HomePanel());
     ChangeModeScreen(home, home);
-    GameManager::OnPlaygame.Subscribe(this, &GUIManager::OnPlaygame);
-    GameManager::OnBack.Subscribe(this, &GUIManager::BackPanel);
-    GameManager::OnReturnHome.Subscribe(this, &GUIManager::GetReturnHome);
-    GameManager::OnOpenFrame.Subscribe(this, &GUIManager::GetFramePanel);
-    GameManager::OnOpenShop.Subscribe(this, &GUIManager::GetShopPanel);
-    m_backKeyId = Engine::Input::back.Subscribe([self = Engine::ObjectRef<GUIManager>(this)] {
-        if (GUIManager* navigator = self.Get()) navigator->OnBackKey();
-    });
-    m_subscribed = true;
-}
-
-void GUIManager::OnDestroy() {
-    if (!m_subscribed) return;
-    GameManager::OnPlaygame.Unsubscribe(this, &GUIManager::OnPlaygame);
-    GameManager::OnBack.Unsubscribe(this, &GUIManager::BackPanel);
-    GameManager::OnReturnHome.Unsubscribe(this, &GUIManager::GetReturnHome);
-    GameManager::OnOpenFrame.Unsubscribe(this, &GUIManager::GetFramePanel);
-    GameManager::OnOpenShop.Unsubscribe(this, &GUIManager::GetShopPanel);
-    Engine::Input::back.Unsubscribe(m_backKeyId);
+    // For the navigator's whole life.
+    Listen(GameManager::OnPlaygame.Listen(this, &GUIManager::OnPlaygame));
+    Listen(GameManager::OnBack.Listen(this, &GUIManager::BackPanel));
+    Listen(GameManager::OnReturnHome.Listen(this, &GUIManager::GetReturnHome));
+    Listen(GameManager::OnOpenFrame.Listen(this, &GUIManager::GetFramePanel));
+    Listen(GameManager::OnOpenShop.Listen(this, &GUIManager::GetShopPanel));
+    Listen(Engine::Input::back.Listen(this, &GUIManager::OnBackKey));
 }

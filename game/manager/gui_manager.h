@@ -110,7 +110,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     static inline Engine::ObjectRef<GUIManager> s_instance;
@@ -129,6 +128,4 @@ private:
     Engine::ObjectRef<Engine::GameObject> current;
     std::vector<Engine::ObjectRef<Engine::GameObject>> listPanel;
     float ratio = 0.0f;
-    bool m_subscribed = false;
-    std::size_t m_backKeyId = 0;
 };

@@ -5,13 +5,7 @@
 #include "engine/ui/input.h"
 
 void OverlayBackKey::OnEnable() {
-    m_listener = Engine::Input::back.Subscribe([self = Engine::ObjectRef<OverlayBackKey>(this)] {
-        if (OverlayBackKey* overlay = self.Get()) overlay->OnBackKey();
-    });
-}
-
-void OverlayBackKey::OnDisable() {
-    Engine::Input::back.Unsubscribe(m_listener);
+    ListenWhileEnabled(Engine::Input::back.Listen(this, &OverlayBackKey::OnBackKey));
 }
 
 bool OverlayBackKey::OnTop() const {

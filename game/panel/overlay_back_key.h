@@ -16,7 +16,6 @@ public:
     explicit OverlayBackKey(std::function<void()> close) : m_close(std::move(close)) {}
 
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     void OnBackKey();
@@ -24,5 +23,4 @@ private:
 
     static inline std::uint64_t s_handledFrame = UINT64_MAX;
     std::function<void()> m_close;
-    std::size_t m_listener = 0;
 };

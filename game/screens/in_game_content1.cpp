@@ -158,20 +158,43 @@ void InGameContent1::SetUpHeader() {
 }
 
 void InGameContent1::GetEvent() {
-    GameManager::OnPuzzlEndDrag.Subscribe(this, &InGameContent1::GetEndDragPos);
-    GameManager::OnPuzzleDrag.Subscribe(this, &InGameContent1::GetDragPuzzle);
-    GameManager::OnPuzzleBeginDrag.Subscribe(this, &InGameContent1::GetBeginDragPuzzle);
-    GameManager::OnBack.Subscribe(this, &InGameContent1::GetBackScreen);
+    // Until the screen is destroyed at the end of the picture.
+    Listen(GameManager::OnPuzzlEndDrag.Listen(this, &InGameContent1::GetEndDragPos));
+    Listen(GameManager::OnPuzzleDrag.Listen(this, &InGameContent1::GetDragPuzzle));
+    Listen(GameManager::OnPuzzleBeginDrag.Listen(this, &InGameContent1::GetBeginDragPuzzle));
+    Listen(GameManager::OnBack.Listen(this, &InGameContent1::GetBackScreen));
 }
 
 void InGameContent1::GetInfoPuzzle() {
+    if (!BuildBoard()) return;
+    const int mode = GameManager::Ins() ? GameManager::Ins()->Mode() : Const::INSTANCE_MODE;
+    switch (mode) {
+        case Const::MODE_SBS:
+            SetUpShapeByShape();
+            break;
+        case Const::MODE_SPECIAL:
+            SetUpSpecialMode();
+            break;
+        case Const::MODE_HS:
+            SetUpHiddenShape();
+            break;
+        default:
+            Engine::Log::Warning("InGameContent1: mode " + std::to_string(mode) +
+                                 " has no pieces; the board is only shown");
+    }
+    m_placed.assign(m_listPicturePuzzle.size(), false);
+    if (auto* layout = m_scrollZone->GetComponent<TrayLayout>()) layout->Layout();
+}
+
+// The board (a copy of the picture template in the frame), the tray's zone and the preview.
+bool InGameContent1::BuildBoard() {
     const Engine::UI::Image* source = m_picturePuzzlePb.Get();
     Engine::UI::Image* frameImage = frame.Get();
     Engine::UI::ScrollRect* tray = scrollView.Get();
     if (!source || !frameImage || !tray || !puzzleScrollZonePb) {
         Engine::Log::Error(
             "InGameContent1: no picture template or no board set-up; nothing to play");
-        return;
+        return false;
     }
     Engine::GameObject* board =
         Engine::Instantiate(*source->gameObject(), frameImage->gameObject());
@@ -196,61 +219,76 @@ void InGameContent1::GetInfoPuzzle() {
     board->transform()->SetLocalPosition({0, 0, 0});
     GetFrame();
     m_built = true;
+    return true;
+}
 
+void InGameContent1::SetUpShapeByShape() {
+    m_curItemTopic = &ItemStorage::SbsItems;
+    const int n = m_targetPuzzle->gameObject()->ChildCount();
+    for (int i = 0; i < n; ++i) m_listPicturePuzzle.emplace_back(MakePiece(i, false, false));
+    FitNamedPieces();
+    countItem = static_cast<int>(m_listPicturePuzzle.size());
+    WarnWithoutPieces();
+}
+
+void InGameContent1::SetUpSpecialMode() {
+    m_curItemTopic = &ItemStorage::SpecialItems;
+    Engine::GameObject* board = m_targetPuzzle->gameObject();
     const int n = board->ChildCount();
-    const int mode = GameManager::Ins() ? GameManager::Ins()->Mode() : Const::INSTANCE_MODE;
+    if (n > 0) board->GetChild(0)->SetActive(true);
+    // Entry 0 is the base picture's, which is no piece: it stays empty.
+    m_listPicturePuzzle.emplace_back();
+    for (int i = 1; i < n; ++i) m_listPicturePuzzle.emplace_back(MakePiece(i, true, true));
+    countItem = std::max(0, static_cast<int>(m_listPicturePuzzle.size()) - 1);
+    WarnWithoutPieces();
+}
+
+void InGameContent1::WarnWithoutPieces() const {
+    if (countItem > 0) return;
+    Engine::Log::Warning("InGameContent1: picture " + NameOf(m_targetPuzzle.Get()) +
+                         " has no pieces to place");
+}
+
+void InGameContent1::SetUpHiddenShape() {
+    m_curItemTopic = &ItemStorage::HsItems;
+    Engine::GameObject* board = m_targetPuzzle->gameObject();
+    const int n = board->ChildCount();
     const std::string name = NameOf(m_targetPuzzle.Get());
-    if (mode == Const::MODE_SBS) {
-        m_curItemTopic = &ItemStorage::SbsItems;
-        for (int i = 0; i < n; ++i) m_listPicturePuzzle.emplace_back(MakePiece(i, false, false));
-        FitNamedPieces();
-        countItem = static_cast<int>(m_listPicturePuzzle.size());
-    } else if (mode == Const::MODE_SPECIAL) {
-        m_curItemTopic = &ItemStorage::SpecialItems;
-        if (n > 0) board->GetChild(0)->SetActive(true);
-        // Entry 0 is the base picture's, which is no piece: it stays empty.
-        m_listPicturePuzzle.emplace_back();
-        for (int i = 1; i < n; ++i) m_listPicturePuzzle.emplace_back(MakePiece(i, true, true));
-        countItem = std::max(0, static_cast<int>(m_listPicturePuzzle.size()) - 1);
-    } else if (mode == Const::MODE_HS) {
-        m_curItemTopic = &ItemStorage::HsItems;
-        if (n < kHiddenCandidates || n > kHiddenCandidates + 1) {
-            Engine::Log::Warning("InGameContent1: Hidden Shape picture " + name + " has " +
-                                 std::to_string(n) +
-                                 " pieces (six or seven expected); the count follows the pieces "
-                                 "offered");
-        }
-        GetRandomPuzzle(std::min(n, kHiddenCandidates));
-        for (int i = 0; i < n; ++i) {
-            Engine::GameObject* child = board->GetChild(i);
-            child->SetActive(false);
-            Engine::GameObject* copy = Engine::Instantiate(*child, zone);
-            Engine::UI::Image* image = copy->GetComponent<Engine::UI::Image>();
-            if (std::find(m_idxRandoms.begin(), m_idxRandoms.end(), i) != m_idxRandoms.end()) {
-                copy->SetActive(true);
-                copy->AddComponent<ItemPuzzle>()->AssignTarget(
-                    child->GetComponent<Engine::UI::Image>(), i, true, false);
-            }
-            m_listPicturePuzzle.emplace_back(image);
-            child->SetActive(true);
-        }
-        // Half the children for six or seven (the pieces drawn); content with other counts
-        // still ends when every offered piece is placed.
-        countItem = static_cast<int>(m_idxRandoms.size());
-        std::string drawn;
-        for (int index : m_idxRandoms) {
-            drawn += (drawn.empty() ? "" : ", ") + board->GetChild(index)->Name();
-        }
-        Engine::Log::Info("InGameContent1: hidden pieces of " + name + ": " + drawn);
-    } else {
-        Engine::Log::Warning("InGameContent1: mode " + std::to_string(mode) +
-                             " has no pieces; the board is only shown");
+    if (n < kHiddenCandidates || n > kHiddenCandidates + 1) {
+        Engine::Log::Warning("InGameContent1: Hidden Shape picture " + name + " has " +
+                             std::to_string(n) +
+                             " pieces (six or seven expected); the count follows the pieces "
+                             "offered");
     }
-    if (countItem <= 0 && (mode == Const::MODE_SBS || mode == Const::MODE_SPECIAL)) {
-        Engine::Log::Warning("InGameContent1: picture " + name + " has no pieces to place");
+    GetRandomPuzzle(std::min(n, kHiddenCandidates));
+    for (int i = 0; i < n; ++i) {
+        const bool drawn =
+            std::find(m_idxRandoms.begin(), m_idxRandoms.end(), i) != m_idxRandoms.end();
+        m_listPicturePuzzle.emplace_back(MakeHiddenCandidate(i, drawn));
     }
-    m_placed.assign(m_listPicturePuzzle.size(), false);
-    if (auto* layout = zone->GetComponent<TrayLayout>()) layout->Layout();
+    // Half the children for six or seven (the pieces drawn); content with other counts still
+    // ends when every offered piece is placed.
+    countItem = static_cast<int>(m_idxRandoms.size());
+    std::string drawnNames;
+    for (int index : m_idxRandoms) {
+        drawnNames += (drawnNames.empty() ? "" : ", ") + board->GetChild(index)->Name();
+    }
+    Engine::Log::Info("InGameContent1: hidden pieces of " + name + ": " + drawnNames);
+}
+
+// Every part of a Hidden Shape picture gets a copy in the tray, made while the part is hidden
+// so the copy starts hidden; only the drawn ones are shown there and can be dragged.
+Engine::UI::Image* InGameContent1::MakeHiddenCandidate(int index, bool drawn) {
+    Engine::GameObject* child = m_targetPuzzle->gameObject()->GetChild(index);
+    child->SetActive(false);
+    Engine::GameObject* copy = Engine::Instantiate(*child, m_scrollZone->gameObject());
+    if (drawn) {
+        copy->SetActive(true);
+        copy->AddComponent<ItemPuzzle>()->AssignTarget(child->GetComponent<Engine::UI::Image>(),
+                                                       index, true, false);
+    }
+    child->SetActive(true);
+    return copy->GetComponent<Engine::UI::Image>();
 }
 
 Engine::UI::Image* InGameContent1::MakePiece(int index, bool hidden, bool special) {
@@ -402,10 +440,6 @@ void InGameContent1::OnDisable() {
 }
 
 void InGameContent1::OnDestroy() {
-    GameManager::OnPuzzlEndDrag.Unsubscribe(this, &InGameContent1::GetEndDragPos);
-    GameManager::OnPuzzleDrag.Unsubscribe(this, &InGameContent1::GetDragPuzzle);
-    GameManager::OnPuzzleBeginDrag.Unsubscribe(this, &InGameContent1::GetBeginDragPuzzle);
-    GameManager::OnBack.Unsubscribe(this, &InGameContent1::GetBackScreen);
     PlaySound(SFXType::Main);
     DisableSettingButtons(false);
     m_update = false;

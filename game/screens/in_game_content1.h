@@ -165,6 +165,12 @@ private:
     void GetEvent();
     void SetUpHeader();
     Engine::UI::Image* MakePiece(int index, bool hidden, bool special);
+    Engine::UI::Image* MakeHiddenCandidate(int index, bool drawn);
+    bool BuildBoard();
+    void SetUpShapeByShape();
+    void SetUpSpecialMode();
+    void SetUpHiddenShape();
+    void WarnWithoutPieces() const;
     void FitNamedPieces();
     Engine::UI::Image* PieceAt(int id_) const;
     void Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* target, bool hidden);

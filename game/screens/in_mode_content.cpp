@@ -300,7 +300,7 @@ void InModeContent::OnEnable() {
     RenderItem();
     ShowTopicTitle();
     PaintBackground();
-    GameManager::OnItemClick.Subscribe(this, &InModeContent::GetItemClick);
+    ListenWhileEnabled(GameManager::OnItemClick.Listen(this, &InModeContent::GetItemClick));
 }
 
 void InModeContent::Start() {
@@ -311,11 +311,7 @@ void InModeContent::Start() {
     InitItem();
     RenderData();
     RenderItem();
-    GameManager::OnItemClick.Subscribe(this, &InModeContent::GetItemClick);
-}
-
-void InModeContent::OnDisable() {
-    GameManager::OnItemClick.Unsubscribe(this, &InModeContent::GetItemClick);
+    ListenWhileEnabled(GameManager::OnItemClick.Listen(this, &InModeContent::GetItemClick));
 }
 
 void InModeContent::OnCloned(const Engine::CloneMap& map) {

@@ -83,7 +83,6 @@ public:
 
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
     void OnCloned(const Engine::CloneMap& map) override;
 
 private:

@@ -142,20 +142,16 @@ void TopicMenuContent::OnEnable() {
     if (GUIManager* navigator = GUIManager::instance(); navigator && navigator->BackgroundImg()) {
         navigator->BackgroundImg()->SetSprite(navigator->Background(0));
     }
-    GameManager::OnTopicClick.Subscribe(this, &TopicMenuContent::GetOnTopicClick);
+    ListenWhileEnabled(GameManager::OnTopicClick.Listen(this, &TopicMenuContent::GetOnTopicClick));
 }
 
 void TopicMenuContent::Start() {
     InitTopic();
     RenderUI();
     RenderTopic();
-    GameManager::OnTopicClick.Subscribe(this, &TopicMenuContent::GetOnTopicClick);
-    GameManager::OpenLockPanel.Subscribe(this, &TopicMenuContent::GetLockPanel);
-}
-
-void TopicMenuContent::OnDisable() {
-    GameManager::OnTopicClick.Unsubscribe(this, &TopicMenuContent::GetOnTopicClick);
-    GameManager::OpenLockPanel.Unsubscribe(this, &TopicMenuContent::GetLockPanel);
+    // The lock panel's event only from the first frame until the first disable.
+    ListenWhileEnabled(GameManager::OnTopicClick.Listen(this, &TopicMenuContent::GetOnTopicClick));
+    ListenWhileEnabled(GameManager::OpenLockPanel.Listen(this, &TopicMenuContent::GetLockPanel));
 }
 
 void TopicMenuContent::OnCloned(const Engine::CloneMap& map) {

@@ -46,7 +46,7 @@ void AdsManager::Setup() {
         inter_interval = config->Inter_Interval();
         rv_interval = config->Rv_interval();
     }
-    admobControl->OnRewardAdLoaded.Subscribe(this, &AdsManager::Event_OnRewardAvailable);
+    Listen(admobControl->OnRewardAdLoaded.Listen(this, &AdsManager::Event_OnRewardAvailable));
 }
 
 AdsAdmob* AdsManager::AdmobControl() const {
@@ -55,12 +55,6 @@ AdsAdmob* AdsManager::AdmobControl() const {
 
 PimAdsManager* AdsManager::PimAdsControl() const {
     return pimAdsControl.Get();
-}
-
-void AdsManager::OnDestroy() {
-    if (AdsAdmob* admob = admobControl.Get()) {
-        admob->OnRewardAdLoaded.Unsubscribe(this, &AdsManager::Event_OnRewardAvailable);
-    }
 }
 
 void AdsManager::Preload(Engine::Transform* parent) {

@@ -97,7 +97,6 @@ public:
     /// Game time before which no interstitial is shown.
     double nextTimeInter = 0;
 
-    void OnDestroy() override;
 
 private:
     struct Counters;

@@ -22,20 +22,12 @@ PimAdsManager* InHouse() {
 void NativeCrossPromo::Start() {
     if (btn) btn->onClick().AddListener([this] { OnClickIcon(); });
     if (PimAdsManager* manager = InHouse()) {
-        subscribedTo = manager;
-        updateListener = manager->UpdateAdsAssets().Subscribe([this] { InitNativeAds(); });
+        Listen(manager->UpdateAdsAssets().Listen(this, &NativeCrossPromo::InitNativeAds));
     }
 }
 
 void NativeCrossPromo::OnEnable() {
     InitNativeAds();
-}
-
-void NativeCrossPromo::OnDestroy() {
-    if (PimAdsManager* manager = subscribedTo.Get()) {
-        manager->UpdateAdsAssets().Unsubscribe(updateListener);
-    }
-    subscribedTo = nullptr;
 }
 
 void NativeCrossPromo::InitNativeAds() {
@@ -60,8 +52,6 @@ void NativeCrossPromo::OnClickIcon() {
 void NativeCrossPromo::OnCloned(const Engine::CloneMap& map) {
     map.Remap(icon);
     map.Remap(btn);
-    updateListener = 0;
-    subscribedTo = nullptr;
 }
 
 }  // namespace QOR::Ads::CrossPromo

@@ -38,12 +38,9 @@ public:
 
     void Start() override;
     void OnEnable() override;
-    void OnDestroy() override;
     void OnCloned(const Engine::CloneMap& map) override;
 
 private:
-    Engine::Event<>::Id updateListener = 0;
-    Engine::ObjectRef<PimAdsManager> subscribedTo;  // the manager holding updateListener
 };
 
 }  // namespace QOR::Ads::CrossPromo

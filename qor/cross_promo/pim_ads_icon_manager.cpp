@@ -17,19 +17,11 @@ PimAdsManager* InHouse() {
 
 void PimAdsIconManager::Start() {
     itemIcons.clear();
+    // Ends with the strip; the in-house manager outlives it.
     if (PimAdsManager* manager = InHouse()) {
-        subscribedTo = manager;
-        updateListener = manager->UpdateAdsAssets().Subscribe([this] { InitListIcons(); });
+        Listen(manager->UpdateAdsAssets().Listen(this, &PimAdsIconManager::InitListIcons));
     }
     InitListIcons();
-}
-
-void PimAdsIconManager::OnDestroy() {
-    // The in-house manager outlives the strip: it must not call a destroyed one.
-    if (PimAdsManager* manager = subscribedTo.Get()) {
-        manager->UpdateAdsAssets().Unsubscribe(updateListener);
-    }
-    subscribedTo = nullptr;
 }
 
 void PimAdsIconManager::InitListIcons() {
@@ -93,8 +85,6 @@ void PimAdsIconManager::OnCloned(const Engine::CloneMap& map) {
     map.Remap(itemPre);
     map.Remap(contentIcons);
     itemIcons.clear();
-    updateListener = 0;
-    subscribedTo = nullptr;
 }
 
 }  // namespace QOR::Ads::CrossPromo

@@ -48,15 +48,12 @@ public:
     std::vector<ItemIconCrossPromo*> ItemIcons() const;
 
     void Start() override;
-    void OnDestroy() override;
     void OnCloned(const Engine::CloneMap& map) override;
 
 private:
     ItemIconCrossPromo* CreateItem(std::shared_ptr<Engine::Sprite> icon, std::string url);
 
     std::vector<Engine::ObjectRef<ItemIconCrossPromo>> itemIcons;
-    Engine::Event<>::Id updateListener = 0;
-    Engine::ObjectRef<PimAdsManager> subscribedTo;  // the manager holding updateListener
     unsigned rebuild = 0;  // changes with every InitListIcons, so a stale delayed fill does nothing
 };
 

@@ -242,6 +242,18 @@ TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheRun) {
     EXPECT_EQ(clicks, 0);  // syntax errors run nothing at all
 }
 
+TEST_F(ScriptRunnerTest, AnUnknownCommandReachingTheRunnerFailsInsteadOfQuitting) {
+    // Commands built by hand skip Parse's check: the runner itself refuses what it cannot run.
+    ScriptRunner runner(host, &harness.Log(), "built.txt");
+    const ScriptResult result =
+        runner.Run({{1, "jump", {}}, {2, "tap", {"Canvas/PlayButton"}}});
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.quit);
+    EXPECT_EQ(result.line, 1);
+    EXPECT_EQ(result.message, "built.txt:1: unknown command 'jump'");
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ScriptRunnerTest, QuitEndsTheRunEarly) {
     const ScriptResult result = Run("quit\ntap Canvas/PlayButton\n");
     EXPECT_TRUE(result.ok);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/harness.h"
 
 using namespace Engine;
 
@@ -95,3 +100,82 @@ TEST_F(EventTest, ThrowingHandlerIsLoggedAndTheRestRun) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter : NeverCloned<Counter> {
+    int calls = 0;
+    void On(int) { ++calls; }
+    // Subscribes for its life, and for as long as it is enabled.
+    Event<int>* lifetime = nullptr;
+    Event<int>* whileEnabled = nullptr;
+    void Awake() override {
+        if (lifetime) Listen(lifetime->Listen(this, &Counter::On));
+    }
+    void OnEnable() override {
+        if (whileEnabled) ListenWhileEnabled(whileEnabled->Listen(this, &Counter::On));
+    }
+};
+
+}  // namespace
+
+TEST_F(EventTest, ASubscriptionValueRemovesItsHandlerWhenItGoesEvenAfterTheEvent) {
+    Event<int> event;
+    Listener a{"a"};
+    {
+        Subscription member = event.Listen(&a, &Listener::On);
+        Subscription lambda = event.Listen([](int v) { g_calls.push_back("l" + std::to_string(v)); });
+        event.Raise(1);
+        EXPECT_EQ(event.Count(), 2u);
+        Subscription moved = std::move(lambda);
+        EXPECT_FALSE(lambda.Active());
+        moved.Reset();
+        event.Raise(2);
+    }
+    event.Raise(3);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a1", "l1", "a2"}));
+    EXPECT_EQ(event.Count(), 0u);
+    // An event that goes first leaves its subscriptions harmless.
+    auto shortLived = std::make_unique<Event<int>>();
+    Subscription outlives = shortLived->Listen(&a, &Listener::On);
+    shortLived.reset();
+    outlives.Reset();
+}
+
+TEST_F(EventTest, BehavioursListenForTheirLifeOrWhileEnabledWithoutUnsubscribing) {
+    Harness harness;
+    static Event<int> lifetime;
+    static Event<int> whileEnabled;
+    GameObject* object = GameObject::Create("Counter");
+    object->SetActive(false);  // Awake and OnEnable wait until the events are wired
+    auto* counter = object->AddComponent<Counter>();
+    counter->lifetime = &lifetime;
+    counter->whileEnabled = &whileEnabled;
+    object->SetActive(true);
+    lifetime.Raise(1);
+    whileEnabled.Raise(1);
+    EXPECT_EQ(counter->calls, 2);
+    counter->SetEnabled(false);
+    lifetime.Raise(2);
+    whileEnabled.Raise(2);
+    EXPECT_EQ(counter->calls, 3) << "a disabled behaviour keeps only its lifetime subscription";
+    EXPECT_EQ(whileEnabled.Count(), 0u);
+    counter->SetEnabled(true);
+    whileEnabled.Raise(3);
+    EXPECT_EQ(counter->calls, 4);
+    Destroy(object);
+    harness.StepFrame();
+    EXPECT_EQ(lifetime.Count(), 0u);
+    EXPECT_EQ(whileEnabled.Count(), 0u);
+}
+
+TEST_F(EventTest, AMemberListenedToOnADestroyedObjectIsSkipped) {
+    Harness harness;
+    Event<int> event;
+    auto* counter = GameObject::Create("Counter")->AddComponent<Counter>();
+    // Kept outside the object on purpose: the handle still guards the call.
+    Subscription kept = event.Listen(counter, &Counter::On);
+    DestroyImmediate(counter->gameObject());
+    event.Raise(1);  // would call into freed memory without the handle
+    EXPECT_EQ(event.Count(), 1u);
+}
