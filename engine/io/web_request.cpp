@@ -1,6 +1,5 @@
 #include "engine/io/web_request.h"
 
-#include <curl/curl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
+#include "engine/io/curl_library.h"
 #include "engine/io/network_reachability.h"
 #include "engine/media/image.h"
 #include "engine/media/texture.h"
@@ -29,6 +29,7 @@ struct WebRequest::Impl {
     std::string method = "GET";
     std::string url;
     std::string body;
+    std::vector<std::string> headerLines;  // set by the caller, handed to curl on starting
     curl_slist* headers = nullptr;
     bool hasContentType = false;  // the caller set a "Content-Type"
     CURL* easy = nullptr;
@@ -56,7 +57,7 @@ struct WebRequest::Impl {
     std::list<Impl*>::iterator queuedAt;
 
     ~Impl() {
-        if (headers != nullptr) curl_slist_free_all(headers);
+        if (headers != nullptr) Curl()->slist_free_all(headers);  // made by an opened curl
         if (bodyFile != nullptr) std::fclose(bodyFile);
     }
 };
@@ -65,8 +66,9 @@ namespace {
 
 using Impl = WebRequest::Impl;
 
-// Every curl handle lives on the main thread; the multi handle is made once and kept for the
-// life of the process so requests destroyed during static teardown still find it. At most
+// Every curl handle lives on the main thread; the multi handle is made with the first transfer
+// (curl is opened then: a run that sends nothing never loads it) and kept for the life of the
+// process so requests destroyed during static teardown still find it. At most
 // kMaxTransfers requests have a curl handle at a time; the others wait in order, holding no
 // handle, so the work of one pump stays bounded however many requests were sent. Adding and
 // removing a request is constant time (a count and a list position kept in the request).
@@ -79,12 +81,7 @@ struct NetState {
 };
 
 NetState& Net() {
-    static NetState* state = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        auto* e = new NetState;
-        e->multi = curl_multi_init();
-        return e;
-    }();
+    static NetState* state = new NetState;
     return *state;
 }
 
@@ -131,7 +128,7 @@ bool OverLimit(const Impl& impl, std::uint64_t bytes) {
 std::size_t StoreBody(Impl* impl, char* data, std::size_t bytes) {
     if (impl->bodyBytes == 0 && impl->expectedBytes == 0) {
         curl_off_t length = -1;
-        curl_easy_getinfo(impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        Curl()->easy_getinfo(impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length > 0) {
             impl->expectedBytes = static_cast<std::uint64_t>(length);
             if (OverLimit(*impl, impl->expectedBytes)) {
@@ -214,8 +211,8 @@ void Detach(Impl& impl) {
         return;
     }
     if (impl.easy == nullptr) return;
-    curl_multi_remove_handle(net.multi, impl.easy);
-    curl_easy_cleanup(impl.easy);
+    Curl()->multi_remove_handle(net.multi, impl.easy);
+    Curl()->easy_cleanup(impl.easy);
     impl.easy = nullptr;
     --net.transfers;
 }
@@ -237,9 +234,9 @@ void Fail(Impl& impl, WebRequestResult result, std::string error) {
 }
 
 void Complete(Impl& impl, CURLcode code) {
-    curl_easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &impl.responseCode);
+    Curl()->easy_getinfo(impl.easy, CURLINFO_RESPONSE_CODE, &impl.responseCode);
     std::string transportError =
-        impl.errorBuffer[0] != '\0' ? impl.errorBuffer : curl_easy_strerror(code);
+        impl.errorBuffer[0] != '\0' ? impl.errorBuffer : Curl()->easy_strerror(code);
     Detach(impl);
     if (impl.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         Fail(impl, WebRequestResult::ConnectionError,
@@ -268,7 +265,7 @@ void Complete(Impl& impl, CURLcode code) {
     Finish(impl, WebRequestResult::Success, "");
 }
 
-bool Configure(Impl& impl);
+bool Configure(const CurlApi& curl, Impl& impl);
 
 // Gives a waiting request its curl handle (and its body file); a request that cannot start ends.
 void StartTransfer(Impl& impl) {
@@ -281,14 +278,20 @@ void StartTransfer(Impl& impl) {
             return;
         }
     }
-    impl.easy = curl_easy_init();
-    if (impl.easy == nullptr || !Configure(impl)) {
-        if (impl.easy != nullptr) curl_easy_cleanup(impl.easy);
+    const CurlApi* curl = Curl();
+    if (curl != nullptr && net.multi == nullptr) net.multi = curl->multi_init();
+    if (curl == nullptr || net.multi == nullptr) {
+        Fail(impl, WebRequestResult::ConnectionError, "Cannot send: libcurl is not available");
+        return;
+    }
+    impl.easy = curl->easy_init();
+    if (impl.easy == nullptr || !Configure(*curl, impl)) {
+        if (impl.easy != nullptr) curl->easy_cleanup(impl.easy);
         impl.easy = nullptr;
         Fail(impl, WebRequestResult::ConnectionError, "Cannot create the request");
         return;
     }
-    curl_multi_add_handle(net.multi, impl.easy);
+    curl->multi_add_handle(net.multi, impl.easy);
     ++net.transfers;
 }
 
@@ -305,52 +308,55 @@ void StartWaiting() {
 void CollectFinished() {
     NetState& net = Net();
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(net.multi, &left)) {
+    while (CURLMsg* message = Curl()->multi_info_read(net.multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         Impl* impl = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &impl);
+        Curl()->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &impl);
         if (impl != nullptr) Complete(*impl, message->data.result);
     }
 }
 
-bool Configure(Impl& impl) {
+bool Configure(const CurlApi& curl, Impl& impl) {
     CURL* easy = impl.easy;
     const WebTimeouts& limits = Net().timeouts;
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, impl.url.c_str()) == CURLE_OK;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &impl);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, impl.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &impl);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &impl);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "ShapePuzzle/0.1");
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    bool ok = curl.easy_setopt(easy, CURLOPT_URL, impl.url.c_str()) == CURLE_OK;
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, &impl);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, impl.errorBuffer);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &impl);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &impl);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, "ShapePuzzle/0.1");
+    curl.easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
     if (impl.maxBytes != 0) {
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl.maxBytes));
+        curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl.maxBytes));
+    }
+    for (const std::string& line : impl.headerLines) {
+        impl.headers = curl.slist_append(impl.headers, line.c_str());
     }
     if (impl.method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, impl.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl.easy_setopt(easy, CURLOPT_POST, 1L);
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDS, impl.body.data());
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(impl.body.size()));
         // Servers that never answer "100 Continue" would stall every larger post by a second.
-        impl.headers = curl_slist_append(impl.headers, "Expect:");
+        impl.headers = curl.slist_append(impl.headers, "Expect:");
         // Without a type libcurl labels the body a form, which servers parse and cap as one.
         if (!impl.hasContentType) {
-            impl.headers = curl_slist_append(impl.headers, "Content-Type: application/json");
+            impl.headers = curl.slist_append(impl.headers, "Content-Type: application/json");
         }
     }
-    if (impl.headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, impl.headers);
+    if (impl.headers != nullptr) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, impl.headers);
     return ok;
 }
 
@@ -409,8 +415,7 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
         Log::Error("Web request: refused malformed header \"" + std::string(name) + "\"");
         return;
     }
-    const std::string line = std::string(name) + ": " + std::string(value);
-    m_impl->headers = curl_slist_append(m_impl->headers, line.c_str());
+    m_impl->headerLines.push_back(std::string(name) + ": " + std::string(value));
     constexpr std::string_view kContentType = "content-type";
     m_impl->hasContentType =
         m_impl->hasContentType ||
@@ -503,7 +508,7 @@ void WebRequests::Pump() {
     int running = 0;
     for (;;) {
         const std::uint64_t before = net.receivedTotal;
-        curl_multi_perform(net.multi, &running);
+        Curl()->multi_perform(net.multi, &running);
         CollectFinished();
         StartWaiting();
         if (running == 0 || net.receivedTotal == before) break;
@@ -514,7 +519,7 @@ void WebRequests::Pump() {
 void WebRequests::Wait(int timeoutMs) {
     NetState& net = Net();
     if (net.transfers == 0) return;
-    curl_multi_poll(net.multi, nullptr, 0, timeoutMs, nullptr);
+    Curl()->multi_poll(net.multi, nullptr, 0, timeoutMs, nullptr);
 }
 
 int WebRequests::InFlight() {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -262,6 +263,39 @@ TEST_F(WebRequestTest, UnsupportedSchemesAndForcedOfflineFailAtOnce) {
     EXPECT_TRUE(offline->IsDone());
     EXPECT_EQ(offline->Result(), WebRequestResult::ConnectionError);
     EXPECT_EQ(offline->Error(), "No network (offline)");
+}
+
+// Whether libcurl is mapped into this process.
+bool CurlLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("libcurl") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// libcurl and the libraries it brings are opened by the first request sent, not at start nor by
+// preparing one: a run that sends none (offline, refused URLs) never loads them. (ctest runs
+// every case in a process of its own, as this one needs.)
+TEST_F(WebRequestTest, CurlIsOpenedByTheFirstRequestSent) {
+    EXPECT_FALSE(CurlLoaded()) << "opened at start";
+    auto offline = WebRequest::Post(m_server.Url("/echo"), "payload");
+    offline->SetRequestHeader("X-Test", "yes");
+    WebRequests::SetTimeouts(WebRequests::Timeouts());
+    WebRequests::Pump();
+    EXPECT_EQ(WebRequests::InFlight(), 0);
+    NetworkReachability::SetOverride(Reachability::NotReachable);
+    offline->Send();
+    WebRequest::Get("ftp://127.0.0.1/x")->Send();
+    EXPECT_FALSE(CurlLoaded()) << "opened without a request on its way";
+    NetworkReachability::SetOverride(std::nullopt);
+
+    auto sent = WebRequest::Post(m_server.Url("/echo"), "payload");
+    sent->SetRequestHeader("X-Test", "yes");
+    sent->Send();
+    EXPECT_TRUE(CurlLoaded());
+    ASSERT_TRUE(PumpUntilDone(*sent));
+    EXPECT_EQ(sent->Text(), "payload|yes|application/json");
 }
 
 TEST_F(WebRequestTest, SeveralInFlightAtOnce) {
