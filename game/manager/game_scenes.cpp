@@ -64,6 +64,8 @@ void BuildSoundManager(const ContentCatalogue* catalogue) {
     sources.snapSound = First(MakeSources(object, catalogue, "snapSound"));
     sources.touchSound = First(MakeSources(object, catalogue, "touchSound"));
     sources.touchSound2 = First(MakeSources(object, catalogue, "touchSound2"));
+    auto* voice = Engine::GameObject::Create("voice", object);
+    sources.voiceSound = voice->AddComponent<Engine::AudioSource>();
     object->AddComponent<SoundManager>(sources);
 }
 

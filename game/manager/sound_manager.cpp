@@ -12,11 +12,24 @@ SoundManager::SoundManager(const SoundSources& sources)
       cheerSound(Refs(sources.cheerSound)),
       snapSound(sources.snapSound),
       touchSound(sources.touchSound),
-      touchSound2(sources.touchSound2) {}
+      touchSound2(sources.touchSound2),
+      voiceSound(sources.voiceSound) {}
 
 std::vector<SoundManager::Source> SoundManager::Refs(
     const std::vector<Engine::AudioSource*>& sources) {
     return {sources.begin(), sources.end()};
+}
+
+void SoundManager::SpeakName(const std::string& key) {
+    Engine::AudioSource* voice = voiceSound.Get();
+    if (!voice) return;
+    std::shared_ptr<Engine::AudioClip> clip = m_names.Clip(key);
+    if (!clip) return;
+    // The same name asked twice in a row (the list's tap, then the board it opens) is said once.
+    if (voice->isPlaying() && voice->clip() == clip) return;
+    voice->Stop();
+    voice->SetClip(std::move(clip));
+    voice->Play();
 }
 
 void SoundManager::Awake() {

@@ -3,14 +3,17 @@
 // effects on request (PlaySFX). Several requests draw one source at random from a list. Sound
 // is muted by hiding this component's object: the sources are its children, so they fall
 // silent, the background music pauses, and the current background music starts again when the
-// object is shown.
+// object is shown. The names of pictures, topics and modes are spoken through a voice source of
+// its own (SpeakName), silent with the rest.
 // Thread safety: main thread only.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/media/audio_source.h"
 #include "game/manager/sfx_type.h"
+#include "game/manager/spoken_names.h"
 
 /// The sound sources of a SoundManager, set by the scene.
 struct SoundSources {
@@ -23,6 +26,7 @@ struct SoundSources {
     Engine::AudioSource* snapSound = nullptr;             // a piece snaps into place
     Engine::AudioSource* touchSound = nullptr;            // button click
     Engine::AudioSource* touchSound2 = nullptr;           // header button click
+    Engine::AudioSource* voiceSound = nullptr;            // spoken names
 };
 
 class SoundManager : public Engine::NeverCloned<SoundManager> {
@@ -38,6 +42,11 @@ public:
 
     /// Carries out a sound request; values outside the enumeration do nothing.
     void PlaySFX(SFXType sFX);
+    /// Says a name (a picture's or topic's sprite name, or a mode key, see SpokenNames) unless
+    /// it is being said already; a name without a clip says nothing.
+    void SpeakName(const std::string& key);
+    /// The spoken names (their language).
+    SpokenNames& Names() { return m_names; }
 
     /// The current background music (the menu music or the drawn in-game tune), or null.
     Engine::AudioSource* BgSound() const { return _bgSound.Get(); }
@@ -86,6 +95,8 @@ private:
     Source snapSound;
     Source touchSound;
     Source touchSound2;
+    Source voiceSound;
+    SpokenNames m_names;
     int rdIngame = 0;
     int rdHooray = 0;
     int rdHooray2 = 0;

@@ -136,6 +136,7 @@ std::vector<std::string>* InGameContent1::CurItemTopic() const {
 void InGameContent1::Start() {
     if (GameManager* game = GameManager::Ins()) game->SetDragIngame(true);
     PlaySound(SFXType::Ingame);
+    if (SoundManager* sound = SoundManager::Instance()) sound->SpeakName(ProgressName());
     DisableSettingButtons(true);
     SetUpHeader();
     m_kept = HalfDonePictures::Find(PlayMode(), ProgressName());

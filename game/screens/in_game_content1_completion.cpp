@@ -43,7 +43,10 @@ void InGameContent1::OnCompleteJigsaw(bool hidden) {
     if (FirebaseManager* analytics = FirebaseManager::Instance(); analytics && source) {
         analytics->CompletePicture(source->gameObject()->Name());
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SFXType::Win);
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlaySFX(SFXType::Win);
+        sound->SpeakName(ProgressName());
+    }
     SetHeaderButtonsInteractable(false);
     StartRoutine(CompletionSequence(hidden));
 }

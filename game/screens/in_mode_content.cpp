@@ -239,6 +239,7 @@ void InModeContent::GetItemClick(int id) {
     }
     idCurItem = id;
     const auto& picture = m_topic->puzzleItem[static_cast<std::size_t>(id)];
+    if (SoundManager* sound = SoundManager::Instance()) sound->SpeakName(picture->sprite.name);
     GUIManager* navigator = GUIManager::instance();
     if (!m_playScreen) {
         Engine::GameObject* playTemplate = m_refs.ingameContent.Get();

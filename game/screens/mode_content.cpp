@@ -12,8 +12,23 @@
 
 namespace {
 
-void PlayTouch() {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SFXType::Touch);
+// The click, and the name of the mode chosen.
+void PlayTouch(const char* mode) {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlaySFX(SFXType::Touch);
+        sound->SpeakName(mode);
+    }
+}
+
+const char* ModeKey(int mode) {
+    switch (mode) {
+        case Const::MODE_HS:
+            return "mode_hidden_shape";
+        case Const::MODE_SBS:
+            return "mode_shape_by_shape";
+        default:
+            return "mode_special";
+    }
 }
 
 void SetMode(int mode) {
@@ -56,7 +71,7 @@ void ModeContent::Start() {
 }
 
 void ModeContent::OnBasicClick() {
-    PlayTouch();
+    PlayTouch("mode_basic");
     SetMode(Const::IN_BASIC_MODE);
     GUIManager* navigator = GUIManager::instance();
     if (navigator && navigator->inBasicMode()) {
@@ -66,7 +81,7 @@ void ModeContent::OnBasicClick() {
 }
 
 void ModeContent::OnSpecialClick() {
-    PlayTouch();
+    PlayTouch("mode_special");
     EnsureTopicMenu();
     SetMode(Const::MODE_SPECIAL);
     ChangeScreen(gameObject(), TopicMenuObject());
@@ -74,7 +89,7 @@ void ModeContent::OnSpecialClick() {
 }
 
 void ModeContent::ChangeToTopicMenu(int mode) {
-    PlayTouch();
+    PlayTouch(ModeKey(mode));
     EnsureTopicMenu();
     SetMode(mode);
     ChangeScreen(gameObject(), TopicMenuObject());

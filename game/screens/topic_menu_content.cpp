@@ -106,7 +106,12 @@ void TopicMenuContent::GetOnTopicClick(int id) {
         Engine::Log::Warning("TopicMenuContent: no topic " + std::to_string(id) + " to open");
         return;
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SFXType::Touch);
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlaySFX(SFXType::Touch);
+        if (const auto& topic = topics[static_cast<std::size_t>(id)]) {
+            sound->SpeakName(topic->picture.name);
+        }
+    }
     data->SetCurTopicSt(topics[static_cast<std::size_t>(id)]);
     if (!InModeContent::instance()) {
         Engine::GameObject* listTemplate = m_refs.inModePb.Get();
