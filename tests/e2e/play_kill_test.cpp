@@ -1,6 +1,7 @@
 // Kills the whole game with SIGKILL at seeded random moments while a script plays it: the menus,
 // the drags of a picture's pieces, its completion, the success panel. Each round starts the game
-// again on the same data folder and plays the next Shape by Shape picture. Once the success panel
+// again on the same data folder and plays the next Shape by Shape picture (the pieces a killed
+// round placed are kept by the game, so the script leaves them out). Once the success panel
 // has been shown for a frame, the script writes a marker file (a dump-prefs), so a marker is proof
 // that the child saw the panel. After every kill: the store passes SQLite's integrity check, the
 // progress record parses, it holds every picture whose panel was ever shown and every picture it
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -66,8 +68,10 @@ std::vector<Picture> ShapeByShapePictures() {
     return pictures;
 }
 
-// Home to the picture, its pieces onto their places, and the marker once the panel is up.
-std::string PlayScript(const Picture& picture, const std::filesystem::path& marker) {
+// Home to the picture, its pieces onto their places (but those a killed round left placed, which
+// the game keeps), and the marker once the panel is up.
+std::string PlayScript(const Picture& picture, const std::filesystem::path& marker,
+                       const std::set<int>& placed) {
     using namespace Paths;
     std::string script = "wait-until Canvas/homePanel 60\nwait 0.5\n";
     for (const std::string& tap : {std::string("Canvas/homePanel/safeArea/playBtn"),
@@ -77,7 +81,9 @@ std::string PlayScript(const Picture& picture, const std::filesystem::path& mark
         script += "tap " + tap + "\nwait 0.5\n";
     }
     script += "tap " + kList + std::to_string(picture.item) + "\nwait 1\n";
-    for (const std::string& piece : picture.pieces) {
+    for (std::size_t id = 0; id < picture.pieces.size(); ++id) {
+        if (placed.count(static_cast<int>(id))) continue;
+        const std::string& piece = picture.pieces[id];
         script += "drag " + kTray + piece + " " + kPlay + "/frame/" + picture.board + "/" + piece +
                   "\nwait 0.6\n";
     }
@@ -91,7 +97,35 @@ struct Store {
     bool hasProgress = false;
     bool progressParses = false;
     std::set<std::string> pictures;
+    std::map<std::string, std::set<int>> placed;  // Shape by Shape pictures left half done
 };
+
+// The value of a key, or empty.
+std::string Value(sqlite3* db, const char* key) {
+    std::string value;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &select, nullptr);
+    if (select) sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+    if (select && sqlite3_step(select) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        value = text ? text : "";
+    }
+    sqlite3_finalize(select);
+    return value;
+}
+
+std::map<std::string, std::set<int>> HalfDone(const std::string& text) {
+    std::map<std::string, std::set<int>> placed;
+    const nlohmann::json kept = nlohmann::json::parse(text, nullptr, false);
+    if (!kept.is_object()) return placed;
+    for (const auto& [key, entry] : kept.items()) {
+        if (!key.starts_with("100/") || !entry.is_object()) continue;
+        for (const auto& id : entry.value("placed", nlohmann::json::array())) {
+            if (id.is_number_integer()) placed[key.substr(4)].insert(id.get<int>());
+        }
+    }
+    return placed;
+}
 
 Store ReadStore(const std::filesystem::path& file) {
     Store store;
@@ -103,17 +137,14 @@ Store ReadStore(const std::filesystem::path& file) {
         return store;
     }
     store.integrity = Testing::Integrity(db);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'STORAGE PICTURE'", -1, &select,
-                       nullptr);
-    if (select && sqlite3_step(select) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    const std::string progressText = Value(db, "STORAGE PICTURE");
+    if (!progressText.empty()) {
         ItemStorage progress;
         store.hasProgress = true;
-        store.progressParses = text && Engine::FromJson(text, progress);
+        store.progressParses = static_cast<bool>(Engine::FromJson(progressText, progress));
         store.pictures.insert(progress.SbsItems().begin(), progress.SbsItems().end());
     }
-    sqlite3_finalize(select);
+    store.placed = HalfDone(Value(db, "half_done_pictures"));
     sqlite3_close(db);
     return store;
 }
@@ -134,6 +165,7 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
 
     std::set<std::string> shown;   // pictures whose success panel was shown, in any round
     std::set<std::string> stored;  // what the store held after the last round
+    std::map<std::string, std::set<int>> placed;  // pieces kept of pictures left half done
     int killed = 0, rounds = 0, panels = 0;
     while (killed < kills && rounds <= 4 * kills) {
         const Picture& picture = pictures[static_cast<std::size_t>(rounds) % pictures.size()];
@@ -145,7 +177,7 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
                      std::to_string(waitMs) + " ms");
         const auto marker = folder / ("shown-" + std::to_string(rounds) + ".txt");
         const auto script = folder / "play.txt";
-        std::ofstream(script) << PlayScript(picture, marker);
+        std::ofstream(script) << PlayScript(picture, marker, placed[picture.sprite]);
         const auto err = folder / "stderr.txt";
         Testing::AppProcess app(
             {"--headless", "--size", "480x270", "--seed", std::to_string(rounds), "--data-dir",
@@ -186,6 +218,7 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
         EXPECT_FALSE(std::filesystem::exists(data / "damaged"));
         EXPECT_FALSE(std::filesystem::exists(data / "shape-puzzle.read-only.log"));
         stored = store.pictures;
+        placed = store.placed;
         if (HasFailure()) break;
     }
     EXPECT_EQ(killed, kills) << "only " << killed << " of " << rounds << " rounds were killed";
