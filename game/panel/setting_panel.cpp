@@ -1,5 +1,7 @@
 #include "game/panel/setting_panel.h"
 
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/io/parental_gate.h"
@@ -92,8 +94,24 @@ void SettingPanel::OnTermsClick() {
 
 void SettingPanel::DisableHome(bool state) {
     SetShown(homeBtn, !state);
+    CentreRow();
 }
 
 void SettingPanel::DisableFrame(bool state) {
     SetShown(FrameBtn, !state);
+    CentreRow();
+}
+
+void SettingPanel::CentreRow() {
+    std::vector<Engine::Transform*> shown;
+    for (const auto* button : {&soundBtn, &homeBtn, &FrameBtn}) {
+        if (button->Get() && button->Get()->gameObject()->ActiveSelf())
+            shown.push_back(button->Get()->transform());
+    }
+    float x = -kRowStep * (static_cast<float>(shown.size()) - 1) / 2;
+    for (Engine::Transform* button : shown) {
+        const Engine::Vector3 at = button->localPosition();
+        button->SetLocalPosition({x, at.y, at.z});
+        x += kRowStep;
+    }
 }

@@ -6,7 +6,8 @@
 // buttons open our privacy and terms pages (PrivacySetting) through the parental gate, only after
 // a parent has answered the question (QuestionPanel). The shop button is hidden at start and gets
 // no handler. While a puzzle is open the play screen hides home and frame (DisableHome,
-// DisableFrame). Hides the banner while shown. Thread safety: main thread only.
+// DisableFrame); the buttons of that row that are shown are laid out centred, a button's width
+// apart. Hides the banner while shown. Thread safety: main thread only.
 #include <array>
 #include <memory>
 
@@ -65,6 +66,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// Gap between the centres of the row's buttons (sound, home, frame).
+    static constexpr float kRowStep = 270;
+
 private:
+    // Centres the shown buttons of the row, in their order, at the row's height.
+    void CentreRow();
+
     bool mute = false;
 };

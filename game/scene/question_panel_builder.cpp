@@ -50,10 +50,10 @@ AnswerBtn* BuildAnswer(Engine::GameObject* box, int index) {
 }  // namespace
 
 QuestionPanel* BuildQuestionPanel(Engine::GameObject* canvas) {
-    // It opens over the settings panel or the shop, which already set the scene apart, and over
-    // a full-screen ad whose link a child tapped: so it draws on a canvas of its own above the
-    // ads and takes the back key from them.
-    Engine::GameObject* root = PanelLayout::Overlay(canvas, "QuestionPanel", /*dim=*/false);
+    // It opens over the settings panel, the shop, and a full-screen ad whose link a child
+    // tapped: so it draws on a canvas of its own above the ads and takes the back key from them,
+    // and dims what lies below, whose own buttons (a back arrow) must not read as its own.
+    Engine::GameObject* root = PanelLayout::Overlay(canvas, "QuestionPanel");
     auto* own = root->AddComponent<Engine::Canvas>();
     own->SetOverrideSorting(true);
     own->SetSortingOrder(kOverAdsSortingOrder);
@@ -76,8 +76,8 @@ QuestionPanel* BuildQuestionPanel(Engine::GameObject* canvas) {
     panel->resultTxt = PanelLayout::MakeText(box, "resultTxt", chosen, {-330, 255}, {300, 90});
     panel->notifycationTxt =
         PanelLayout::MakeText(box, "notifycationTxt", verdict, {150, 255}, {640, 90});
-    // Over the box art's left star, as the settings panel's close covers its right one.
-    panel->backBtn = PanelLayout::SpriteButton(box, "backBtn", "btn_back", {-532, 424}, {140, 140});
+    // Beside the box's top left corner, clear of the star art of its header band.
+    panel->backBtn = PanelLayout::SpriteButton(box, "backBtn", "btn_back", {-745, 424}, {140, 140});
     const Engine::Vector2 grid{kColumns * kAnswerSize.x + (kColumns - 1) * kAnswerGap.x,
                                kRows * kAnswerSize.y + (kRows - 1) * kAnswerGap.y};
     PanelLayout::MakeImage(box, "answerGrid", "answer_grid", {0, kGridCentreY}, grid);

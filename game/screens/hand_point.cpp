@@ -41,8 +41,15 @@ void HandPoint::StopCycle() {
 void HandPoint::OnMoveHand() {
     Engine::UI::Image* image = picture.Get();
     if (!image || !puzzleScrollIngame || !mainPictureIngame) return;
+    Engine::Vector3 start = puzzleScrollIngame->localPosition();
+    m_glideEnd = mainPictureIngame->localPosition();
+    const Engine::Transform* space = image->transform()->parent();
+    if (const auto route = routeOf ? routeOf() : std::nullopt; route && space) {
+        start = space->InverseTransformPoint(route->from);
+        m_glideEnd = space->InverseTransformPoint(route->to);
+    }
     image->gameObject()->SetActive(true);
-    image->transform()->SetLocalPosition(puzzleScrollIngame->localPosition());
+    image->transform()->SetLocalPosition(start);
     m_wait = RealTimeCall(kWaitSeconds, &HandPoint::FadeIn);
 }
 
@@ -64,8 +71,7 @@ void HandPoint::FadeIn() {
     Engine::Tweens::Fade(image, 1.0f, kFadeSeconds).OnComplete([self] {
         if (!self || !self->picture || !self->mainPictureIngame) return;
         Engine::UI::Image* hand = self->picture.Get();
-        Engine::Tweens::LocalMove(hand->transform(), self->mainPictureIngame->localPosition(),
-                                  kGlideSeconds)
+        Engine::Tweens::LocalMove(hand->transform(), self->m_glideEnd, kGlideSeconds)
             .OnComplete([self] {
                 if (!self || !self->picture) return;
                 Engine::Tweens::Fade(self->picture.Get(), 0.0f, kFadeSeconds).OnComplete([self] {
@@ -85,4 +91,5 @@ void HandPoint::OnCloned(const Engine::CloneMap& map) {
     map.Remap(mainPictureIngame);
     clicked = {};
     m_wait = {};
+    routeOf = nullptr;  // a copy never calls into its original's screen
 }

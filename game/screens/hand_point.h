@@ -5,12 +5,18 @@
 // easing). Disarming hides the hand and stops the wait, the cycle and the pending start. The
 // hand image and the two reference points share one parent, so their local positions agree.
 // The play screen arms it on its first frame and disarms or re-arms it from its pointer check.
+// The screen may also give a route of its own for each cycle (a misplaced piece to its place),
+// which the hand then glides along instead of from the tray to the board.
 // Scheduled steps hold the hand weakly: a hand destroyed meanwhile is never called.
 // Thread safety: main thread only.
+
+#include <functional>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
+#include "game/screens/hand_route.h"
 
 namespace Engine {
 class RectTransform;
@@ -50,6 +56,10 @@ public:
     /// Whether a start is pending (armed, not yet cycling).
     bool IsArmed() const { return clicked.IsActive(); }
 
+    /// Asked at the start of every cycle: a route to glide along, or none for the tray-to-board
+    /// one (may be empty).
+    std::function<std::optional<HandRoute>()> routeOf;
+
     void Awake() override;
     void OnDisable() override;
     void OnCloned(const Engine::CloneMap& map) override;
@@ -65,6 +75,7 @@ private:
     Engine::ObjectRef<Engine::UI::Image> picture;
     Engine::ObjectRef<Engine::RectTransform> puzzleScrollIngame;
     Engine::ObjectRef<Engine::RectTransform> mainPictureIngame;
-    Engine::Tween clicked;  // the pending start
-    Engine::Tween m_wait;   // the real-time wait inside a cycle
+    Engine::Tween clicked;       // the pending start
+    Engine::Tween m_wait;        // the real-time wait inside a cycle
+    Engine::Vector3 m_glideEnd;  // where this cycle's glide ends, in the hand's parent space
 };

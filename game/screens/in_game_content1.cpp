@@ -143,7 +143,27 @@ void InGameContent1::Start() {
     GetInfoPuzzle();
     RestoreKept();
     GetEvent();
-    if (HandPoint* hand = handPoint.Get()) hand->MoveHandIngame(true);
+    if (HandPoint* hand = handPoint.Get()) {
+        // A child whose pieces all lie on wrong places is shown the way from one of them.
+        hand->routeOf = [self = Engine::ObjectRef<InGameContent1>(this)] {
+            return self ? self->MisplacedPieceRoute() : std::nullopt;
+        };
+        hand->MoveHandIngame(true);
+    }
+}
+
+std::optional<HandRoute> InGameContent1::MisplacedPieceRoute() const {
+    const Engine::GameObject* layer = cloneZone.Get();
+    if (!layer) return std::nullopt;
+    for (const auto& ref : m_listPicturePuzzle) {
+        const Engine::UI::Image* piece = ref.Get();
+        if (!piece || !piece->gameObject()->ActiveSelf() || piece->gameObject()->Parent() != layer)
+            continue;
+        const auto* item = piece->GetComponent<ItemPuzzle>();
+        const Engine::UI::Image* target = item && item->Hidden() ? item->TargetImg() : nullptr;
+        if (target) return HandRoute{piece->transform()->position(), target->transform()->position()};
+    }
+    return std::nullopt;
 }
 
 void InGameContent1::SetUpHeader() {

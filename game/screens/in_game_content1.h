@@ -40,6 +40,7 @@
 #include "engine/core/object.h"
 #include "game/manager/item_storage.h"
 #include "game/screens/half_done_pictures.h"
+#include "game/screens/hand_route.h"
 #include "game/screens/screen_links.h"
 
 namespace Engine {
@@ -148,6 +149,9 @@ public:
     void OpenSuccessPanel();
     /// Back during play: returns to the picture list and closes the play screen.
     void GetBackScreen();
+    /// The hint hand's route when a missed piece lies off the tray (Hidden Shape and Special
+    /// Mode keep it where it was dropped): from the first such piece to its place.
+    std::optional<HandRoute> MisplacedPieceRoute() const;
 
     void Awake() override;
     void Start() override;

@@ -291,6 +291,15 @@ void ExpectRewardPanelStandsAlone(const Tree& tree, const Display& d) {
     }
 }
 
+// The parental question over the settings panel: it dims what lies below (whose buttons would
+// read as its own), and its back arrow keeps off the box's art (the stars of its header band).
+void ExpectQuestionPanelStandsApart(const Tree& tree) {
+    const TreeNode& dim = tree.at("Canvas/QuestionPanel/dim");
+    EXPECT_NE(dim.colour.substr(dim.colour.rfind(',') + 1), "0") << dim.colour;
+    EXPECT_FALSE(Overlap(BoxOf(tree.at("Canvas/QuestionPanel/box/backBtn").rect),
+                         BoxOf(tree.at("Canvas/QuestionPanel/box").rect)));
+}
+
 // On every screen and panel, every tap target (the pulsing play button at whatever size it has
 // then) lies inside the safe area, is at least 120 reference pixels on its short side, and
 // covers neither another target, nor a header bar, nor a picture or text the panel shows; the
@@ -369,6 +378,7 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
             }
         }
         if (shown.front == "Canvas/RewardPanel") ExpectRewardPanelStandsAlone(tree, d);
+        if (shown.front == "Canvas/QuestionPanel") ExpectQuestionPanelStandsApart(tree);
         fronts.insert(shown.front);
     }
     EXPECT_EQ(fronts.size(), views.size() - 1);  // the play screen twice: at rest and a drag

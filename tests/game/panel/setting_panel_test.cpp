@@ -100,6 +100,29 @@ TEST_F(SettingPanelTest, FrameButtonClosesAndOpensTheFramePanel) {
     EXPECT_EQ(Navigator().Current(), harness.Find("Canvas/FramePanel"));
 }
 
+// During a puzzle only the sound button is left: it sits in the middle, not at the row's left end.
+TEST_F(SettingPanelTest, TheShownButtonsOfTheRowAreCentred) {
+    struct Case {
+        bool home, frame;
+        std::vector<float> xs;  // sound, then the others shown
+    };
+    const Case cases[] = {{false, false, {0}},
+                          {true, false, {-135, 135}},
+                          {true, true, {-270, 0, 270}}};
+    OpenSettings();
+    auto* panel = PanelOf<SettingPanel>(Const::SETTING_PANEL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xs.size());
+        panel->DisableHome(!c.home);
+        panel->DisableFrame(!c.frame);
+        std::vector<float> xs;
+        for (const char* name : {"soundBtn", "homeBtn", "FrameBtn"}) {
+            if (Shown(kBox + name)) xs.push_back(harness.Find(kBox + name)->transform()->localPosition().x);
+        }
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
 TEST_F(SettingPanelTest, ShopButtonStaysHidden) {
     OpenSettings();
     EXPECT_FALSE(Shown(kBox + "shopBtn"));

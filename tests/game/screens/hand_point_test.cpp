@@ -96,3 +96,50 @@ TEST_F(HandPointTest, RealTimeWaitsRunWhileTheGameIsPaused_TheGlideDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace PlayTesting;
+
+class MisplacedPieceHandTest : public PlayScreenTest,
+                               public ::testing::WithParamInterface<PictureAt> {};
+
+// Hidden Shape and Special Mode keep a missed piece where it was dropped: with every piece on
+// another one's place the tray is empty, and the hand must show the way from a misplaced piece
+// (the first by id) to its own place, again at each cycle.
+TEST_P(MisplacedPieceHandTest, HandGlidesFromAMisplacedPieceToItsPlace) {
+    StartGame(ProgressWithSpecialOpen());
+    ASSERT_NE(Open(GetParam()), nullptr);
+    const std::vector<int> ids = OfferedIds();
+    ASSERT_GE(ids.size(), 2u);
+    double released = 0;  // the last release arms the hand
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int other = ids[(i + 1) % ids.size()];
+        DragTo(ids[i], ScreenOf(Target(other)->transform()));
+        released = Engine::Time::unscaledTime();
+        harness.StepSeconds(0.5);
+    }
+    for (int id : ids) ASSERT_FALSE(InTray(id)) << "piece " << id << " snapped or went back";
+    ASSERT_EQ(Screen()->CountItem(), static_cast<int>(ids.size()));
+
+    Engine::UI::Image* hand = Screen()->Hand()->Picture();
+    const auto world = [](const Engine::UI::Image* image) {
+        return image->transform()->position().xy();
+    };
+    const auto at = [&](double seconds) {
+        harness.RunUntil([&] { return Engine::Time::unscaledTime() - released >= seconds; }, 30);
+    };
+    for (double cycle : {7.1, 9.0}) {
+        SCOPED_TRACE(cycle);
+        at(cycle);
+        ASSERT_TRUE(hand->gameObject()->ActiveSelf());
+        EXPECT_NEAR(Engine::Vector2::Distance(world(hand), world(Piece(ids[0]))), 0, 0.01f);
+        at(cycle + 1.65);  // waited 0.5, faded in 0.2, glided 1
+        EXPECT_NEAR(Engine::Vector2::Distance(world(hand), world(Target(ids[0]))), 0, 0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenModes, MisplacedPieceHandTest, ::testing::Values(kHouse, kPark),
+                         [](const auto& info) { return std::string(info.param.sprite); });
+
+}  // namespace
