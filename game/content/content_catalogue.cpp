@@ -103,8 +103,7 @@ private:
         if (entry.contains("full"))
             picture->full = Sprite(entry["full"], "picture " + picture->sprite.name + " (full)");
         if (entry.contains("shape"))
-            picture->shape =
-                Sprite(entry["shape"], "picture " + picture->sprite.name + " (shape)");
+            picture->shape = Sprite(entry["shape"], "picture " + picture->sprite.name + " (shape)");
         for (const json& child : ListOf(entry, "children")) {
             PieceTemplate piece;
             piece.sprite = Sprite(child, "a piece of " + picture->sprite.name);

@@ -12,7 +12,11 @@
 
 namespace {
 
-constexpr Engine::Vector2 kEntrySize{560, 800};
+// An entry: its frame above its buttons, 680 high, so that a notch, a home bar and the banner
+// leave room for it below the title.
+constexpr Engine::Vector2 kEntrySize{560, 680};
+constexpr float kFrameY = 80;
+constexpr float kButtonY = -250;
 // The arrows beside the scroll view, and the room each takes from its width.
 constexpr Engine::Vector2 kArrowSize{160, 160};
 constexpr float kArrowRoom = 200;
@@ -26,7 +30,7 @@ Engine::GameObject* BuildEntryTemplate(Engine::GameObject* root) {
 
     Engine::UI::NodeDef frameDef;
     frameDef.name = "frame";
-    frameDef.position = {0, 110};
+    frameDef.position = {0, kFrameY};
     frameDef.size = {FrameItem::kFrameBox, FrameItem::kFrameBox};
     frameDef.image = true;
     frameDef.raycastTarget = false;
@@ -34,13 +38,13 @@ Engine::GameObject* BuildEntryTemplate(Engine::GameObject* root) {
 
     auto* item = entry->AddComponent<FrameItem>();
     item->frame = frame->GetComponent<Engine::UI::Image>();
-    item->lockBtn = PanelLayout::SpriteButton(entry, "lockBtn", "lock", {0, 110}, {160, 160});
+    item->lockBtn = PanelLayout::SpriteButton(entry, "lockBtn", "lock", {0, kFrameY}, {160, 160});
     item->changeBtn =
-        PanelLayout::SpriteButton(entry, "changeBtn", "frame_choosable", {0, -270}, {260, 130});
-    item->watchAdsBtn =
-        PanelLayout::SpriteButton(entry, "watchAdsBtn", "watch_video", {-100, -270}, {160, 160});
+        PanelLayout::SpriteButton(entry, "changeBtn", "frame_choosable", {0, kButtonY}, {260, 130});
+    item->watchAdsBtn = PanelLayout::SpriteButton(entry, "watchAdsBtn", "watch_video",
+                                                  {-100, kButtonY}, {160, 160});
     item->missionBtn =
-        PanelLayout::SpriteButton(entry, "missionBtn", "mission", {100, -270}, {160, 160});
+        PanelLayout::SpriteButton(entry, "missionBtn", "mission", {100, kButtonY}, {160, 160});
     item->claimImg = {Engine::SpriteRegistry::Get("frame_choosable"),
                       Engine::SpriteRegistry::Get("frame_chosen")};
     return entry;
@@ -48,8 +52,9 @@ Engine::GameObject* BuildEntryTemplate(Engine::GameObject* root) {
 
 Engine::UI::ScrollRect* BuildScroll(Engine::GameObject* root) {
     Engine::UI::NodeDef scrollDef = Engine::UI::StretchedNodeDef("scollRect");
-    scrollDef.size = {-80 - 2 * kArrowRoom, -330};
-    scrollDef.position = {0, -95};
+    // From below the title (190 from the top) to 20 above the bottom.
+    scrollDef.size = {-80 - 2 * kArrowRoom, -210};
+    scrollDef.position = {0, -85};
     Engine::GameObject* scroll = Engine::UI::CreateNode(root, scrollDef);
     Engine::GameObject* viewport =
         Engine::UI::CreateNode(scroll, Engine::UI::StretchedNodeDef("Viewport"));
@@ -99,9 +104,9 @@ FramePanel* BuildFramePanel(Engine::GameObject* canvas,
         PanelLayout::AnchoredButton(root, "exitBtn", "btn_back", {0, 1}, {120, -120}, {160, 160});
     panel->scollRect = BuildScroll(root);
     // Level with the entries' frames, at the edges of the room the scroll view leaves.
-    const float arrowY = -95 + 110;
-    panel->scrollLeftBtn = PanelLayout::AnchoredButton(
-        root, "scrollLeftBtn", "btn_back", {0, 0.5f}, {40 + kArrowRoom / 2, arrowY}, kArrowSize);
+    const float arrowY = -85 + kFrameY;
+    panel->scrollLeftBtn = PanelLayout::AnchoredButton(root, "scrollLeftBtn", "btn_back", {0, 0.5f},
+                                                       {40 + kArrowRoom / 2, arrowY}, kArrowSize);
     panel->scrollRightBtn = PanelLayout::AnchoredButton(
         root, "scrollRightBtn", "btn_next", {1, 0.5f}, {-40 - kArrowRoom / 2, arrowY}, kArrowSize);
     panel->framePb = BuildEntryTemplate(root);

@@ -57,7 +57,8 @@ MissionPanel* BuildMissionPanel(Engine::GameObject* canvas) {
 }
 
 LockPanel* BuildLockPanel(Engine::GameObject* canvas) {
-    Engine::GameObject* root = PanelLayout::Overlay(canvas, "LockPanel", /*dim=*/true, PanelLayout::Banner::StaysUp);
+    Engine::GameObject* root =
+        PanelLayout::Overlay(canvas, "LockPanel", /*dim=*/true, PanelLayout::Banner::StaysUp);
     Engine::GameObject* box = Notice(root, "lock", "message", "This one is still locked.", nullptr);
     auto* panel = root->AddComponent<LockPanel>();
     root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });

@@ -40,8 +40,7 @@ Engine::UI::NodeDef WholeScreen(std::string name) {
 
 }  // namespace
 
-Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim,
-                            Banner banner) {
+Engine::GameObject* Overlay(Engine::GameObject* canvas, std::string name, bool dim, Banner banner) {
     Engine::GameObject* root = SafeRoot(canvas, std::move(name), banner);
     Engine::UI::NodeDef def = WholeScreen("dim");
     def.image = true;

@@ -58,8 +58,8 @@ RewardPanel* BuildRewardPanel(Engine::GameObject* canvas) {
     panel->picture = PanelLayout::MakeImage(root, "picture", "", kPicturePosition, {922, 700});
     // Beside the picture, half way up: a square frame is boxed as tall as it is wide and leaves
     // no room below it, and the success panel's buttons beneath keep to the bottom corners.
-    panel->claimBtn = PanelLayout::AnchoredButton(root, "claimBtn", "btn_ok", {1, 0.5f},
-                                                  {-250, 0}, {300, 140});
+    panel->claimBtn =
+        PanelLayout::AnchoredButton(root, "claimBtn", "btn_ok", {1, 0.5f}, {-250, 0}, {300, 140});
     panel->confetti = PanelLayout::MakeParticles(root, "confetti", Engine::ParticlePreset::Confetti,
                                                  "particle_confetti", {0, -200});
     panel->sparkerRainbow =

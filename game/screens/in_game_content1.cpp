@@ -161,7 +161,8 @@ std::optional<HandRoute> InGameContent1::MisplacedPieceRoute() const {
             continue;
         const auto* item = piece->GetComponent<ItemPuzzle>();
         const Engine::UI::Image* target = item && item->Hidden() ? item->TargetImg() : nullptr;
-        if (target) return HandRoute{piece->transform()->position(), target->transform()->position()};
+        if (target)
+            return HandRoute{piece->transform()->position(), target->transform()->position()};
     }
     return std::nullopt;
 }

@@ -173,9 +173,9 @@ bool IsTapTarget(const std::string& path) {
 // What a button must leave uncovered: the pictures and words a panel shows, and the parts of the
 // play screen (board, tray, preview).
 bool IsContent(const std::string& path) {
-    static const char* const kNames[] = {"picture", "framedPicture", "preview", "title",
-                                         "message", "textContent", "questionTxt",
-                                         "frame",   "scrollView",  "pictureSample"};
+    static const char* const kNames[] = {"picture",    "framedPicture", "preview",     "title",
+                                         "message",    "textContent",   "questionTxt", "frame",
+                                         "scrollView", "pictureSample"};
     const std::string name = NameOf(path);
     if (name == "frame" && path.find("/frames_") != std::string::npos)
         return false;                                                    // a lock on it
@@ -379,6 +379,15 @@ TEST_P(ScreenFit, EveryButtonIsWholeInsideTheSafeAreaAndLargeEnough) {
         }
         if (shown.front == "Canvas/RewardPanel") ExpectRewardPanelStandsAlone(tree, d);
         if (shown.front == "Canvas/QuestionPanel") ExpectQuestionPanelStandsApart(tree);
+        if (shown.front == "Canvas/FramePanel") {
+            // The first entry is whole in the view, not cut at its top or bottom.
+            const std::string view = "Canvas/FramePanel/scollRect/Viewport";
+            for (const char* part : {"frame", "changeBtn"}) {
+                const std::string path = view + "/Content/frames_0/" + part;
+                EXPECT_TRUE(Inside(BoxOf(tree.at(path).rect), BoxOf(tree.at(view).rect)))
+                    << path << " at " << tree.at(path).rect << " cut by " << tree.at(view).rect;
+            }
+        }
         fronts.insert(shown.front);
     }
     EXPECT_EQ(fronts.size(), views.size() - 1);  // the play screen twice: at rest and a drag

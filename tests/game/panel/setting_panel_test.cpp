@@ -106,9 +106,8 @@ TEST_F(SettingPanelTest, TheShownButtonsOfTheRowAreCentred) {
         bool home, frame;
         std::vector<float> xs;  // sound, then the others shown
     };
-    const Case cases[] = {{false, false, {0}},
-                          {true, false, {-135, 135}},
-                          {true, true, {-270, 0, 270}}};
+    const Case cases[] = {
+        {false, false, {0}}, {true, false, {-135, 135}}, {true, true, {-270, 0, 270}}};
     OpenSettings();
     auto* panel = PanelOf<SettingPanel>(Const::SETTING_PANEL);
     for (const Case& c : cases) {
@@ -117,7 +116,8 @@ TEST_F(SettingPanelTest, TheShownButtonsOfTheRowAreCentred) {
         panel->DisableFrame(!c.frame);
         std::vector<float> xs;
         for (const char* name : {"soundBtn", "homeBtn", "FrameBtn"}) {
-            if (Shown(kBox + name)) xs.push_back(harness.Find(kBox + name)->transform()->localPosition().x);
+            if (Shown(kBox + name))
+                xs.push_back(harness.Find(kBox + name)->transform()->localPosition().x);
         }
         EXPECT_EQ(xs, c.xs);
     }

@@ -193,8 +193,8 @@ TEST_F(PlayScreenTest, FirstFrame_TitlesTheHeaderAndPaintsThePlayBackgroundAndPr
 TEST_F(PlayScreenTest, SnapStarsAreLargeEnoughToSeeAtArmsLength) {
     StartGame();
     ASSERT_NE(Open(kOwl), nullptr);
-    auto* stars = harness.Find("Canvas/InGameContent1/starConfetti")
-                      ->GetComponent<Engine::ParticleSystem>();
+    auto* stars =
+        harness.Find("Canvas/InGameContent1/starConfetti")->GetComponent<Engine::ParticleSystem>();
     ASSERT_NE(stars, nullptr);
     EXPECT_GE(stars->settings().sizeMin, 60.0f);
     EXPECT_GE(stars->settings().sizeMax, 100.0f);
