@@ -78,6 +78,49 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& p
     return bytes;
 }
 
+// Copies source onto dest through a synced temporary file and a rename, a buffer at a time, so
+// a large file (a video) is never held in memory and dest is always whole.
+bool CopyAtomically(const std::filesystem::path& source, const std::filesystem::path& dest) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        Log::Error("Cannot copy " + source.string() + ": " + ErrnoText());
+        return false;
+    }
+    const std::filesystem::path temp = TempPathFor(dest);
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        Log::Error("Cannot write " + dest.string() + ": " + ErrnoText());
+        ::close(in);
+        return false;
+    }
+    std::uint8_t buffer[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAll(out, {buffer, static_cast<std::size_t>(n)})) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    const std::string why = ErrnoText();
+    ::close(in);
+    ::close(out);
+    if (!ok || ::rename(temp.c_str(), dest.c_str()) != 0) {
+        Log::Error("Cannot copy " + source.string() + " to " + dest.string() + ": " +
+                   (ok ? ErrnoText() : why));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(dest.parent_path());
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> Files::FullPath(std::string_view shortPath) {
@@ -149,12 +192,21 @@ bool Files::Copy(std::string_view sourceShortPath, std::string_view destShortPat
         Log::Error("Cannot copy onto existing file " + dest->string());
         return false;
     }
-    const auto bytes = ReadFile(*source);
-    if (!bytes) {
+    if (!std::filesystem::is_regular_file(*source, error)) {
         Log::Error("Cannot copy missing file " + source->string());
         return false;
     }
-    return WriteAtomically(*dest, *bytes);
+    std::filesystem::create_directories(dest->parent_path(), error);
+    return CopyAtomically(*source, *dest);
+}
+
+bool Files::CopyReplacing(std::string_view sourceShortPath, std::string_view destShortPath) {
+    const auto source = FullPath(sourceShortPath);
+    const auto dest = FullPath(destShortPath);
+    if (!source || !dest) return false;
+    std::error_code error;
+    std::filesystem::create_directories(dest->parent_path(), error);
+    return CopyAtomically(*source, *dest);
 }
 
 bool Files::Delete(std::string_view shortPath) {

@@ -31,6 +31,9 @@ public:
     static bool Exists(std::string_view shortPath);
     /// Copies a file; the destination must not exist yet. False (logged) on failure.
     static bool Copy(std::string_view sourceShortPath, std::string_view destShortPath);
+    /// Copies a file over the destination atomically, streaming it (a large file is never held
+    /// in memory). False (logged) on failure, the destination then as it was.
+    static bool CopyReplacing(std::string_view sourceShortPath, std::string_view destShortPath);
     /// Deletes a file; a missing file is fine. False (logged) only when removal fails.
     static bool Delete(std::string_view shortPath);
 

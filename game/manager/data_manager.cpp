@@ -125,7 +125,7 @@ void DataManager::KeepDamaged(std::string_view key, std::string_view text, Damag
                     std::to_string(n) + ".json";
     }
     if (Engine::Files::Save(shortPath, text)) {
-        Engine::Log::Warning("DataManager: the unreadable text is kept in " + shortPath);
+        Engine::Log::Warning("DataManager: the stored text is kept in " + shortPath);
         return;
     }
     if (damage == Damage::PartlyRead) {

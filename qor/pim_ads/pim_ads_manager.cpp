@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/data_folder_lock.h"
+#include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
 #include "engine/ui/sprite.h"
 #include "qor/ads/ads_log.h"
@@ -264,10 +265,10 @@ void PimAdsManager::OverrideDefaultAssets(const AdAsset& adAsset, int order) {
     if (!anyReady) return;
     // Every file is replaced atomically and the texts are set last, only once the three files
     // are in place: an interrupted or failed override leaves the previous default usable.
-    const auto video = FileLib::LoadFileOnDisk(ConstValue::GetVideoClipShortPath(order));
     const bool saved = SavePicture(adAsset.Icon(), ConstValue::DefaultIconPath) &&
-                       SavePicture(adAsset.Banner(), ConstValue::DefaultBannerPath) && video &&
-                       FileLib::SaveFileOnDisk(ConstValue::DefaultVideoClipPath, *video);
+                       SavePicture(adAsset.Banner(), ConstValue::DefaultBannerPath) &&
+                       Engine::Files::CopyReplacing(ConstValue::GetVideoClipShortPath(order),
+                                                    ConstValue::DefaultVideoClipPath);
     if (!saved) {
         AdsLog::LogError(ConstValue::PimAds,
                          "Override default assets fail: a file could not be "

@@ -115,3 +115,25 @@ TEST(Files, CopyRefusesExistingDestinationAndDeleteRemoves) {
     EXPECT_TRUE(Files::Delete("copy.png"));
     EXPECT_FALSE(Files::Exists("copy.png"));
 }
+
+// A copy over an existing file replaces it whole, in pieces larger than one read buffer; a
+// failed one leaves the destination as it was and no temporary file behind.
+TEST(Files, CopyReplacingReplacesWholeOrNotAtAll) {
+    Testing::TempDataFolder temp;
+    std::string video(300 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<char>(i * 31 % 251);
+    ASSERT_TRUE(Files::Save("temp_video_0.mp4", std::string_view(video)));
+    ASSERT_TRUE(Files::Save("default_video.mp4", std::string_view("old")));
+    ASSERT_TRUE(Files::CopyReplacing("temp_video_0.mp4", "default_video.mp4"));
+    EXPECT_EQ(Files::LoadText("default_video.mp4"), video);
+
+    LogCapture capture;
+    EXPECT_FALSE(Files::CopyReplacing("missing.mp4", "default_video.mp4"));
+    EXPECT_EQ(Files::LoadText("default_video.mp4"), video);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Cannot copy"));
+    const auto entries = FolderEntries(temp.Path());
+    EXPECT_EQ(
+        std::count_if(entries.begin(), entries.end(),
+                      [](const auto& p) { return p.string().find(".tmp-") != std::string::npos; }),
+        0);
+}
