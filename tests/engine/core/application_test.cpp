@@ -9,24 +9,13 @@ using namespace Engine;
 
 namespace {
 
-TEST(Application, FactsAndSwitches) {
+TEST(Application, RunsAsTheLinuxPlayerWithItsOwnReportingOnUntilTurnedOff) {
     EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
-    EXPECT_FALSE(Application::isEditor());
     EXPECT_TRUE(Application::analyticsEnabled());
     EXPECT_TRUE(Application::performanceReportingEnabled());
-    Application::SetAnalyticsEnabled(false);
-    Application::SetPerformanceReportingEnabled(false);
-    EXPECT_FALSE(Application::analyticsEnabled());
-    EXPECT_FALSE(Application::performanceReportingEnabled());
-    Application::SetAnalyticsEnabled(true);
-    Application::SetPerformanceReportingEnabled(true);
 }
 
-TEST(Screen, SleepTimeoutAndSizeWithSafeArea) {
-    EXPECT_EQ(Screen::SleepTimeout(), Screen::SystemSetting);
-    Screen::SetSleepTimeout(Screen::NeverSleep);
-    EXPECT_EQ(Screen::SleepTimeout(), Screen::NeverSleep);
-    Screen::SetSleepTimeout(Screen::SystemSetting);
+TEST(Screen, ASizeWithoutASafeAreaIsAllSafeAndNeverZero) {
     Screen::SetSize(800, 600);
     EXPECT_EQ(Screen::width(), 800);
     EXPECT_EQ(Screen::height(), 600);

@@ -299,7 +299,8 @@ TEST(Routine, ManyRoutinesStartingAndStoppingEachOtherStayConsistent) {
             }(hosts[static_cast<std::size_t>(i)], next, steps));
     }
     harness.StepFrames(20);
-    EXPECT_GT(steps, 0);
+    // The harness is deterministic: the stops and starts of these 20 frames come to exactly this.
+    EXPECT_EQ(steps, 68);
     for (Host* h : hosts) h->StopAllRoutines();
     EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 0u);
 }

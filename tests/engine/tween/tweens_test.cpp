@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -560,6 +561,57 @@ TEST_F(TweensTest, CurveEaseInsertAtATimeAndCompletingAnEndlessLoop) {
     EXPECT_FALSE(endless.IsActive());
     EXPECT_EQ(loops, 2);
     EXPECT_FLOAT_EQ(c->transform()->localPosition().x, 10);
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// A frame's step takes a fast path for a tween that stays within its loop and has no OnUpdate;
+// an OnUpdate sends its twin through the general one. Both must give the same values on any
+// tween: random durations, delays, eases, loops and frame times.
+TEST_F(TweensTest, TheWithinLoopFastPathGivesTheGeneralPathsValuesOnRandomTweens) {
+    std::mt19937 random(20270101);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    struct Twin {
+        Transform* fast = nullptr;
+        Transform* general = nullptr;
+    };
+    std::vector<Twin> twins;
+    for (int i = 0; i < 120; ++i) {
+        Twin twin{GameObject::Create("Fast")->transform(), GameObject::Create("General")->transform()};
+        const float start = uniform(-50, 50), to = uniform(-500, 500);
+        const float duration = pick(8) == 0 ? 0.0f : uniform(0.01f, 2.0f);
+        const float delay = pick(3) == 0 ? uniform(0, 0.5f) : 0.0f;
+        const Ease ease = static_cast<Ease>(pick(kEaseCount));
+        const int loops = pick(4) == 0 ? -1 : pick(4) + 1;
+        const auto loopType = static_cast<LoopType>(pick(3));
+        const bool unscaled = pick(2) == 0;
+        for (Transform* target : {twin.fast, twin.general}) {
+            target->SetLocalPosition({start, 0, 0});
+            Tween tween = Tweens::LocalMoveX(target, to, duration)
+                              .SetEase(ease)
+                              .SetDelay(delay)
+                              .SetLoops(loops, loopType)
+                              .SetUpdate(unscaled);
+            if (target == twin.general) tween.OnUpdate([] {});
+        }
+        twins.push_back(twin);
+    }
+    for (int frame = 0; frame < 400; ++frame) {
+        const double dt = pick(10) == 0 ? uniform(0.1f, 0.7f) : uniform(0.0f, 0.05f);
+        Tweens::Update(dt, dt * uniform(0.5f, 1.5f));
+        for (std::size_t i = 0; i < twins.size(); ++i) {
+            const float fast = twins[i].fast->localPosition().x;
+            const float general = twins[i].general->localPosition().x;
+            ASSERT_NEAR(fast, general, 1e-3f) << "tween " << i << " at frame " << frame;
+        }
+    }
 }
 
 }  // namespace

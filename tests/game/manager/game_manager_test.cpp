@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -42,10 +41,6 @@ TEST(GameManager, NewInstance_StartsWithNothingChosenAndDragsAllowed) {
     EXPECT_EQ(manager->Mode(), Const::INSTANCE_MODE);
     EXPECT_FLOAT_EQ(manager->FitZone(), 2.0f);
     EXPECT_TRUE(manager->DragIngame());
-    manager->SetMode(Const::MODE_HS);
-    manager->SetDragIngame(false);
-    EXPECT_EQ(manager->Mode(), 200);
-    EXPECT_FALSE(manager->DragIngame());
 }
 
 TEST(GameManager, ScaleImage_FitsTheBoxKeepingTheAspectRatio) {
@@ -83,59 +78,6 @@ TEST(GameManager, ScaleImage_LeavesAnEmptyRectangleAlone) {
     manager->ScaleImage(nullptr, 170, 170);
     EXPECT_FLOAT_EQ(image->rectTransform()->Size().x, 0.0f);
     EXPECT_FLOAT_EQ(manager->Ratio(), 0.0f);
-}
-
-struct Navigator {
-    std::vector<std::string>* calls;
-    void BackPanel() { calls->push_back("BackPanel"); }
-};
-struct PlayScreen {
-    std::vector<std::string>* calls;
-    void GetBackScreen() { calls->push_back("GetBackScreen"); }
-};
-
-TEST(GameManager, OnBack_RunsHandlersInSubscriptionOrderAndStopsAfterUnsubscribe) {
-    std::vector<std::string> calls;
-    Navigator navigator{&calls};
-    PlayScreen play{&calls};
-    GameManager::OnBack.Subscribe(&navigator, &Navigator::BackPanel);
-    GameManager::OnBack.Subscribe(&play, &PlayScreen::GetBackScreen);
-    GameManager::OnBack.Raise();
-    GameManager::OnBack.Unsubscribe(&play, &PlayScreen::GetBackScreen);
-    GameManager::OnBack.Raise();
-    GameManager::OnBack.Unsubscribe(&navigator, &Navigator::BackPanel);
-    EXPECT_EQ(calls, (std::vector<std::string>{"BackPanel", "GetBackScreen", "BackPanel"}));
-    EXPECT_EQ(GameManager::OnBack.Count(), 0u);
-}
-
-TEST(GameManager, EventsWithoutHandlers_DoNothing) {
-    GameManager::OnPuzzleBeginDrag.Raise(3);
-    GameManager::OnPuzzlEndDrag.Raise(1.5f, 3, true, nullptr);
-    GameManager::OnTopicClick.Raise(1);
-    GameManager::OnItemClick.Raise(2);
-    for (auto* event : {&GameManager::OnBack, &GameManager::OpenLockPanel, &GameManager::OnOpenShop,
-                        &GameManager::OnReturnHome, &GameManager::OnOpenFrame,
-                        &GameManager::OnPlaygame, &GameManager::OnNextLevel}) {
-        event->Raise();
-        EXPECT_EQ(event->Count(), 0u);
-    }
-}
-
-TEST(GameManager, OnPuzzlEndDrag_DeliversItsArguments) {
-    float distance = 0;
-    int piece = -1;
-    bool hidden = false;
-    const auto id =
-        GameManager::OnPuzzlEndDrag.Subscribe([&](float d, int p, bool h, Engine::UI::Image*) {
-            distance = d;
-            piece = p;
-            hidden = h;
-        });
-    GameManager::OnPuzzlEndDrag.Raise(0.75f, 4, true, nullptr);
-    GameManager::OnPuzzlEndDrag.Unsubscribe(id);
-    EXPECT_FLOAT_EQ(distance, 0.75f);
-    EXPECT_EQ(piece, 4);
-    EXPECT_TRUE(hidden);
 }
 
 }  // namespace

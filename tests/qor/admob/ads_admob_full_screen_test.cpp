@@ -22,6 +22,10 @@ struct Calls {
     std::function<void()> Named(std::string name) {
         return [this, name] { Record(name); };
     }
+    // An interstitial's callback: records "true" or "false".
+    std::function<void(bool)> Shown() {
+        return [this](bool shown) { Record(shown ? "true" : "false"); };
+    }
     void Record(const std::string& name) {
         if (std::this_thread::get_id() != main) offMainThread = true;
         names.push_back(name);
@@ -39,14 +43,19 @@ protected:
         }
         return next == expected.size();
     }
+    // Steps frames until the SDK's worker has answered (wall-bounded).
+    bool InterReady() { return Until([&] { return admob->HasInter(); }); }
+    bool RewardReady() { return Until([&] { return admob->HasRewardVideo(); }); }
+    bool CalledBack() { return Until([&] { return !calls.names.empty(); }); }
+
     Calls calls;
 };
 
 TEST_F(AdsAdmobFullScreenTest, InterstitialEventsReachTheCallerOnlyThroughTheMainThreadQueue) {
     Start();
-    ASSERT_TRUE(Until([&] { return admob->HasInter(); }));
+    ASSERT_TRUE(InterReady());
     Engine::Time::SetTimeScale(0);
-    admob->ShowInterstitial([&](bool shown) { calls.Record(shown ? "true" : "false"); });
+    admob->ShowInterstitial(calls.Shown());
     ASSERT_TRUE(Presenter().CurrentFullScreen());
     EXPECT_TRUE(Presenter().CurrentFullScreen()->childDirected);
     ASSERT_TRUE(Until([&] { return harness.Log().Contains("recorded an impression."); }));
@@ -56,7 +65,7 @@ TEST_F(AdsAdmobFullScreenTest, InterstitialEventsReachTheCallerOnlyThroughTheMai
     // The SDK raises the close on its worker; nothing reaches the caller between frames.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_TRUE(calls.names.empty());
-    ASSERT_TRUE(Until([&] { return !calls.names.empty(); }));
+    ASSERT_TRUE(CalledBack());
     EXPECT_EQ(calls.names, std::vector<std::string>{"true"});
     EXPECT_FALSE(calls.offMainThread);
     EXPECT_TRUE(
@@ -66,19 +75,19 @@ TEST_F(AdsAdmobFullScreenTest, InterstitialEventsReachTheCallerOnlyThroughTheMai
                  "Interstitial ad received a paid event. (currency: USD, value: 1500",
                  "Interstitial ad recorded a click.", "Interstitial ad closed.", "OnAdClosed."}));
     // The next one is loading already.
-    ASSERT_TRUE(Until([&] { return admob->HasInter(); }));
+    ASSERT_TRUE(InterReady());
 }
 
 TEST_F(AdsAdmobFullScreenTest, InterstitialShowWithoutAnAdOrWhileBlocked) {
     Start();
-    admob->ShowInterstitial([&](bool shown) { calls.Record(shown ? "true" : "false"); });
+    admob->ShowInterstitial(calls.Shown());
     EXPECT_EQ(calls.names, std::vector<std::string>{"true"});
     EXPECT_TRUE(harness.Log().Contains("Show failed: ad not ready. Invoke callback."));
-    ASSERT_TRUE(Until([&] { return admob->HasInter(); }));
+    ASSERT_TRUE(InterReady());
 
     admob->Config()->SetIsBlockAds(true);
     EXPECT_FALSE(admob->HasInter());
-    admob->ShowInterstitial([&](bool shown) { calls.Record(shown ? "true" : "false"); });
+    admob->ShowInterstitial(calls.Shown());
     EXPECT_EQ(calls.names, (std::vector<std::string>{"true", "false"}));
     EXPECT_FALSE(Presenter().CurrentFullScreen());
 }
@@ -86,12 +95,12 @@ TEST_F(AdsAdmobFullScreenTest, InterstitialShowWithoutAnAdOrWhileBlocked) {
 TEST_F(AdsAdmobFullScreenTest, InterstitialThatCannotShowTellsTheCallerAndLoadsAgain) {
     settings.defaults.showError = true;
     Start();
-    ASSERT_TRUE(Until([&] { return admob->HasInter(); }));
-    admob->ShowInterstitial([&](bool shown) { calls.Record(shown ? "true" : "false"); });
-    ASSERT_TRUE(Until([&] { return !calls.names.empty(); }));
+    ASSERT_TRUE(InterReady());
+    admob->ShowInterstitial(calls.Shown());
+    ASSERT_TRUE(CalledBack());
     EXPECT_EQ(calls.names, std::vector<std::string>{"false"});
     EXPECT_TRUE(harness.Log().Contains("Interstitial ad failed to show with error: "));
-    ASSERT_TRUE(Until([&] { return admob->HasInter(); }));
+    ASSERT_TRUE(InterReady());
 }
 
 TEST_F(AdsAdmobFullScreenTest, RewardedCallbacksArriveOnTheMainThreadInTheSdkOrder) {
@@ -108,7 +117,7 @@ TEST_F(AdsAdmobFullScreenTest, RewardedCallbacksArriveOnTheMainThreadInTheSdkOrd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         calls.names.clear();
-        ASSERT_TRUE(Until([&] { return admob->HasRewardVideo(); }));
+        ASSERT_TRUE(RewardReady());
         admob->ShowRewardVideo(calls.Named("success"), calls.Named("closed"));
         ASSERT_TRUE(c.complete ? Presenter().Complete() : Presenter().Skip());
         ASSERT_TRUE(Until([&] { return !calls.names.empty() && calls.names.back() == "closed"; }));
@@ -129,9 +138,9 @@ TEST_F(AdsAdmobFullScreenTest, RewardedCallbacksArriveOnTheMainThreadInTheSdkOrd
 TEST_F(AdsAdmobFullScreenTest, RewardedThatCannotShowClosesWithoutTheReward) {
     settings.defaults.showError = true;
     Start();
-    ASSERT_TRUE(Until([&] { return admob->HasRewardVideo(); }));
+    ASSERT_TRUE(RewardReady());
     admob->ShowRewardVideo(calls.Named("success"), calls.Named("closed"));
-    ASSERT_TRUE(Until([&] { return !calls.names.empty(); }));
+    ASSERT_TRUE(CalledBack());
     EXPECT_EQ(calls.names, std::vector<std::string>{"closed"});
     EXPECT_TRUE(harness.Log().Contains(Engine::LogLevel::Error,
                                        "[Ads.Admob.RewardedVideo] OnAdFailedToShow: "));
@@ -153,7 +162,7 @@ TEST_F(AdsAdmobFullScreenTest, RewardedWithoutAnAdClosesAtOnceAndWhileBlockedGra
 TEST_F(AdsAdmobFullScreenTest, EveryLoadedRewardedVideoIsAnnouncedOnTheMainThread) {
     Start();
     admob->OnRewardAdLoaded.Subscribe([&] { calls.Record("loaded"); });
-    ASSERT_TRUE(Until([&] { return !calls.names.empty(); }));
+    ASSERT_TRUE(CalledBack());
     admob->ShowRewardVideo(nullptr, nullptr);
     ASSERT_TRUE(Presenter().Complete());
     ASSERT_TRUE(Until([&] { return calls.names.size() == 2; }));
@@ -172,7 +181,7 @@ TEST_F(AdsAdmobFullScreenTest, AppOpenAdLoadsShowsClosesAndLoadsAgain) {
     EXPECT_TRUE(harness.Log().Contains("Showing app open ad."));
     ASSERT_TRUE(Presenter().Click());
     ASSERT_TRUE(Presenter().Close());
-    ASSERT_TRUE(Until([&] { return !calls.names.empty(); }));
+    ASSERT_TRUE(CalledBack());
     EXPECT_EQ(calls.names, std::vector<std::string>{"success"});
     for (const char* line :
          {"App open ad full screen content opened.", "App open ad recorded an impression.",
@@ -201,7 +210,7 @@ TEST_F(AdsAdmobFullScreenTest, PaidImpressionGoesToAnalyticsWithItsFiveParameter
     Start();
     const AdValue paid = Sdk().Settings().paid;
     admob->HandleAdPaidEvent(paid, "inter-unit");
-    ASSERT_TRUE(Until([&] { return admob->HasRewardVideo(); }));
+    ASSERT_TRUE(RewardReady());
     admob->HandleAdPaidEvent(paid, "reward-unit");
 
     const auto events = QorTesting::ServiceTestEnv::Analytics().Events();
