@@ -1,5 +1,9 @@
 #include "app/app_main.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +16,7 @@
 #include "app/scenes.h"
 #include "app/script_runner.h"
 #include "app/stop_signals.h"
+#include "app/tree_dump.h"
 #include "engine/backend/backend.h"
 #include "engine/core/application.h"
 #include "engine/core/frame_hooks.h"
@@ -25,6 +30,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/data_folder_lock.h"
 #include "engine/io/network_reachability.h"
+#include "engine/io/persistent_storage.h"
 #include "engine/io/player_prefs.h"
 #include "engine/media/media_services.h"
 #include "engine/tween/tweens.h"
@@ -42,9 +48,13 @@ constexpr const char* kBackendHook = "app.backend";
 constexpr const char* kStopHook = "app.stop";
 
 // The compiled content: $SP_CONTENT_DIR; else, from the binary's folder, the installed layout
-// (bin/../share/shape-puzzle) or the build's ("content" beside the app's folder).
+// (bin/../share/shape-puzzle) or the build's ("content" beside the app's folder); in a browser,
+// the page's packaged "/content".
 std::filesystem::path ContentFolder() {
     if (const char* env = std::getenv("SP_CONTENT_DIR"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+    return "/content";
+#endif
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "content";
@@ -229,21 +239,26 @@ int RunHeadless(const AppOptions& options) {
     return status;
 }
 
-int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate) {
-    MeteredClock clock;
-    LogCapture log(false);
-    Runtime runtime(clock);
+// What a game in a window or a browser page sets up before its first frame (the Runtime made).
+void PrepareWindowGame(const AppOptions& options, const PixelSize& size) {
     Random::InitState(options.seed.value_or(std::random_device{}()));
     UiSystem::Install();
     Tweens::Install();
-    // Scenes set their own rate (the game asks for 60 or 120); never spin unlimited by default,
-    // nor faster than the display shows frames.
+    // Scenes set their own rate (the game asks for 60 or 120); never spin unlimited by default.
     if (Time::targetFrameRate() <= 0) Time::SetTargetFrameRate(60);
-    runtime.SetMaxFrameRate(displayRate);
     Screen::SetSize(size.width, size.height);
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, size.width, size.height));
     }
+}
+
+int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate) {
+    MeteredClock clock;
+    LogCapture log(false);
+    Runtime runtime(clock);
+    PrepareWindowGame(options, size);
+    // Never faster than the display shows frames.
+    runtime.SetMaxFrameRate(displayRate);
     AdOverlay adOverlay(false);
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     // A stop signal ends the loop at the next frame, through the same quit as closing the window.
@@ -260,7 +275,50 @@ int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate)
     }
     return runtime.Run();
 }
+
+#ifdef __EMSCRIPTEN__
+// In a browser the page's animation frames drive the game, and main returns at once: what the
+// game needs lives on the heap for as long as the page, and is never torn down (closing the tab
+// ends it; the store is flushed after every save).
+struct BrowserGame {
+    explicit BrowserGame(std::unique_ptr<Backend> b) : backend(std::move(b)), runtime(clock) {}
+    std::unique_ptr<Backend> backend;
+    MeteredClock clock;
+    Runtime runtime;
+    std::unique_ptr<AdOverlay> adOverlay;
+};
+
+BrowserGame* g_browserGame = nullptr;
+
+void RunInBrowser(const AppOptions& options, std::unique_ptr<Backend> backend) {
+    const PixelSize size = backend->Render().ScreenSize();
+    g_browserGame = new BrowserGame(std::move(backend));
+    PrepareWindowGame(options, size);
+    g_browserGame->adOverlay = std::make_unique<AdOverlay>(false);
+    SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
+    emscripten_set_main_loop([] { g_browserGame->runtime.RunFrame(); }, 0, false);
+}
+
+// A browser that refused the game a lasting store: it plays, and saves nothing over what an
+// earlier visit stored.
+void PlayWithoutStorageIfRefused() {
+    const std::string why = PersistentStorage::Refusal();
+    if (why.empty()) return;
+    Log::Warning("Progress is not saved in this browser (" + why + "); the game plays on");
+    PlayerPrefs::SetReadOnly("the browser refused storage: " + why);
+}
+#endif
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The live scene as text (see tree_dump.h), for the browser tests and for a person at the
+// browser's console: Module.ccall("sp_tree_dump", "string").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sp_tree_dump() {
+    static std::string dump;
+    dump = DumpTree();
+    return dump.c_str();
+}
+#endif
 
 int RunApp(const std::vector<std::string>& args) {
     std::string error;
@@ -283,6 +341,10 @@ int RunApp(const std::vector<std::string>& args) {
             return 2;
         }
     }
+#ifdef __EMSCRIPTEN__
+    // The page is the display, its store the data folder.
+    if (!options->dataDir) DataFolder::SetOverride("/data");
+#else
     if (!options->headless && DisplayMissing()) {
         std::fputs(
             "shape-puzzle: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); to run "
@@ -290,6 +352,7 @@ int RunApp(const std::vector<std::string>& args) {
             stderr);
         return 1;
     }
+#endif
     RegisterScenes();
     if (options->scene && !SceneManager::IsRegistered(*options->scene)) {
         std::fprintf(stderr, "shape-puzzle: no scene named '%s'\n", options->scene->c_str());
@@ -307,6 +370,9 @@ int RunApp(const std::vector<std::string>& args) {
     if (!options->verbose) Log::SetConsoleLevel(LogLevel::Warning);
     const bool ownsFolder = TakeDataFolder();
     OpenLogFile(!ownsFolder);
+#ifdef __EMSCRIPTEN__
+    if (ownsFolder) PlayWithoutStorageIfRefused();
+#endif
     if (options->offline) NetworkReachability::SetOverride(Reachability::NotReachable);
     if (options->online) {
         NetworkReachability::SetOverride(Reachability::ReachableViaLocalAreaNetwork);
@@ -340,6 +406,10 @@ int RunApp(const std::vector<std::string>& args) {
     Log::Info("<color=green>Shape Puzzle</color> starting");
 
     if (options->frameTimes) FrameMeter::Install();
+#ifdef __EMSCRIPTEN__
+    RunInBrowser(*options, std::move(backend));
+    return 0;
+#endif
     const PixelSize size = backend->Render().ScreenSize();
     const int status = options->headless ? RunHeadless(*options)
                                          : RunWindow(*options, size, backend->DisplayRate());

@@ -89,7 +89,8 @@ void FrameMeter::AddSleep(double seconds) {
 
 FrameTimes FrameMeter::TakeSpan() {
     MeterState& state = State();
-    const std::span<const float> span(state.frames.begin() + state.spanStart, state.frames.end());
+    const std::span<const float> span(state.frames.data() + state.spanStart,
+                                      state.frames.size() - state.spanStart);
     state.spanStart = state.frames.size();
     return SummariseFrames(span);
 }

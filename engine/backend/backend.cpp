@@ -4,6 +4,7 @@
 //  [x] --headless (software frame), --size WxH, --fullscreen, --mute, --renderer.
 //  [x] Installs the devices into MediaServices and hooks the media step into the frame.
 //  [x] Screenshots of the current frame as PNG (written through a temporary file).
+//  [x] In a browser, the browser backend whatever the options say.
 // Limitations:
 //  [ ] One backend per process: a second one shares SDL's global state with the first.
 
@@ -11,8 +12,12 @@
 
 #include <charconv>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/web/web_backend.h"
+#else
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_window_backend.h"
+#endif
 #include "engine/media/media_services.h"
 #include "engine/media/media_system.h"
 
@@ -65,10 +70,14 @@ bool Backend::SaveScreenshot(const std::filesystem::path& path, std::string* err
 
 std::unique_ptr<Backend> CreateBackend(const BackendOptions& options, std::string* error) {
     std::unique_ptr<Backend> backend;
+#ifdef __EMSCRIPTEN__
+    backend = std::make_unique<WebBackend>();
+#else
     if (options.headless)
         backend = std::make_unique<HeadlessBackend>();
     else
         backend = std::make_unique<SdlWindowBackend>();
+#endif
     if (!backend->Init(options)) {
         if (error) *error = backend->LastError();
         return nullptr;

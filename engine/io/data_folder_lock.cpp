@@ -1,5 +1,8 @@
 #include "engine/io/data_folder_lock.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -36,6 +39,15 @@ std::optional<long> ReadPid(int fd) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page takes the lock before the game starts (a Web Lock named after the
+// game, held for the life of the tab): a second tab learns there that the first one holds it.
+bool DataFolderLock::Acquire(const std::filesystem::path&, std::optional<long>*) {
+    return EM_ASM_INT({ return Module.spStorage && Module.spStorage.ownsData ? 1 : 0; }) != 0;
+}
+
+void DataFolderLock::Release() {}
+#else
 bool DataFolderLock::Acquire(const std::filesystem::path& folder, std::optional<long>* holder) {
     Held& held = Current();
     if (held.fd >= 0 && held.folder == folder) return true;
@@ -69,5 +81,6 @@ void DataFolderLock::Release() {
     held.fd = -1;
     held.folder.clear();
 }
+#endif
 
 }  // namespace Engine

@@ -33,7 +33,14 @@ std::string NewId() {
     std::uint8_t bytes[kIdLength / 2];
     std::size_t got = 0;
     while (got < sizeof bytes) {
+#ifdef __EMSCRIPTEN__
+        // The browser's crypto.getRandomValues, through getentropy (no getrandom there).
+        const ssize_t n = getentropy(bytes + got, sizeof bytes - got) == 0
+                              ? static_cast<ssize_t>(sizeof bytes - got)
+                              : -1;
+#else
         const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+#endif
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }

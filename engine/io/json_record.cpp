@@ -1,10 +1,13 @@
 #include "engine/io/json_record.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <version>
 
 #include "engine/core/log.h"
 #include "engine/io/json_number.h"
@@ -107,9 +110,24 @@ void AppendNumber(std::string& out, T value) {
         }
     }
     char buffer[64];
+#if !defined(__cpp_lib_to_chars)
+    // The browser build's library has to_chars for integers only: the shortest %g text that
+    // reads back exactly is the same text.
+    if constexpr (std::is_floating_point_v<T>) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+            if (static_cast<T>(std::strtod(buffer, nullptr)) == value) break;
+        }
+        out += buffer;
+    } else {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, result.ptr);
+    }
+#else
     // Without a format argument to_chars gives the shortest text that reads back exactly.
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+#endif
 }
 
 void AppendValue(std::string& out, int v) {

@@ -1,5 +1,8 @@
 #include "engine/io/network_reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -40,7 +43,13 @@ bool IsRoutable(const sockaddr* address) {
 
 Reachability NetworkReachability::Current() {
     if (const auto forced = Override()) return *forced;
+#ifdef __EMSCRIPTEN__
+    // A page sees no network interfaces; the browser says whether it is online.
+    const int online = MAIN_THREAD_EM_ASM_INT({ return navigator.onLine ? 1 : 0; });
+    return online ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+#else
     return Classify(ReadInterfaces());
+#endif
 }
 
 void NetworkReachability::SetOverride(std::optional<Reachability> reachability) {
@@ -69,6 +78,9 @@ Reachability NetworkReachability::Classify(const std::vector<InterfaceFacts>& in
 
 std::vector<InterfaceFacts> NetworkReachability::ReadInterfaces() {
     std::vector<InterfaceFacts> interfaces;
+#ifdef __EMSCRIPTEN__
+    return interfaces;
+#endif
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return interfaces;
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {

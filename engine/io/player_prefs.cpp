@@ -17,6 +17,7 @@
 #include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/io/checked_number.h"
+#include "engine/io/persistent_storage.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/sqlite_short_path.h"
 
@@ -318,6 +319,11 @@ private:
             return Fail("open");
         }
         sqlite3_busy_timeout(m_db, static_cast<int>(std::min<long long>(2000, m_openWait.count())));
+#ifdef __EMSCRIPTEN__
+        // A browser's in-memory files have no shared memory for the WAL index; with the file
+        // held exclusively SQLite keeps the index in the heap (one tab writes the store).
+        if (!Exec("PRAGMA locking_mode=EXCLUSIVE")) return Fail("set up");
+#endif
         if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL")) {
             return Fail("set up");
         }
@@ -468,6 +474,7 @@ private:
         }
         m_pending.clear();
         m_clearAll = false;
+        PersistentStorage::Flush();
         return true;
     }
 

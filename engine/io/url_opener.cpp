@@ -1,11 +1,16 @@
 #include "engine/io/url_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,7 +18,9 @@
 #include "engine/core/background_task.h"
 #include "engine/core/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace Engine {
 namespace {
@@ -30,6 +37,9 @@ OpenerState& State() {
 }
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a browser always shows the page
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
@@ -46,6 +56,19 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
+#ifdef __EMSCRIPTEN__
+// A new tab, which cannot reach back into the game's page. The page's window belongs to the
+// main thread; the copy of the address is freed there.
+bool Spawn(const std::string& url) {
+    MAIN_THREAD_ASYNC_EM_ASM(
+        {
+            window.open(UTF8ToString($0), "_blank", "noopener,noreferrer");
+            _free($0);
+        },
+        strdup(url.c_str()));
+    return true;
+}
+#else
 bool Spawn(const std::string& url) {
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -62,6 +85,7 @@ bool Spawn(const std::string& url) {
     });
     return true;
 }
+#endif
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <version>
 
 #include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
@@ -307,7 +308,13 @@ bool Goto(std::uint32_t index, double time) {
 
 }  // namespace
 
+// Constant-initialised where the library allows it, so no tween made during static start-up
+// finds the pool unmade (the browser build's library has no constexpr vector).
+#if defined(__cpp_lib_constexpr_vector)
 constinit TweenPool g_tweenPool;
+#else
+TweenPool g_tweenPool;
+#endif
 
 void TweenPool::AddSlot() {
     hot.emplace_back();

@@ -8,6 +8,8 @@
 //      WaitForOpen): clips loaded into the card, looping voices restarted there (paused ones
 //      stay paused), PauseAll carried over.
 //  [x] No card: one warning line, and the silent device stays.
+//  [x] Opening when asked instead (OpenNow, on the calling thread): a browser starts Web Audio
+//      only after a gesture, and complains of an audio context made before one.
 //  [x] Quitting while the card opens: the opener gives up before SDL's audio starts if it has
 //      not started yet, so the quit waits for the loading of SDL_mixer at most.
 // Limitations:
@@ -30,7 +32,13 @@ struct DeferredAudioDevice::Opening {
     std::string whyNoOutput;
 };
 
-DeferredAudioDevice::DeferredAudioDevice() : m_silent(std::make_unique<SilentAudioDevice>()) {
+DeferredAudioDevice::DeferredAudioDevice(Start start)
+    : m_silent(std::make_unique<SilentAudioDevice>()) {
+    if (start == Start::AtOnce) StartOpening();
+}
+
+void DeferredAudioDevice::StartOpening() {
+    m_openingStarted = true;
     auto opening = std::make_shared<Opening>();
     m_opener.Start(
         Handle{},
@@ -51,6 +59,16 @@ DeferredAudioDevice::~DeferredAudioDevice() {
 
 void DeferredAudioDevice::WaitForOpen() {
     m_opener.FinishNow();
+}
+
+void DeferredAudioDevice::OpenNow() {
+    if (m_openingStarted) return;
+    m_openingStarted = true;
+    // On this thread, not in a task: a browser's Web Audio lives on the page's main thread.
+    Opening opening;
+    auto mixer = std::make_unique<SdlMixerAudioDevice>();
+    if (mixer->Open(&opening.whyNoOutput, {})) opening.mixer = std::move(mixer);
+    Settle(opening);
 }
 
 void DeferredAudioDevice::Settle(Opening& opening) {

@@ -21,14 +21,20 @@ class SilentAudioDevice;
 
 class DeferredAudioDevice final : public AudioDevice {
 public:
-    /// Starts opening the sound card in the background.
-    DeferredAudioDevice();
+    /// When the sound card opens: at once in the background, or when OpenNow is called (a
+    /// browser allows sound only after the player's first tap).
+    enum class Start { AtOnce, WhenAsked };
+
+    /// Starts opening the sound card in the background, or waits for OpenNow.
+    explicit DeferredAudioDevice(Start start = Start::AtOnce);
     ~DeferredAudioDevice() override;
     DeferredAudioDevice(const DeferredAudioDevice&) = delete;
     DeferredAudioDevice& operator=(const DeferredAudioDevice&) = delete;
 
     /// Waits until the opening has ended and hands over to the card if it opened.
     void WaitForOpen();
+    /// Opens the card here and now and hands over (for Start::WhenAsked; once).
+    void OpenNow();
     /// Whether the sound card plays the clips (false while opening and without a card).
     bool HasOutput() const { return m_mixer != nullptr; }
 
@@ -63,6 +69,7 @@ private:
 
     // Takes the opening's result, on the main thread, once its work has returned.
     void Settle(Opening& opening);
+    void StartOpening();
     void HandOver(std::unique_ptr<SdlMixerAudioDevice> mixer);
     AudioDevice& Current() const;
     VoiceId Inner(VoiceId voice) const;
@@ -70,6 +77,7 @@ private:
     std::unique_ptr<SilentAudioDevice> m_silent;    // until the hand-over
     std::unique_ptr<SdlMixerAudioDevice> m_mixer;   // after it
     BackgroundTask m_opener;
+    bool m_openingStarted = false;
     std::map<int, Clip> m_clips;
     std::map<VoiceId, Voice> m_voices;
     int m_nextClip = 1;

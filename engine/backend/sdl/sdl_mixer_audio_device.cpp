@@ -16,7 +16,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +62,19 @@ int ToMixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build links SDL_mixer statically: there is nothing to load.
+const SdlMixerAudioDevice::Mixer* LoadMixer(std::string*) {
+    static const SdlMixerAudioDevice::Mixer mixer{
+        &::Mix_Init,      &::Mix_Quit,  &::Mix_OpenAudio,     &::Mix_CloseAudio,
+        &::Mix_AllocateChannels, &::Mix_QuerySpec, &::Mix_LoadWAV_RW, &::Mix_FreeChunk,
+        &::Mix_PlayChannelTimed, &::Mix_HaltChannel, &::Mix_Volume, &::Mix_Pause,
+        &::Mix_Resume,    &::Mix_Paused, &::Mix_Playing};
+    return &mixer;
+}
+
+void QuietAlsa() {}
+#else
 template <class Fn>
 bool Resolve(void* library, const char* name, Fn& out) {
     out = reinterpret_cast<Fn>(dlsym(library, name));
@@ -128,6 +143,7 @@ void QuietAlsa() {
         }
     });
 }
+#endif
 
 }  // namespace
 

@@ -305,4 +305,30 @@ int UprightSpanAvx2(const std::uint32_t* row0, const std::uint32_t* row1, std::u
 
 }  // namespace Engine::Simd
 
+#else
+
+namespace Engine::Simd {
+
+// Without x86 (the browser build) HasAvx2() is false and ArgbBlit never picks these: each draws
+// no pixels, which leaves the whole row to the caller's own code.
+int BlendRowAvx2(const std::uint32_t*, std::uint32_t*, int, std::uint32_t) {
+    return 0;
+}
+int OverPremultipliedRowAvx2(const std::uint32_t*, std::uint32_t*, int, std::uint32_t) {
+    return 0;
+}
+int FillRowAvx2(std::uint32_t*, int, std::uint32_t) {
+    return 0;
+}
+int BilinearSpanAvx2(const std::uint32_t*, int, std::int32_t, std::int32_t, std::int32_t,
+                     std::int32_t, int, std::uint32_t*, std::uint32_t) {
+    return 0;
+}
+int UprightSpanAvx2(const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::int32_t,
+                    std::int32_t, int, std::uint32_t*, std::uint32_t) {
+    return 0;
+}
+
+}  // namespace Engine::Simd
+
 #endif

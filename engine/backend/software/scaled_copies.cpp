@@ -16,7 +16,7 @@
 #include "engine/backend/software/scaled_copies.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 
@@ -84,7 +84,11 @@ ScaledCopies::Entry ScaledCopies::GetTransformed(const Texture& texture,
                             mapping.acrossU, mapping.acrossV, mapping.downU,   mapping.downV};
     static_assert(std::size(floats) + 3 == std::tuple_size_v<Placement>);
     std::transform(std::begin(floats), std::end(floats), placement.begin(),
-                   [](float f) { return std::bit_cast<std::uint32_t>(f); });
+                   [](float f) {
+                       std::uint32_t bits;  // std::bit_cast, which the browser build's library lacks
+                       std::memcpy(&bits, &f, sizeof bits);
+                       return bits;
+                   });
     placement[12] = static_cast<std::uint32_t>(x0);
     placement[13] = static_cast<std::uint32_t>(y0);
     placement[14] = bilinear ? 1u : 0u;

@@ -1,0 +1,50 @@
+# The browser build's page: the game compiled to WebAssembly (shape-puzzle.js, .wasm, .data and
+# the threads' worker), the HTML page, the web app manifest with its icons and the service
+# worker, all gathered into ${CMAKE_BINARY_DIR}/site, the folder a static web server serves.
+
+set(SP_WEB_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
+set(SP_ANDIKA_DIR /usr/share/fonts/truetype/andika)
+set(SP_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE INTERNAL "The browser build's site folder")
+
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/web_library_functions.rsp
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]\n")
+
+target_link_options(shape-puzzle PRIVATE
+    -sFETCH=1
+    -lidbfs.js
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=128MB
+    # The service stand-ins' threads start from a pool made while the page loads: a browser
+    # starts a worker only between the page's tasks, never while main waits for one.
+    -sPTHREAD_POOL_SIZE=8
+    -sENVIRONMENT=web,worker
+    -sMIN_WEBGL_VERSION=1
+    -sMAX_WEBGL_VERSION=1
+    # SDL's Web Audio code calls these JavaScript helpers; their "$" names go in a response
+    # file, out of reach of the build tool's and the shell's quoting.
+    "SHELL:@${CMAKE_CURRENT_BINARY_DIR}/web_library_functions.rsp"
+    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_sp_tree_dump,_sp_web_page_hidden]"
+    "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS,addRunDependency,removeRunDependency]"
+    "SHELL:--pre-js ${SP_WEB_PAGE_DIR}/storage.js"
+    "SHELL:--preload-file ${SP_HOST_CONTENT}@/content"
+    # The game's font, where the text rasteriser looks for it on a Debian desktop.
+    "SHELL:--preload-file ${SP_ANDIKA_DIR}/Andika-Regular.ttf@${SP_ANDIKA_DIR}/Andika-Regular.ttf"
+    "SHELL:--preload-file ${SP_ANDIKA_DIR}/Andika-Bold.ttf@${SP_ANDIKA_DIR}/Andika-Bold.ttf"
+    # The desktop build's own files in the content folder, and the contact sheet for people.
+    "SHELL:--exclude-file *contact_sheet.png"
+    "SHELL:--exclude-file *CMakeFiles"
+    "SHELL:--exclude-file *.cmake"
+)
+set_property(TARGET shape-puzzle APPEND PROPERTY LINK_DEPENDS
+    ${SP_WEB_PAGE_DIR}/storage.js ${SP_HOST_CONTENT}/catalogue.json)
+
+add_custom_target(web-site ALL
+    COMMAND ${CMAKE_COMMAND}
+        -DPAGE_DIR=${SP_WEB_PAGE_DIR}
+        -DGAME_DIR=$<TARGET_FILE_DIR:shape-puzzle>
+        -DCONTENT_DIR=${SP_HOST_CONTENT}
+        -DSITE_DIR=${SP_SITE_DIR}
+        -P ${SP_WEB_PAGE_DIR}/make_site.cmake
+    DEPENDS shape-puzzle
+    COMMENT "Gathering the web site"
+    VERBATIM)
