@@ -8,15 +8,21 @@
 //      (checked by the per-frame pump against the browser's progress reports).
 //  [x] HTTP status 400 and above is a protocol error with the status line; no answer at all
 //      (network down, CORS refusal, abort) is a connection error.
+//  [x] A cap on the body (SetMaxBytes), checked against what the server announces and sends.
+//  [x] The body written to a file (SetBodyFile) once it has arrived; removed on failure.
 // Limitations:
 //  [ ] The browser follows redirects itself and sets its own User-Agent.
+//  [ ] A body for a file is held in memory until it has arrived (the browser's fetch keeps it).
+//  [ ] The browser limits the transfers at once itself (six per server); none wait here.
 //  [ ] A texture body is decoded when it has arrived (as on the desktop), on the main thread.
 
 #include <emscripten/fetch.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/frame_hooks.h"
@@ -51,6 +57,8 @@ struct WebRequest::Impl {
     SteadyTime sentAt{};
     SteadyTime lastProgress{};
     bool answered = false;  // headers or body bytes arrived
+    std::uint64_t maxBytes = 0;          // 0: no limit
+    std::filesystem::path bodyFilePath;  // empty: the body is kept in memory
     std::vector<std::uint8_t> received;
     std::shared_ptr<Texture> texture;
 };
@@ -107,6 +115,29 @@ void DecodeTexture(Impl& impl) {
     Finish(impl, WebRequestResult::Success, "");
 }
 
+std::string TooLarge(const Impl& impl) {
+    return "Answer too large: over the limit of " + std::to_string(impl.maxBytes) + " bytes";
+}
+
+bool OverLimit(const Impl& impl, std::uint64_t bytes) {
+    return impl.maxBytes != 0 && bytes > impl.maxBytes;
+}
+
+// Moves the arrived body into the request's file; false (nothing left behind) when it cannot.
+bool WriteBodyFile(Impl& impl) {
+    std::FILE* file = std::fopen(impl.bodyFilePath.c_str(), "wb");
+    bool ok = file != nullptr;
+    if (ok) ok = std::fwrite(impl.received.data(), 1, impl.received.size(), file) == impl.received.size();
+    if (file != nullptr) ok = std::fclose(file) == 0 && ok;
+    impl.received.clear();
+    impl.received.shrink_to_fit();
+    if (!ok) {
+        std::error_code error;
+        std::filesystem::remove(impl.bodyFilePath, error);
+    }
+    return ok;
+}
+
 Impl* Owner(emscripten_fetch_t* fetch) {
     return static_cast<Impl*>(fetch->userData);
 }
@@ -119,6 +150,11 @@ void Complete(emscripten_fetch_t* fetch) {
                           reinterpret_cast<const std::uint8_t*>(fetch->data) + fetch->numBytes);
     const std::string statusText = fetch->statusText;
     Detach(*impl);
+    if (OverLimit(*impl, impl->received.size())) {
+        impl->received.clear();
+        Finish(*impl, WebRequestResult::ConnectionError, TooLarge(*impl));
+        return;
+    }
     if (impl->responseCode == 0) {
         Finish(*impl, WebRequestResult::ConnectionError, "Could not connect to " + impl->url);
         return;
@@ -133,6 +169,11 @@ void Complete(emscripten_fetch_t* fetch) {
         DecodeTexture(*impl);
         return;
     }
+    if (!impl->bodyFilePath.empty() && !WriteBodyFile(*impl)) {
+        Finish(*impl, WebRequestResult::ConnectionError,
+               "Cannot write the answer to " + impl->bodyFilePath.string());
+        return;
+    }
     Finish(*impl, WebRequestResult::Success, "");
 }
 
@@ -144,6 +185,10 @@ void OnProgress(emscripten_fetch_t* fetch) {
     if (fetch->dataOffset + fetch->numBytes > impl->progressBytes) {
         impl->progressBytes = fetch->dataOffset + fetch->numBytes;
         impl->lastProgress = std::chrono::steady_clock::now();
+    }
+    if (OverLimit(*impl, impl->expectedBytes) || OverLimit(*impl, impl->progressBytes)) {
+        Detach(*impl);
+        Finish(*impl, WebRequestResult::ConnectionError, TooLarge(*impl));
     }
 }
 
@@ -223,6 +268,14 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
         m_impl->hasContentType ||
         std::equal(name.begin(), name.end(), kContentType.begin(), kContentType.end(),
                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+void WebRequest::SetMaxBytes(std::uint64_t maxBytes) {
+    if (!m_impl->sent) m_impl->maxBytes = maxBytes;
+}
+
+void WebRequest::SetBodyFile(std::filesystem::path path) {
+    if (!m_impl->sent) m_impl->bodyFilePath = std::move(path);
 }
 
 void WebRequest::Send() {
