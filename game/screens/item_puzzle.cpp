@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/screen.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -12,6 +11,7 @@
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/screens/in_game_content1.h"
+#include "game/screens/screen_fitters.h"
 #include "game/screens/screen_space.h"
 
 namespace {
@@ -57,7 +57,8 @@ void ItemPuzzle::KeepOnScreen() {
     const Engine::Vector3 world = self->position();
     // One screen point is taken first; each edge move changes one world coordinate only.
     const Engine::Vector2 screen = PlayScreenSpace::WorldToScreen(gameObject(), world);
-    const Engine::Rect safe = Engine::Screen::safeArea();
+    // Off the banner too: a piece left under it could not be seen, and a tap there is the ad's.
+    const Engine::Rect safe = SafeAreaFitter::RoomOf(/*keepClearOfBanner=*/true);
     Engine::Vector3 placed = world;
     const auto worldOf = [&](Engine::Vector2 point) {
         return PlayScreenSpace::ScreenToWorld(gameObject(), point, world.z);

@@ -10,9 +10,9 @@
 #include "engine/ui/sprite.h"
 #include "qor/admob/ads_manager.h"
 
-Engine::Rect SafeAreaFitter::Room() const {
+Engine::Rect SafeAreaFitter::RoomOf(bool keepClearOfBanner) {
     Engine::Rect room = Engine::Screen::safeArea();
-    if (!m_keepClearOfBanner) return room;
+    if (!keepClearOfBanner) return room;
     const auto band = QOR::Ads::AdsManager::ReservedBanner();
     // A banner taller than half the room is a broken answer: keep the screen usable.
     const float height = std::clamp(band.height, 0.0f, room.height / 2);

@@ -23,7 +23,9 @@ public:
     void Update() override { Apply(); }
 
     /// The screen rectangle (pixels, origin bottom-left) that the fitter lays its object on.
-    Engine::Rect Room() const;
+    Engine::Rect Room() const { return RoomOf(m_keepClearOfBanner); }
+    /// The safe area, without the banner's band when `keepClearOfBanner`.
+    static Engine::Rect RoomOf(bool keepClearOfBanner);
 
 private:
     void Apply();

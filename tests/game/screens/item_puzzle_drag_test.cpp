@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "qor/admob/ads_manager.h"
 #include "tests/game/screens/play_screen_fixture.h"
 
 namespace {
@@ -294,11 +295,23 @@ TEST_P(HiddenDragTest, PieceDroppedOffTheSafeAreaLandsOnItsEdge) {
     DragTo(id, {40, 20});
     const Vector2 at = ScreenOf(Piece(id)->transform());
     EXPECT_NEAR(at.x, safe.x, 0.5f);
-    EXPECT_NEAR(at.y, safe.y, 0.5f);
+    // The banner keeps its band above the safe area's bottom edge.
+    EXPECT_NEAR(at.y, safe.y + QOR::Ads::AdsManager::ReservedBanner().height, 0.5f);
     DragTo(id, {1900, 1075});
     const Vector2 corner = ScreenOf(Piece(id)->transform());
     EXPECT_NEAR(corner.x, safe.xMax(), 0.5f);
     EXPECT_NEAR(corner.y, safe.yMax(), 0.5f);
+}
+
+// The banner along the bottom keeps its band: a piece dropped on it is lifted to the band's top,
+// where the child can see it and take it again.
+TEST_P(HiddenDragTest, PieceDroppedOnTheBannerLandsAboveIt) {
+    const auto band = QOR::Ads::AdsManager::ReservedBanner();
+    ASSERT_GT(band.height, 0.0f) << "the ad network stand-in's banner view is up";
+    ASSERT_TRUE(band.bottom);
+    const int id = OfferedIds()[0];
+    DragTo(id, {900, band.height / 2});
+    EXPECT_NEAR(ScreenOf(Piece(id)->transform()).y, band.height, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HiddenDragTest, ::testing::Values(kHouse, kPark), ModeName);
