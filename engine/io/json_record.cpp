@@ -159,6 +159,9 @@ public:
     void Field(std::string_view key, double& value) override { Scalar(key, value); }
     void Field(std::string_view key, bool& value) override { Scalar(key, value); }
     void Field(std::string_view key, std::string& value) override { Scalar(key, value); }
+    void OptionalField(std::string_view key, std::string& value) override {
+        if (!value.empty()) Scalar(key, value);
+    }
     void Field(std::string_view key, std::vector<int>& value) override { List(key, value); }
     void Field(std::string_view key, std::vector<std::int64_t>& value) override {
         List(key, value);

@@ -17,7 +17,8 @@
 // (the field keeps its value, a list entry or list record of the wrong type is dropped) and
 // every field that reads is kept. A number that does not fit its field (1e300 for an int) is
 // left out in either mode, never cut. What was skipped is listed in JsonStatus::Skipped() for
-// the caller's log. Field kinds: int, int64, float, double, bool, string, vectors of
+// the caller's log. v.Optional("key", text) is a text the writer leaves out while empty. Field
+// kinds: int, int64, float, double, bool, string, vectors of
 // those, nested records and vectors of records. Floats are written in their shortest form that
 // reads back to the same value (0.7f is "0.7").
 // Thread safety: any thread; the functions keep no shared state.
@@ -102,6 +103,9 @@ public:
     virtual void Field(std::string_view key, std::vector<double>& value) = 0;
     virtual void Field(std::string_view key, std::vector<bool>& value) = 0;
     virtual void Field(std::string_view key, std::vector<std::string>& value) = 0;
+    /// A text field that the writer leaves out while it is empty (records that lack it read as
+    /// empty); the reader reads it as any text field.
+    virtual void OptionalField(std::string_view key, std::string& value) { Field(key, value); }
     /// A nested record.
     virtual void Record(std::string_view key, JsonRecordRef record) = 0;
     /// A list of nested records.
@@ -125,6 +129,8 @@ public:
     template <class T>
     requires requires(JsonFieldVisitor& v, std::string_view k, T& t) { v.Field(k, t); }
     void operator()(std::string_view key, T& value) { m_visitor.Field(key, value); }
+    /// A text left out of the JSON while empty (a field added later, absent from older records).
+    void Optional(std::string_view key, std::string& value) { m_visitor.OptionalField(key, value); }
     /// A nested record.
     template <JsonRecordType R>
     void operator()(std::string_view key, R& record) {

@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "engine/io/json_record.h"
+#include "engine/io/player_prefs.h"
 #include "engine/media/audio_clip.h"
 #include "engine/media/audio_source.h"
 #include "engine/ui/sprite.h"
@@ -14,7 +16,9 @@
 #include "game/manager/data_manager.h"
 #include "game/manager/firebase_manager.h"
 #include "game/manager/game_manager.h"
+#include "game/manager/setting_storage.h"
 #include "game/manager/sound_manager.h"
+#include "game/manager/texts.h"
 #include "qor/init/first_scene_init.h"
 
 namespace {
@@ -66,7 +70,7 @@ void BuildSoundManager(const ContentCatalogue* catalogue) {
     sources.touchSound2 = First(MakeSources(object, catalogue, "touchSound2"));
     auto* voice = Engine::GameObject::Create("voice", object);
     sources.voiceSound = voice->AddComponent<Engine::AudioSource>();
-    object->AddComponent<SoundManager>(sources);
+    object->AddComponent<SoundManager>(sources)->Names().SetLanguage(Texts::Language());
 }
 
 }  // namespace
@@ -86,7 +90,30 @@ void GameScenes::BuildStartScene() {
         ->AddComponent<QOR::Common::FirstSceneInit>(kGameScene);
 }
 
+// The language of this scene's texts: the one a grown-up chose, else the system's. Read from
+// the stored settings before any screen is built, since the screens take their texts then.
+static void ChooseLanguage() {
+    SettingStorage settings;
+    const std::string stored = Engine::PlayerPrefs::GetString(Const::SETTING_STORAGE);
+    if (!stored.empty()) {
+        (void)Engine::FromJson(stored, settings, Engine::JsonReadMode::FieldByField);
+    }
+    Texts::SetLanguage(settings.Language().empty() ? Texts::SystemLanguage() : settings.Language());
+}
+
+void GameScenes::SwitchLanguage(const std::string& language) {
+    DataManager* data = DataManager::instance();
+    if (!data || (!language.empty() && !Texts::IsSupported(language))) {
+        Engine::Log::Warning("Game scene: the language \"" + language + "\" cannot be chosen");
+        return;
+    }
+    data->SettingStorage().SetLanguage(language);
+    data->SaveItem(Const::SETTING_STORAGE);
+    Engine::SceneManager::LoadScene(kGameScene);
+}
+
 void GameScenes::BuildGameManagers() {
+    ChooseLanguage();
     ContentCatalogue::RegisterLoader();
     const ContentCatalogue* catalogue = ContentCatalogue::LoadFromResources();
     // Every sprite the screens name, and the picture templates the boards are copied from. A

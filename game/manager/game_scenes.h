@@ -6,9 +6,12 @@
 //                         purposes) and FirebaseManager, then any extra builders in order
 //                         (screens and panels).
 // The catalogue and the settings assets are read from Engine::Resources' folder; the game scene
-// first registers the catalogue's sprites and picture templates by name.
+// first registers the catalogue's sprites and picture templates by name. Its texts are in the
+// language chosen before it is built (see Texts); SwitchLanguage stores another and builds the
+// game scene again in it.
 // Thread safety: main thread only.
 #include <functional>
+#include <string>
 #include <vector>
 
 class GameScenes {
@@ -26,4 +29,7 @@ public:
     static void BuildStartScene();
     /// Creates the game scene's managers (what the "Game" builder does before the extras).
     static void BuildGameManagers();
+    /// Stores the language a grown-up chose (empty: the system's) and loads the game scene again,
+    /// so every screen is built in it; an unsupported language is ignored (logged).
+    static void SwitchLanguage(const std::string& language);
 };

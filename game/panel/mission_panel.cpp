@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "game/manager/texts.h"
 #include "game/panel/panel_refs.h"
 #include "qor/admob/ads_manager.h"
 
@@ -24,7 +25,7 @@ void MissionPanel::OnDisable() {
 
 void MissionPanel::SetContent(int number) {
     if (auto* text = textContent.Get())
-        text->SetText("You need to complete " + std::to_string(number) + " more  pictures");
+        text->SetText(Texts::Tr("You need to complete {n} more  pictures", number));
 }
 
 void MissionPanel::OnClaimReward() {

@@ -8,6 +8,7 @@
 #include "engine/io/parental_gate.h"
 #include "engine/tween/tweens.h"
 #include "game/manager/const.h"
+#include "game/manager/texts.h"
 #include "game/panel/answer_btn.h"
 #include "game/panel/panel_refs.h"
 
@@ -100,14 +101,14 @@ void QuestionPanel::OnChooseAnswer(int idx, const std::string& answer) {
     if (answerBtns[idx]->ConfirmReult()) {
         confirm = true;
         if (auto* text = notifycationTxt.Get()) {
-            text->SetText("Correct Answer");
+            text->SetText(Texts::Tr("Correct Answer"));
             text->SetColor(kCorrectColor);
         }
         RunGuardedAction();
     } else {
         confirm = false;
         if (auto* text = notifycationTxt.Get()) {
-            text->SetText("Incorrect Answer");
+            text->SetText(Texts::Tr("Incorrect Answer"));
             text->SetColor(kIncorrectColor);
         }
         m_pendingVerdict = Engine::Tweens::DelayedCall(

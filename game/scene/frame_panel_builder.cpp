@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/manager/texts.h"
 #include "game/panel/frame_item.h"
 #include "game/panel/frame_panel.h"
 #include "game/scene/panel_layout.h"
@@ -87,7 +88,7 @@ FramePanel* BuildFramePanel(Engine::GameObject* canvas,
                             std::vector<std::shared_ptr<const MissionSt>> missions) {
     Engine::GameObject* root = PanelLayout::Screen(canvas, "FramePanel", "bg_1");
     Engine::UI::TextDef title;
-    title.text = "Frames";
+    title.text = Texts::Tr("Frames");
     title.fontSize = 96;
     title.bold = true;
     Engine::UI::NodeDef titleDef;

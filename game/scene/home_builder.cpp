@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_node.h"
+#include "game/manager/texts.h"
 #include "game/scene/header_builder.h"
 #include "game/scene/ui_style.h"
 #include "game/screens/home_panel.h"
@@ -17,7 +18,7 @@ HomePanel* BuildHomePanel(Engine::GameObject* canvas, Engine::UI::Image* backgro
     name.position = {0, 200};
     name.size = {1400, 200};
     name.text = Engine::UI::TextDef{
-        .text = "Shape Puzzle", .fontSize = 150, .bold = true, .color = UiStyle::kInk};
+        .text = Texts::Tr("Shape Puzzle"), .fontSize = 150, .bold = true, .color = UiStyle::kInk};
     name.raycastTarget = false;
     Engine::UI::CreateNode(screen.safeArea, name);
 

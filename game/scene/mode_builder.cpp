@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_node.h"
+#include "game/manager/texts.h"
 #include "game/scene/header_builder.h"
 #include "game/scene/ui_style.h"
 #include "game/screens/mode_content.h"
@@ -34,7 +35,7 @@ Engine::UI::Button* ChoiceButton(Engine::GameObject* parent, const char* name, c
     caption.pivot = {0.5f, 1};
     caption.position = {0, -16};
     caption.size = {UiStyle::kModeChoice + 220, 110};
-    caption.text = Engine::UI::TextDef{.text = choice.caption,
+    caption.text = Engine::UI::TextDef{.text = Texts::Tr(choice.caption),
                                        .fontSize = UiStyle::kCaptionSize,
                                        .bold = true,
                                        .color = UiStyle::kInk,
@@ -50,7 +51,8 @@ ModeContent* BuildChoiceScreen(Engine::GameObject* canvas, const std::string& na
                                const Choice& right) {
     const ScreenNodes screen = BuildScreenNodes(canvas, name);
     ModeContentRefs refs;
-    refs.backgroundUI = BuildHeader(screen.safeArea, {.title = title, .background = background});
+    refs.backgroundUI =
+        BuildHeader(screen.safeArea, {.title = Texts::Tr(title), .background = background});
     constexpr float kApart = 0.5f * UiStyle::kModeChoice + 160;
     refs.leftMode = ChoiceButton(screen.safeArea, "leftMode", left, -kApart);
     refs.rightMode = ChoiceButton(screen.safeArea, "rightMode", right, kApart);

@@ -1,6 +1,9 @@
+#include <string>
+
 #include "game/scene/notice_panel_builders.h"
 
 #include "engine/ui/text.h"
+#include "game/manager/texts.h"
 #include "game/panel/ads_invalid_panel.h"
 #include "game/panel/lock_panel.h"
 #include "game/panel/mission_panel.h"
@@ -13,7 +16,7 @@ constexpr Engine::Vector2 kBox{1000, 760};
 constexpr Engine::Vector2 kButtonSize{300, 140};
 constexpr Engine::Vector2 kButtonPosition{0, -260};
 
-Engine::UI::TextDef Message(const char* text) {
+Engine::UI::TextDef Message(const std::string& text) {
     Engine::UI::TextDef def;
     def.text = text;
     def.fontSize = 60;
@@ -23,7 +26,7 @@ Engine::UI::TextDef Message(const char* text) {
 
 // The box with its picture and message; returns the box.
 Engine::GameObject* Notice(Engine::GameObject* root, const char* sprite, const char* messageName,
-                           const char* message, Engine::UI::Text** messageText) {
+                           const std::string& message, Engine::UI::Text** messageText) {
     Engine::GameObject* box = PanelLayout::Box(root, kBox);
     PanelLayout::MakeImage(box, "picture", sprite, {0, 150}, {260, 260});
     Engine::UI::Text* text =
@@ -37,7 +40,7 @@ Engine::GameObject* Notice(Engine::GameObject* root, const char* sprite, const c
 AdsInvalidPanel* BuildAdsInvalidPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "AdsInvalidPanel");
     Engine::GameObject* box = Notice(root, "ads_not_available", "message",
-                                     "No video right now. Try again later!", nullptr);
+                                     Texts::Tr("No video right now. Try again later!"), nullptr);
     auto* panel = root->AddComponent<AdsInvalidPanel>();
     root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });
     panel->exitBtn =
@@ -59,7 +62,8 @@ MissionPanel* BuildMissionPanel(Engine::GameObject* canvas) {
 LockPanel* BuildLockPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root =
         PanelLayout::Overlay(canvas, "LockPanel", /*dim=*/true, PanelLayout::Banner::StaysUp);
-    Engine::GameObject* box = Notice(root, "lock", "message", "This one is still locked.", nullptr);
+    Engine::GameObject* box =
+        Notice(root, "lock", "message", Texts::Tr("This one is still locked."), nullptr);
     auto* panel = root->AddComponent<LockPanel>();
     root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });
     panel->exitBtn =

@@ -3,6 +3,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/particle_system.h"
 #include "engine/ui/text.h"
+#include "game/manager/texts.h"
 #include "game/panel/open_special_panel.h"
 #include "game/panel/overlay_back_key.h"
 #include "game/panel/reward_panel.h"
@@ -71,7 +72,8 @@ RewardPanel* BuildRewardPanel(Engine::GameObject* canvas) {
 OpenSpecialPanel* BuildOpenSpecialPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Screen(canvas, "OpenSpecialPanel", "bg_1");
     PanelLayout::MakeText(
-        root, "title", {.text = "Watch a video to open this picture", .fontSize = 72, .bold = true},
+        root, "title",
+        {.text = Texts::Tr("Watch a video to open this picture"), .fontSize = 72, .bold = true},
         {0, 370}, {1300, 140});
 
     auto* panel = root->AddComponent<OpenSpecialPanel>();

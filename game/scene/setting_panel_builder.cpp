@@ -2,6 +2,7 @@
 
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/manager/texts.h"
 #include "game/panel/overlay_back_key.h"
 #include "game/panel/setting_panel.h"
 #include "game/scene/panel_layout.h"
@@ -9,8 +10,9 @@
 SettingPanel* BuildSettingPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "SettingPanel");
     Engine::GameObject* box = PanelLayout::Box(root, {1000, 760});
-    PanelLayout::MakeText(box, "title", {.text = "Settings", .fontSize = 84, .bold = true},
-                          {0, 270}, {600, 120});  // clear of the close button
+    PanelLayout::MakeText(box, "title",
+                          {.text = Texts::Tr("Settings"), .fontSize = 84, .bold = true}, {0, 270},
+                          {600, 120});  // clear of the close button
 
     auto* panel = root->AddComponent<SettingPanel>();
     root->AddComponent<OverlayBackKey>([panel] { panel->OnExit(); });

@@ -1,13 +1,14 @@
 #include "game/scene/shop_panel_builder.h"
 
 #include "engine/ui/text.h"
+#include "game/manager/texts.h"
 #include "game/panel/shop_panel.h"
 #include "game/scene/panel_layout.h"
 
 ShopPanel* BuildShopPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Screen(canvas, "ShopPanel", "bg_3");
-    PanelLayout::MakeText(root, "title", {.text = "Shop", .fontSize = 96, .bold = true}, {0, 400},
-                          {800, 140});
+    PanelLayout::MakeText(root, "title", {.text = Texts::Tr("Shop"), .fontSize = 96, .bold = true},
+                          {0, 400}, {800, 140});
 
     auto* panel = root->AddComponent<ShopPanel>();
     panel->exitBtn =

@@ -16,6 +16,7 @@
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/manager/texts.h"
 #include "game/panel/reward_panel.h"
 #include "game/panel/setting_panel.h"
 #include "game/panel/success_panel.h"
@@ -170,7 +171,7 @@ std::optional<HandRoute> InGameContent1::MisplacedPieceRoute() const {
 void InGameContent1::SetUpHeader() {
     BackgroundUI* header = backgroundUI.Get();
     if (!header) return;
-    header->SetTitle(NameOf(m_picturePuzzlePb.Get()));
+    header->SetTitle(Texts::Tr(NameOf(m_picturePuzzlePb.Get())));
     GUIManager* navigator = GUIManager::instance();
     if (!navigator || !navigator->BackgroundImg()) return;
     header->SetBackgroundImg(navigator->BackgroundImg());

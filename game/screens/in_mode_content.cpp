@@ -16,6 +16,7 @@
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/manager/texts.h"
 #include "game/screens/background_ui.h"
 #include "game/screens/half_done_pictures.h"
 #include "game/screens/item_topic_btn.h"
@@ -280,7 +281,8 @@ void InModeContent::GetNextLevel() {
 }
 
 void InModeContent::ShowTopicTitle() const {
-    if (BackgroundUI* header = backgroundUI(); header && m_topic) header->SetTitle(m_topic->title);
+    if (BackgroundUI* header = backgroundUI(); header && m_topic)
+        header->SetTitle(Texts::Tr(m_topic->title));
 }
 
 void InModeContent::PaintBackground() const {

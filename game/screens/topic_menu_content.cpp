@@ -12,6 +12,7 @@
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/manager/texts.h"
 #include "game/screens/background_ui.h"
 #include "game/screens/in_mode_content.h"
 #include "game/screens/item_click.h"
@@ -79,7 +80,7 @@ void TopicMenuContent::RenderUI() {
     const ModeTopics* topics = TopicsOf(GameManager::Ins() ? GameManager::Ins()->Mode() : 0);
     DataManager* data = DataManager::instance();
     if (!topics || !data) return;
-    if (BackgroundUI* header = backgroundUI()) header->SetTitle(topics->title);
+    if (BackgroundUI* header = backgroundUI()) header->SetTitle(Texts::Tr(topics->title));
     m_listTopic = &(data->*(topics->list))();
 }
 

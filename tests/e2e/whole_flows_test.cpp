@@ -141,31 +141,35 @@ std::map<std::string, int> Starts(const Soundings& soundings) {
     return starts;
 }
 
-// A child who cannot read yet hears the names: the mode, the topic and the picture when their
-// buttons are tapped (the board the picture's tap opens does not say it twice), and the picture
-// again with the cheer.
+// A child who cannot read yet hears the names, in the family's language: the mode, the topic
+// and the picture when their buttons are tapped (the board the picture's tap opens does not say
+// it twice), and the picture again with the cheer.
 TEST_F(AppFolder, NamesAreSpokenAsTheirButtonsAreTappedAndWithTheCheer) {
-    Flow flow(folder, "names");
-    ToShapeByShape(flow);
-    flow.Tap(kTopic + "0").Tap(kList + "0", 1);
-    const int opened = flow.DumpAudio();
-    flow.Complete("Owl", kOwl);
-    const int finished = flow.DumpAudio();
-    const Outcome run = flow.Run("data", "", "--offline --size 480x270 --seed 7");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const auto starts = [](const Soundings& soundings) {
-        std::map<std::string, int> voices;
-        for (const auto& [clip, sounding] : soundings) {
-            if (clip.starts_with("voice_")) voices[clip] = sounding.starts;
-        }
-        return voices;
-    };
-    EXPECT_EQ(starts(flow.AudioAt(opened)),
-              (std::map<std::string, int>{{"voice_mode_basic", 1},
-                                          {"voice_mode_shape_by_shape", 1},
-                                          {"voice_owl", 1},
-                                          {"voice_topic_animals", 1}}));
-    EXPECT_EQ(starts(flow.AudioAt(finished)).at("voice_owl"), 2);
+    for (const std::string language : {"en", "vi"}) {
+        Flow flow(folder, "names-" + language);
+        ToShapeByShape(flow);
+        flow.Tap(kTopic + "0").Tap(kList + "0", 1);
+        const int opened = flow.DumpAudio();
+        flow.Complete("Owl", kOwl);
+        const int finished = flow.DumpAudio();
+        const Outcome run = flow.Run("data-" + language, "LANG=" + language + "_XX.UTF-8",
+                                     "--offline --size 480x270 --seed 7");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto starts = [](const Soundings& soundings) {
+            std::map<std::string, int> voices;
+            for (const auto& [clip, sounding] : soundings) {
+                if (clip.starts_with("voice_")) voices[clip] = sounding.starts;
+            }
+            return voices;
+        };
+        const std::string voice = "voice_" + language + "_";
+        EXPECT_EQ(starts(flow.AudioAt(opened)),
+                  (std::map<std::string, int>{{voice + "mode_basic", 1},
+                                              {voice + "mode_shape_by_shape", 1},
+                                              {voice + "owl", 1},
+                                              {voice + "topic_animals", 1}}));
+        EXPECT_EQ(starts(flow.AudioAt(finished))[voice + "owl"], 2);
+    }
 }
 
 // Sound off in the settings panel silences every sound from then on, through two completed

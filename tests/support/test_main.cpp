@@ -9,6 +9,11 @@ int main(int argc, char** argv) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Where the sources and the build's outputs (content, media) are.
+    // The game speaks the system's language: tests read its English texts whatever the
+    // developer's locale (a test of another language asks for it).
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "C.UTF-8", 1);
     ::setenv("SP_TEST_SOURCE_DIR", SP_TEST_SOURCE_DIR, 0);
     ::setenv("SP_TEST_BINARY_DIR", SP_TEST_BINARY_DIR, 0);
     ::testing::InitGoogleTest(&argc, argv);

@@ -15,6 +15,7 @@
 #include "tools/content_compiler/parallel_tasks.h"
 #include "tools/content_compiler/picture_compiler.h"
 #include "tools/content_compiler/source_catalogue.h"
+#include "tools/content_compiler/text_catalogues.h"
 
 namespace ContentCompiler {
 namespace {
@@ -206,6 +207,7 @@ CompileResult Compile(const CompileOptions& options) {
     RenderAll(options, source, content, report);
     CheckPieceNames(content, source, report);
     const std::string sounds = ReadSounds(options, report);
+    CompileTexts(options.contentRoot, source, options.outputRoot, report);
     if (report.HasErrors()) return result;
 
     if (options.contactSheet &&

@@ -124,10 +124,29 @@ std::optional<Inputs> ReadInputs(const std::filesystem::path& voicesFile,
     return inputs;
 }
 
+void AddTranslations(Inputs& inputs, const std::filesystem::path& textsFolder) {
+    const auto english = inputs.names.find("en");
+    if (english == inputs.names.end()) return;
+    for (const auto& [language, voice] : inputs.voices) {
+        if (language == "en") continue;
+        std::string ignored;
+        const auto texts = ReadJson(textsFolder / (language + ".json"), &ignored);
+        if (!texts) continue;
+        for (const auto& [key, text] : english->second) {
+            const auto translated = texts->find(text);
+            if (translated != texts->end() && translated->is_string()) {
+                inputs.names[language].emplace(key, translated->get<std::string>());
+            }
+        }
+    }
+}
+
 bool MakeVoices(const Inputs& inputs, const std::filesystem::path& out,
                 const std::filesystem::path& cache, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(cache, ec);
+    // Made whole each time: a name no longer in the game leaves no clip behind.
+    std::filesystem::remove_all(out / "sounds" / "voice", ec);
     Json manifest = Json::object();
     for (const auto& [language, names] : inputs.names) {
         const auto voice = inputs.voices.find(language);
@@ -136,7 +155,8 @@ bool MakeVoices(const Inputs& inputs, const std::filesystem::path& out,
             return false;
         }
         for (const auto& [key, text] : names) {
-            const std::string file = "sounds/voice/" + language + "/voice_" + key + ".wav";
+            const std::string file =
+                "sounds/voice/" + language + "/voice_" + language + "_" + key + ".wav";
             if (!MakeClip(voice->second, text, cache, out / file, error)) return false;
             manifest[language][key] = file;
         }

@@ -34,9 +34,13 @@ struct Inputs {
 std::optional<Inputs> ReadInputs(const std::filesystem::path& voicesFile,
                                  const std::filesystem::path& topicsFile, std::string* error);
 
-/// Speaks every name into out/sounds/voice/<language>/voice_<key>.wav and writes the manifest
-/// out/sounds/voice/voices.json ({"en": {"owl": "sounds/voice/en/voice_owl.wav"}}); false with
-/// *error on the first clip that cannot be made.
+/// Adds, for every language with a voice, the names of English whose text its catalogue
+/// (textsFolder/<language>.json, English text -> translation) translates.
+void AddTranslations(Inputs& inputs, const std::filesystem::path& textsFolder);
+
+/// Speaks every name into out/sounds/voice/<language>/voice_<language>_<key>.wav and writes the
+/// manifest out/sounds/voice/voices.json ({"en": {"owl": "sounds/voice/en/voice_en_owl.wav"}});
+/// false with *error on the first clip that cannot be made.
 bool MakeVoices(const Inputs& inputs, const std::filesystem::path& out,
                 const std::filesystem::path& cache, std::string* error);
 

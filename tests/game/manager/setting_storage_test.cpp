@@ -19,6 +19,22 @@ TEST(SettingStorage, StoredRecord_MissingPrivacyKeepsDefault) {
     EXPECT_FALSE(read.Privacy());
 }
 
+// The language is written only once a grown-up chose one: records from before it read as they
+// were, and a record with it reads back the same.
+TEST(SettingStorage, TheLanguageIsStoredOnlyOnceChosen) {
+    SettingStorage chosen;
+    chosen.SetLanguage("vi");
+    const std::string stored = Engine::ToJson(chosen);
+    EXPECT_EQ(stored,
+              R"({"idxFrameChoosed":-1,"muteSound":false,"privacy":false,"language":"vi"})");
+    SettingStorage read;
+    ASSERT_TRUE(Engine::FromJson(stored, read));
+    EXPECT_EQ(read.Language(), "vi");
+    SettingStorage old;
+    ASSERT_TRUE(Engine::FromJson(R"({"idxFrameChoosed":1,"muteSound":true,"privacy":false})", old));
+    EXPECT_EQ(old.Language(), "");
+}
+
 TEST(SettingStorage, UnreadableTextsLeaveTheRecordAlone) {
     for (const char* text :
          {"", "{", "not json", R"({"idxFrameChoosed":"two"})", R"({"muteSound":1})", "[1,2]"}) {

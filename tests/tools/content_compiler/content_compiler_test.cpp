@@ -2,6 +2,7 @@
 // copy of the fixture per case), and what a good build writes: sprites, places, boards, catalogue.
 
 #include "tools/content_compiler/content_compiler.h"
+#include "tools/content_compiler/text_catalogues.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,48 @@ const BrokenCase kBrokenCases[] = {
      },
      kMoon, "group id \"p1\" is used twice"},
 };
+
+// Text catalogues of the fixture's names in every language, one of them changed by `edit`.
+void WriteTexts(const ContentCompilerTest& t, const std::string& broken,
+                const std::function<void(json&)>& edit) {
+    for (const char* language : kLanguages) {
+        json texts = json::object();
+        for (const char* name : {"Shapes", "Moon", "Kite", "Garden", "Flowers", "Party", "Cake",
+                                 "You need to complete {n} more  pictures"}) {
+            texts[name] = std::string(name) + (language == std::string("en") ? "" : "*");
+        }
+        if (broken == language) edit(texts);
+        t.WriteText(std::string("text/") + language + ".json", texts.dump(1));
+    }
+}
+
+const BrokenCase kTextCases[] = {
+    {"a language lacks a text",
+     [](auto& t) { WriteTexts(t, "vi", [](json& j) { j.erase("Kite"); }); }, "text/vi.json",
+     "missing the text \"Kite\""},
+    {"English lacks a picture name",
+     [](auto& t) { WriteTexts(t, "en", [](json& j) { j.erase("Cake"); }); }, "text/en.json",
+     "missing the name \"Cake\""},
+    {"a translation loses its number",
+     [](auto& t) {
+         WriteTexts(t, "de", [](json& j) { j["You need to complete {n} more  pictures"] = "x"; });
+     },
+     "text/de.json", "must keep its {n}"},
+    {"an empty translation", [](auto& t) { WriteTexts(t, "fr", [](json& j) { j["Moon"] = ""; }); },
+     "text/fr.json", "the text \"Moon\" has no translation"},
+    {"a text English lacks",
+     [](auto& t) { WriteTexts(t, "es", [](json& j) { j["Sun"] = "Sol"; }); }, "text/es.json",
+     "has a text English lacks: \"Sun\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ContentChecks, ::testing::ValuesIn(kTextCases),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentChecks, ::testing::ValuesIn(kBrokenCases),
                          [](const auto& info) {
