@@ -20,7 +20,7 @@
 #include "engine/io/json_record.h"
 #include "game/manager/item_storage.h"
 #include "game/manager/setting_storage.h"
-#include "tests/e2e/store_integrity.h"
+#include "tests/e2e/store_file.h"
 
 namespace {
 
@@ -97,19 +97,6 @@ Committed KillDuringSaves(const std::filesystem::path& data, std::mt19937& rando
     return output.Parse();
 }
 
-std::string Stored(sqlite3* db, const char* key) {
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &select, nullptr);
-    sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
-    std::string value;
-    if (sqlite3_step(select) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        if (text) value = text;
-    }
-    sqlite3_finalize(select);
-    return value;
-}
-
 TEST(KillTest, RecordsSurviveSigkillAtRandomMomentsDuringSaves) {
     const int kills = EnvNumber("SP_KILL_TEST_KILLS", 25);
     std::mt19937 random(static_cast<std::uint32_t>(EnvNumber("SP_KILL_TEST_SEED", 1)));
@@ -130,8 +117,8 @@ TEST(KillTest, RecordsSurviveSigkillAtRandomMomentsDuringSaves) {
         EXPECT_EQ(ShapePuzzle::Testing::Integrity(db), "ok");
         ItemStorage progress;
         SettingStorage settings;
-        const std::string progressText = Stored(db, "STORAGE PICTURE");
-        const std::string settingsText = Stored(db, "STORAGE SETTING");
+        const std::string progressText = ShapePuzzle::Testing::StoredValue(db, "STORAGE PICTURE");
+        const std::string settingsText = ShapePuzzle::Testing::StoredValue(db, "STORAGE SETTING");
         sqlite3_close(db);
         ASSERT_TRUE(Engine::FromJson(progressText, progress)) << progressText;
         ASSERT_TRUE(Engine::FromJson(settingsText, settings)) << settingsText;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -30,7 +31,7 @@
 #include "game/manager/item_storage.h"
 #include "tests/e2e/app_process.h"
 #include "tests/e2e/flow_run.h"
-#include "tests/e2e/store_integrity.h"
+#include "tests/e2e/store_file.h"
 
 namespace ShapePuzzle::Test {
 namespace {
@@ -68,10 +69,10 @@ std::vector<Picture> ShapeByShapePictures() {
     return pictures;
 }
 
-// Home to the picture, its pieces onto their places (but those a killed round left placed, which
-// the game keeps), and the marker once the panel is up.
-std::string PlayScript(const Picture& picture, const std::filesystem::path& marker,
-                       const std::set<int>& placed) {
+// Home to the picture, the pieces not placed yet onto their places, and the marker once the
+// panel is up.
+std::string PlayScript(const Picture& picture, const std::vector<std::string>& pieces,
+                       const std::filesystem::path& marker) {
     using namespace Paths;
     std::string script = "wait-until Canvas/homePanel 60\nwait 0.5\n";
     for (const std::string& tap : {std::string("Canvas/homePanel/safeArea/playBtn"),
@@ -81,9 +82,7 @@ std::string PlayScript(const Picture& picture, const std::filesystem::path& mark
         script += "tap " + tap + "\nwait 0.5\n";
     }
     script += "tap " + kList + std::to_string(picture.item) + "\nwait 1\n";
-    for (std::size_t id = 0; id < picture.pieces.size(); ++id) {
-        if (placed.count(static_cast<int>(id))) continue;
-        const std::string& piece = picture.pieces[id];
+    for (const std::string& piece : pieces) {
         script += "drag " + kTray + piece + " " + kPlay + "/frame/" + picture.board + "/" + piece +
                   "\nwait 0.6\n";
     }
@@ -97,34 +96,25 @@ struct Store {
     bool hasProgress = false;
     bool progressParses = false;
     std::set<std::string> pictures;
-    std::map<std::string, std::set<int>> placed;  // Shape by Shape pictures left half done
+    std::string halfDone;  // the kept pieces of unfinished pictures, as stored
 };
 
-// The value of a key, or empty.
-std::string Value(sqlite3* db, const char* key) {
-    std::string value;
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &select, nullptr);
-    if (select) sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
-    if (select && sqlite3_step(select) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        value = text ? text : "";
-    }
-    sqlite3_finalize(select);
-    return value;
-}
-
-std::map<std::string, std::set<int>> HalfDone(const std::string& text) {
-    std::map<std::string, std::set<int>> placed;
-    const nlohmann::json kept = nlohmann::json::parse(text, nullptr, false);
-    if (!kept.is_object()) return placed;
-    for (const auto& [key, entry] : kept.items()) {
-        if (!key.starts_with("100/") || !entry.is_object()) continue;
-        for (const auto& id : entry.value("placed", nlohmann::json::array())) {
-            if (id.is_number_integer()) placed[key.substr(4)].insert(id.get<int>());
+// A picture killed before it was finished opens again with the pieces it had placed: only the
+// others are still in the tray.
+std::vector<std::string> PiecesLeft(const Picture& picture, const std::string& halfDone) {
+    const nlohmann::json kept = nlohmann::json::parse(halfDone, nullptr, false);
+    const std::string entry = "100/" + picture.sprite;
+    std::set<int> placed;
+    if (kept.is_object() && kept.contains(entry) && kept[entry].is_object()) {
+        for (const auto& id : kept[entry].value("placed", nlohmann::json::array())) {
+            if (id.is_number_integer()) placed.insert(id.get<int>());
         }
     }
-    return placed;
+    std::vector<std::string> left;
+    for (std::size_t i = 0; i < picture.pieces.size(); ++i) {
+        if (placed.count(static_cast<int>(i)) == 0) left.push_back(picture.pieces[i]);
+    }
+    return left;
 }
 
 Store ReadStore(const std::filesystem::path& file) {
@@ -137,17 +127,33 @@ Store ReadStore(const std::filesystem::path& file) {
         return store;
     }
     store.integrity = Testing::Integrity(db);
-    const std::string progressText = Value(db, "STORAGE PICTURE");
-    if (!progressText.empty()) {
-        ItemStorage progress;
-        store.hasProgress = true;
-        store.progressParses = static_cast<bool>(Engine::FromJson(progressText, progress));
-        store.pictures.insert(progress.SbsItems().begin(), progress.SbsItems().end());
-    }
-    store.placed = HalfDone(Value(db, "half_done_pictures"));
+    const std::string progressText = Testing::StoredValue(db, "STORAGE PICTURE");
+    store.halfDone = Testing::StoredValue(db, "half_done_pictures");
     sqlite3_close(db);
+    if (progressText.empty()) return store;
+    ItemStorage progress;
+    store.hasProgress = true;
+    store.progressParses = static_cast<bool>(Engine::FromJson(progressText, progress));
+    store.pictures.insert(progress.SbsItems().begin(), progress.SbsItems().end());
     return store;
 }
+
+// How long a round takes to show its success panel, by the number of pieces it drags (a picture
+// opened again after a kill has fewer left), from the rounds that played to their end. A count
+// not timed yet takes the time of the nearest larger one; with none, the round is not killed but
+// timed.
+class RoundTimes {
+public:
+    void Add(std::size_t pieces, std::chrono::milliseconds time) { m_times[pieces] = time; }
+    std::optional<std::chrono::milliseconds> For(std::size_t pieces) const {
+        const auto it = m_times.lower_bound(pieces);
+        if (it == m_times.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::map<std::size_t, std::chrono::milliseconds> m_times;
+};
 
 TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
     const int kills = EnvNumber("SP_PLAY_KILL_TEST_KILLS", 30);
@@ -155,40 +161,52 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
     const std::vector<Picture> pictures = ShapeByShapePictures();
     ASSERT_FALSE(pictures.empty()) << "no Shape by Shape pictures in the built catalogue";
     const auto data = folder / "data";
-    // The first round plays to its end and times it, and so does every round that ends before
-    // its kill (the machine's load changes while the test runs). A third of the kills fall
-    // anywhere in a round (start-up, the first save, the menus), the rest in its last part: the
-    // drags, the completion and its save, the success panel.
-    std::uniform_real_distribution<double> anywhere(0.02, 1.05), late(0.6, 1.05);
+    // Every round that ends before its kill times the later ones (the machine's load changes
+    // while the test runs). A third of the kills fall anywhere before the success panel
+    // (start-up, the first save, the menus, the drags), the rest around it: the last drags, the
+    // completion and its save, the panel shown.
+    std::uniform_real_distribution<double> anywhere(0.02, 1.1), late(0.75, 1.1);
     std::bernoulli_distribution early(1.0 / 3);
-    std::chrono::milliseconds roundTime{0};
+    RoundTimes roundTimes;
 
     std::set<std::string> shown;   // pictures whose success panel was shown, in any round
     std::set<std::string> stored;  // what the store held after the last round
-    std::map<std::string, std::set<int>> placed;  // pieces kept of pictures left half done
+    std::string halfDone;          // the unfinished pictures it kept
     int killed = 0, rounds = 0, panels = 0;
     while (killed < kills && rounds <= 4 * kills) {
         const Picture& picture = pictures[static_cast<std::size_t>(rounds) % pictures.size()];
-        const bool timing = roundTime.count() == 0;
+        const std::vector<std::string> pieces = PiecesLeft(picture, halfDone);
+        const auto roundTime = roundTimes.For(pieces.size());
         const double at = early(random) ? anywhere(random) : late(random);
-        const int waitMs = static_cast<int>(at * static_cast<double>(roundTime.count()));
+        const int waitMs =
+            roundTime ? static_cast<int>(at * static_cast<double>(roundTime->count())) : 0;
         ++rounds;
         SCOPED_TRACE("round " + std::to_string(rounds) + ": " + picture.sprite + ", kill after " +
                      std::to_string(waitMs) + " ms");
         const auto marker = folder / ("shown-" + std::to_string(rounds) + ".txt");
         const auto script = folder / "play.txt";
-        std::ofstream(script) << PlayScript(picture, marker, placed[picture.sprite]);
+        std::ofstream(script) << PlayScript(picture, pieces, marker);
         const auto err = folder / "stderr.txt";
         Testing::AppProcess app(
             {"--headless", "--size", "480x270", "--seed", std::to_string(rounds), "--data-dir",
              data.string(), "--script", script.string()},
             err, {"SP_ADS_HEADLESS_AUTO=complete"});
         const auto started = std::chrono::steady_clock::now();
-        if (!timing) {
+        if (roundTime) {
             std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
             app.Signal(SIGKILL);
         }
-        const int status = app.Wait(std::chrono::seconds(60));
+        // Polled, so a round that is not killed times the moment its marker appears.
+        int status = -1;
+        std::optional<std::chrono::milliseconds> panelAt;
+        while (status == -1 &&
+               std::chrono::steady_clock::now() - started < std::chrono::minutes(1)) {
+            status = app.Wait(std::chrono::milliseconds(5));
+            if (!panelAt && std::filesystem::exists(marker)) {
+                panelAt = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started);
+            }
+        }
         ASSERT_NE(status, -1) << "the game did not end after SIGKILL";
         if (WIFSIGNALED(status)) {
             ++killed;
@@ -196,8 +214,8 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
             ASSERT_EQ(WEXITSTATUS(status), 0) << app.Stderr();
             ASSERT_TRUE(std::filesystem::exists(marker))
                 << "a whole round shows no success panel: " << app.Stderr();
-            roundTime = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - started);
+            roundTimes.Add(pieces.size(), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - started));
         }
         EXPECT_EQ(app.Stderr().find("runs without saving"), std::string::npos)
             << "a stale lock kept the game from saving: " << app.Stderr();
@@ -218,14 +236,14 @@ TEST_F(AppFolder, KilledDuringPlayTheGameKeepsEveryPictureWhosePanelWasShown) {
         EXPECT_FALSE(std::filesystem::exists(data / "damaged"));
         EXPECT_FALSE(std::filesystem::exists(data / "shape-puzzle.read-only.log"));
         stored = store.pictures;
-        placed = store.placed;
+        halfDone = store.halfDone;
         if (HasFailure()) break;
     }
     EXPECT_EQ(killed, kills) << "only " << killed << " of " << rounds << " rounds were killed";
     std::printf(
-        "play kill test: %d kills in %d rounds (the last whole one %lld ms), %d success "
-        "panels shown, %zu pictures stored\n",
-        killed, rounds, static_cast<long long>(roundTime.count()), panels, stored.size());
+        "play kill test: %d kills in %d rounds, %d success panels shown, %zu pictures "
+        "stored\n",
+        killed, rounds, panels, stored.size());
 }
 
 }  // namespace
