@@ -127,6 +127,7 @@ void OpenLogFile(bool readOnly) {
     if (!Log::OpenFile(file)) Log::Warning("Cannot write the log file in " + folder.string());
 }
 
+#ifndef __EMSCRIPTEN__
 // A window needs a display; without one SDL falls back to an invisible offscreen window and the
 // game looks hung. SDL_VIDEODRIVER set by hand means the user chose a driver.
 bool DisplayMissing() {
@@ -136,18 +137,27 @@ bool DisplayMissing() {
     };
     return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
 }
+#endif
 
 // Takes the data folder for this process; a second game on it runs without saving.
 bool TakeDataFolder() {
     const auto folder = DataFolder::Path();
     std::optional<long> holder;
     if (DataFolderLock::Acquire(folder, &holder)) return true;
+#ifdef __EMSCRIPTEN__
+    const std::string who = "another tab of Shape Puzzle";
+    std::fprintf(stderr,
+                 "shape-puzzle: %s is using this browser's store; this one runs without saving "
+                 "progress (close the other tab to save here)\n",
+                 who.c_str());
+#else
     const std::string who =
         "another Shape Puzzle" + (holder ? " (process " + std::to_string(*holder) + ")" : "");
     std::fprintf(stderr,
                  "shape-puzzle: %s is using the data folder %s; this one runs without saving "
                  "progress (close the other one, or use --data-dir DIR)\n",
                  who.c_str(), folder.string().c_str());
+#endif
     PlayerPrefs::SetReadOnly(who + " is using this data folder");
     return false;
 }

@@ -17,14 +17,26 @@ endif()
 set(SP_CONTENT_DIR "${SP_HOST_CONTENT}" CACHE INTERNAL "Compiled content folder")
 list(APPEND CMAKE_FIND_ROOT_PATH "${SP_WEB_DEPS}")
 
-# The game's service stand-ins run on threads: every object is built for shared memory. SSE2
-# intrinsics map onto WebAssembly SIMD. Exceptions are WebAssembly's own (the code catches a
-# few, e.g. running out of memory for a download).
-add_compile_options(-pthread -msimd128 -msse2 -fwasm-exceptions
+# Without threads (the default) the engine's task lanes run between frames (SP_THREADLESS) and
+# any static web server can serve the page; with SP_WEB_THREADS they are Emscripten's threads,
+# which need shared memory, so every object is built for it and the server must send the
+# cross-origin isolation headers. The libraries for the web are built the same way
+# (SP_WEB_THREADS=1 scripts/build-web-deps). bench/web measures both.
+option(SP_WEB_THREADS "The browser build runs its task lanes on threads" OFF)
+if(SP_WEB_THREADS)
+    add_compile_options(-pthread)
+    add_link_options(-pthread)
+else()
+    set(SP_THREADLESS ON CACHE BOOL "" FORCE)
+endif()
+
+# SSE2 intrinsics map onto WebAssembly SIMD. Exceptions are WebAssembly's own (the code catches
+# a few, e.g. running out of memory for a download).
+add_compile_options(-msimd128 -msse2 -fwasm-exceptions
     # EM_JS/EM_ASM bodies name their arguments $0, $1; the coroutine types come through
     # web_compat/coroutine.
     -Wno-dollar-in-identifier-extension -Wno-deprecated-experimental-coroutine)
-add_link_options(-pthread -fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web_compat)
 
 # Header-only libraries come from the desktop's Debian packages, through a folder that holds

@@ -2,10 +2,16 @@
 # icons, and a service worker that keeps this build's files by a version made from their
 # contents, so a new build replaces the old files whole.
 # Inputs: PAGE_DIR (app/web), GAME_DIR (where shape-puzzle.js was linked), CONTENT_DIR (the
-# compiled content, for the icons' art), SITE_DIR (the output folder).
+# compiled content, for the icons' art), SITE_DIR (the output folder), THREADS (the build has
+# threads: their worker script is part of the site).
 
 file(MAKE_DIRECTORY ${SITE_DIR})
-set(game_files shape-puzzle.js shape-puzzle.wasm shape-puzzle.data shape-puzzle.worker.js)
+set(game_files shape-puzzle.js shape-puzzle.wasm shape-puzzle.data)
+if(THREADS)
+    list(APPEND game_files shape-puzzle.worker.js)
+else()
+    file(REMOVE ${SITE_DIR}/shape-puzzle.worker.js)
+endif()
 foreach(name ${game_files})
     file(COPY_FILE ${GAME_DIR}/${name} ${SITE_DIR}/${name} ONLY_IF_DIFFERENT)
 endforeach()

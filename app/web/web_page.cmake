@@ -14,9 +14,6 @@ target_link_options(shape-puzzle PRIVATE
     -lidbfs.js
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=128MB
-    # The service stand-ins' threads start from a pool made while the page loads: a browser
-    # starts a worker only between the page's tasks, never while main waits for one.
-    -sPTHREAD_POOL_SIZE=8
     -sENVIRONMENT=web,worker
     -sMIN_WEBGL_VERSION=1
     -sMAX_WEBGL_VERSION=1
@@ -35,6 +32,11 @@ target_link_options(shape-puzzle PRIVATE
     "SHELL:--exclude-file *CMakeFiles"
     "SHELL:--exclude-file *.cmake"
 )
+if(SP_WEB_THREADS)
+    # The task lanes' threads start from a pool made while the page loads: a browser starts a
+    # worker only between the page's tasks, never while main waits for one.
+    target_link_options(shape-puzzle PRIVATE -sPTHREAD_POOL_SIZE=8)
+endif()
 set_property(TARGET shape-puzzle APPEND PROPERTY LINK_DEPENDS
     ${SP_WEB_PAGE_DIR}/storage.js ${SP_HOST_CONTENT}/catalogue.json)
 
@@ -44,6 +46,7 @@ add_custom_target(web-site ALL
         -DGAME_DIR=$<TARGET_FILE_DIR:shape-puzzle>
         -DCONTENT_DIR=${SP_HOST_CONTENT}
         -DSITE_DIR=${SP_SITE_DIR}
+        -DTHREADS=${SP_WEB_THREADS}
         -P ${SP_WEB_PAGE_DIR}/make_site.cmake
     DEPENDS shape-puzzle
     COMMENT "Gathering the web site"

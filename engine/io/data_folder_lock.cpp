@@ -15,6 +15,7 @@
 namespace Engine {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 constexpr const char* kLockName = "shape-puzzle.lock";
 
 struct Held {
@@ -36,6 +37,8 @@ std::optional<long> ReadPid(int fd) {
     if (end == text || pid <= 0) return std::nullopt;
     return pid;
 }
+
+#endif
 
 }  // namespace
 

@@ -57,18 +57,39 @@ export async function startServer(command, args, { name, env, timeoutMs = 10000 
   };
 }
 
-export function freePort() {
-  return 20000 + Math.floor(Math.random() * 20000);
-}
-
-// The site served on a free port of 127.0.0.1 (tried a few times should one be taken).
-export async function serveSite(siteDir) {
-  if (!fs.existsSync(path.join(siteDir, "index.html"))) fail(`no built site in ${siteDir} (cmake --build --preset web)`);
+// The local in-house ad server (the desktop build's), answering the given page origin with CORS.
+export async function startAdServer({ origin, logFile }) {
+  const exe = path.join(repoRoot, "build", "debug", "tools", "house_ad_server", "house-ad-server");
+  if (!fs.existsSync(exe)) fail(`no ad server at ${exe} (build the debug preset)`);
   let lastError;
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = freePort();
     try {
-      const server = await startServer("python3", [path.join(repoRoot, "scripts", "serve-web"), "--port", String(port), "--dir", siteDir], { name: "serve-web" });
+      const key = `browser-test-${process.pid}`;
+      const server = await startServer(exe, ["--port", String(port), "--api-key", key, "--cors-origin", origin, "--request-log", logFile], { name: "house-ad-server" });
+      return { ...server, port, key, url: `http://127.0.0.1:${port}` };
+    } catch (error) {
+      lastError = error;
+    }
+  }
+  throw lastError;
+}
+
+export function freePort() {
+  return 20000 + Math.floor(Math.random() * 20000);
+}
+
+// The site served on a free port of 127.0.0.1 (tried a few times should one be taken), with the
+// environment the page hands to the game (NAME=VALUE strings).
+export async function serveSite(siteDir, environment = [], fixedPort = 0) {
+  if (!fs.existsSync(path.join(siteDir, "index.html"))) fail(`no built site in ${siteDir} (cmake --build --preset web)`);
+  let lastError;
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const port = fixedPort || freePort();
+    try {
+      const args = [path.join(repoRoot, "scripts", "serve-web"), "--port", String(port), "--dir", siteDir];
+      for (const item of environment) args.push("--environment", item);
+      const server = await startServer("python3", args, { name: "serve-web" });
       return { ...server, url: `http://127.0.0.1:${port}/` };
     } catch (error) {
       lastError = error;

@@ -4,7 +4,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { Browser, fail, removeProfile, serveSite, sleep } from "./harness.mjs";
+import { Browser, fail, freePort, removeProfile, serveSite, sleep, startAdServer } from "./harness.mjs";
 import * as flows from "./flows.mjs";
 
 // The game asks the local in-house ad server for ads; a case without one expects those to fail.
@@ -26,6 +26,12 @@ async function withBrowser(options, fn) {
 }
 
 let caseName = "";
+
+// What the in-house ad server was asked, from its request log.
+function serverRequests(logFile) {
+  if (!fs.existsSync(logFile)) return [];
+  return fs.readFileSync(logFile, "utf8").split("\n").filter((l) => l).map((l) => JSON.parse(l));
+}
 
 const cases = {
   // Tap Play, complete the first picture of each mode by dragging its pieces, see the success
@@ -97,6 +103,72 @@ const cases = {
     }
   },
 
+  // The in-house chain through the browser against a local ad server: IP lookup, token,
+  // ad-get, the creative's media, and the default creative kept in the browser's store.
+  async houseAds({ siteDir }) {
+    const sitePort = freePort();
+    const origin = `http://127.0.0.1:${sitePort}`;
+    const logFile = path.join(os.tmpdir(), `sp-web-house-ads-${process.pid}.jsonl`);
+    const ads = await startAdServer({ origin, logFile });
+    const site = await serveSite(siteDir, [`HOUSE_AD_URL=${ads.url}/api/v1`, `HOUSE_AD_API_KEY=${ads.key}`], sitePort);
+    try {
+      await withBrowser({}, async (browser) => {
+        const game = await browser.open(`${site.url}?no-offline&args=--verbose`);
+        await flows.waitForHome(game);
+        const wanted = ["ip", "token", "ad-get", "media"];
+        const deadline = Date.now() + 60000;
+        let seen = new Set();
+        for (;;) {
+          for (const line of serverRequests(logFile)) {
+            if (line.status === 200) seen.add(line.command || line.route);
+          }
+          if (wanted.every((w) => seen.has(w))) break;
+          if (Date.now() > deadline) fail(`the ad server saw ${[...seen].join(", ") || "nothing"}, not all of ${wanted.join(", ")}`);
+          await sleep(250);
+        }
+        // The creative is kept for the next run in the data folder (IndexedDB).
+        const deadline2 = Date.now() + 30000;
+        let files = await game.page.evaluate(() => FS.readdir("/data"));
+        while (!["default_icon.png", "default_banner.png"].every((f) => files.includes(f))) {
+          if (Date.now() > deadline2) fail(`the default creative was not kept: /data holds ${files.join(", ")}`);
+          await sleep(250);
+          files = await game.page.evaluate(() => FS.readdir("/data"));
+        }
+        if (!game.log().includes("Get token success")) fail("the game's log has no token from the ad server");
+        console.log(`houseAds: the server answered ${[...seen].join(", ")}; /data keeps ${files.filter((f) => f.startsWith("default_")).join(", ")}`);
+        browser.checkNoProblems();
+      });
+    } finally {
+      await site.stop();
+      await ads.stop();
+      fs.rmSync(logFile, { force: true });
+    }
+  },
+
+  // A second tab of the game is a second instance: it plays, says it does not save, and
+  // leaves the first tab's store alone.
+  async secondTab({ site }) {
+    await withBrowser({}, async (browser) => {
+      const first = await browser.open(`${site.url}?no-offline`);
+      await flows.waitForHome(first);
+      const page = await browser.context.newPage();
+      browser.watch(page);
+      await page.goto(`${site.url}?no-offline`);
+      const second = new (first.constructor)(page, browser);
+      await flows.waitForHome(second);
+      const owners = [await first.page.evaluate(() => Module.spStorage.ownsData),
+        await second.page.evaluate(() => Module.spStorage.ownsData)];
+      if (owners[0] !== true || owners[1] !== false) fail(`tabs owning the store: ${owners.join(", ")} (want true, false)`);
+      if (!/runs without saving progress/.test(browser.console.join("\n"))) {
+        fail("the second tab did not say that it plays without saving");
+      }
+      const board = await flows.openFirstPicture(second, "shapeByShape");
+      await flows.completePicture(second, board);
+      console.log(`secondTab: ${board} played in the second tab without saving`);
+      browser.checkNoProblems();
+    });
+  },
+
   // With the service worker in place and the network cut, a reload starts the game.
   async offline({ site }) {
     await withBrowser({}, async (browser) => {
@@ -129,13 +201,14 @@ async function main() {
   const name = args.filter((a, i) => !a.startsWith("--") && args[i - 1] !== "--site")[0];
   if (!cases[name]) fail(`no case named "${name}" (cases: ${Object.keys(cases).join(", ")})`);
   const site = await serveSite(siteDir);
+  site.dir = siteDir;
   const timer = setTimeout(() => {
     console.error(`${name}: gave up after 240 s`);
     process.exit(1);
   }, 240000);
   caseName = name;
   try {
-    await cases[name]({ site });
+    await cases[name]({ site, siteDir });
     console.log(`${name}: passed`);
   } finally {
     clearTimeout(timer);

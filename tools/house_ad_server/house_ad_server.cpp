@@ -389,6 +389,32 @@ struct HouseAdServer::Impl {
         Record(req, RouteKind::Media, "", 200, {}, {{"bytes", size}});
     }
 
+    // A browser page of a listed origin may read the answers (CORS); other pages get none of
+    // the headers, so their browser keeps the answers from them.
+    bool AllowedOrigin(const httplib::Request& req) const {
+        return options.corsOrigins.count(req.get_header_value("Origin")) != 0;
+    }
+
+    void AllowWebPages() {
+        if (options.corsOrigins.empty()) return;
+        server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (!AllowedOrigin(req)) return;
+            res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+            res.set_header("Vary", "Origin");
+        });
+        // The preflight of a post with a JSON body.
+        server.Options(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            if (!AllowedOrigin(req)) {
+                res.status = 403;
+                return;
+            }
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", "GET, POST");
+            res.set_header("Access-Control-Allow-Headers", "Content-Type");
+            res.set_header("Access-Control-Max-Age", "600");
+        });
+    }
+
     void Route() {
         // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let a second
         // server share a busy port and split the requests between the two. TCP_NODELAY (taken
@@ -402,6 +428,7 @@ struct HouseAdServer::Impl {
         server.set_payload_max_length(kMaxBodyBytes);
         server.SetRefusalLogger([this](const std::string& remote) { LogBusyClient(remote); });
         server.set_logger([this](const auto& req, const auto& res) { LogRefused(req, res); });
+        AllowWebPages();
         server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
                     [this](const httplib::Request& req, httplib::Response& res,
                            const httplib::ContentReader& reader) { HandlePost(req, res, reader); });

@@ -102,6 +102,19 @@ const std::map<std::string, TextSetter>& TextOptions() {
              o.faults.active.insert(*fault);
              return std::string();
          }},
+        {"--cors-origin",
+         [](auto& o, const std::string& v) {
+             // An origin is a scheme and a host with an optional port, nothing after it.
+             const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+             const auto hostAt = v.find("://") + 3;
+             if (!web || v.size() <= hostAt || v.find('/', hostAt) != std::string::npos ||
+                 v.find_first_of(" \t\r\n,") != std::string::npos) {
+                 return "--cors-origin wants an origin such as http://127.0.0.1:8080, not '" + v +
+                        "'";
+             }
+             o.corsOrigins.insert(v);
+             return std::string();
+         }},
         {"--fault-on",
          [](auto& o, const std::string& v) {
              if (!IsKnownScope(v)) return "unknown fault scope '" + v + "'";
@@ -185,6 +198,8 @@ std::string HouseAdServerHelp() {
            "  --media-dir DIR       folder of the sample media (default: the built ones)\n"
            "  --country-code CC     countryCode answered by GET /json/ (default US)\n"
            "  --region R            region answered by GET /json/ (default CA)\n"
+           "  --cors-origin ORIGIN  answer a web page of this origin (e.g. the browser build on\n"
+           "                        http://127.0.0.1:8080) with CORS headers; may be repeated\n"
            "  --header-timeout-ms N request line and headers must arrive within N ms\n"
            "                        (default 10000)\n"
            "  --body-timeout-ms N   a body must arrive within N ms after its headers\n"

@@ -57,6 +57,7 @@ struct HouseAdServerOptions {
     std::string region = "CA";       //
     FaultSettings faults;            // faults switched on at start
     ConnectionLimits limits;         // read deadlines and connections per client
+    std::set<std::string> corsOrigins;  // web pages' origins answered with CORS headers
 };
 
 /// Outcome of reading the command line.

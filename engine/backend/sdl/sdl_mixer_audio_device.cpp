@@ -55,8 +55,10 @@ struct SdlMixerAudioDevice::Mixer {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // SDL_mixer's run-time name (the soname of the libSDL2_mixer-dev it was built against).
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
 
 int ToMixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));

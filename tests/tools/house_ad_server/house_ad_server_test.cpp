@@ -486,3 +486,52 @@ TEST(HouseAdServerLimits, ManyLargePostsKeepMemoryAndTheLogFileBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A browser page of a listed origin may read the answers; any other page's browser gets no
+// CORS header, so it keeps the answers from that page.
+TEST(HouseAdServerCors, OnlyListedOriginsGetCorsHeadersAndPreflights) {
+    Tools::HouseAdServerOptions options;
+    options.port = 0;
+    options.apiKey = "k";
+    options.requestLogPath = "/dev/null";
+    options.corsOrigins = {"http://127.0.0.1:8080"};
+    Tools::HouseAdServer server(options);
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_read_timeout(std::chrono::seconds(10));
+
+    struct Case {
+        std::string origin;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"http://127.0.0.1:8080", true}, Case{"http://127.0.0.1:9090", false},
+                          Case{"https://evil.example", false}}) {
+        SCOPED_TRACE(c.origin);
+        const httplib::Headers headers = {{"Origin", c.origin}};
+        auto get = client.Get("/json/", headers);
+        ASSERT_TRUE(get);
+        EXPECT_EQ(get->status, 200);
+        EXPECT_EQ(get->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+        auto post = client.Post("/api/v1/token/?access_token=k", headers, kRecord, "application/json");
+        ASSERT_TRUE(post);
+        EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+
+        httplib::Request preflight;
+        preflight.method = "OPTIONS";
+        preflight.path = "/api/v1/token/";
+        preflight.headers = {{"Origin", c.origin}, {"Access-Control-Request-Method", "POST"},
+                             {"Access-Control-Request-Headers", "content-type"}};
+        auto answer = client.send(preflight);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.allowed ? 204 : 403);
+        EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+        if (c.allowed) {
+            EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+        }
+    }
+    server.Stop();
+}
+
+}  // namespace
