@@ -1,6 +1,13 @@
 #include "engine/backend/sdl/sdl_text_rasterizer.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/media/texture.h"
@@ -20,6 +27,50 @@ TEST(SdlTextRasterizer, FindsTheDefaultFont) {
     ASSERT_TRUE(regular);
     EXPECT_EQ(regular->filename(), "Andika-Regular.ttf");
     EXPECT_TRUE(std::filesystem::exists(*regular));
+}
+
+// The code points of UTF-8 text (bytes that are no valid sequence are skipped).
+std::vector<char32_t> CodePoints(const std::string& text) {
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int length = byte < 0x80 ? 1 : byte >> 5 == 6 ? 2 : byte >> 4 == 14 ? 3 : 4;
+        char32_t point = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length && i + k < text.size(); ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        points.push_back(point);
+        i += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
+// The game's texts in all its languages (Vietnamese with its stacked accents among them) are drawn
+// with the default font, regular and bold: it must have a glyph for every letter of them.
+TEST(SdlTextRasterizer, TheDefaultFontHasEveryLetterOfEveryLanguage) {
+    SdlTextRasterizer text;  // starts SDL_ttf
+    ASSERT_TRUE(text.IsReady());
+    const char* dir = std::getenv("SP_TEST_BINARY_DIR");
+    const std::filesystem::path texts = std::filesystem::path(dir ? dir : ".") / "content" / "text";
+    for (const bool bold : {false, true}) {
+        const auto file = TextRasterizer::FindDefaultFont(bold);
+        ASSERT_TRUE(file);
+        TTF_Font* font = TTF_OpenFont(file->c_str(), 32);
+        ASSERT_NE(font, nullptr) << *file;
+        for (const char* language : {"en", "fr", "de", "es", "vi"}) {
+            std::ifstream in(texts / (std::string(language) + ".json"), std::ios::binary);
+            ASSERT_TRUE(in) << language << ": no compiled catalogue";
+            std::stringstream catalogue;
+            catalogue << in.rdbuf();
+            for (const char32_t point : CodePoints(catalogue.str())) {
+                if (point < 0x20) continue;
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(point)))
+                    << language << ": U+" << std::hex << static_cast<unsigned>(point) << " in "
+                    << file->filename();
+            }
+        }
+        TTF_CloseFont(font);
+    }
 }
 
 TEST(SdlTextRasterizer, RendersNonEmptyTextAtTheMeasuredSize) {
