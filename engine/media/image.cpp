@@ -9,6 +9,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/media/jpeg_tables.h"
+
 namespace Engine {
 
 namespace {
@@ -17,15 +19,26 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
 // The two formats the game reads. The decoder library knows several more (TGA, PSD, GIF, HDR,
 // PNM ...); bytes from a download or a damaged file never reach those.
 bool IsPngOrJpeg(std::span<const std::uint8_t> head) {
-    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    static constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
-    const auto startsWith = [&](std::span<const std::uint8_t> magic) {
-        return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
-    };
-    return startsWith(kPng) || startsWith(kJpeg);
+    return StartsWith(head, kPng) || StartsWith(head, kJpeg);
+}
+
+// Bytes the decoder may be given: PNG, or JPEG whose Huffman tables fit the decoder's arrays.
+std::optional<std::string> RefusalOf(std::span<const std::uint8_t> bytes) {
+    if (!IsPngOrJpeg(bytes)) return "not a PNG or JPEG image";
+    if (StartsWith(bytes, kJpeg) && !JpegHuffmanTablesFit(bytes)) {
+        return "damaged JPEG image: a Huffman table of more than 256 codes";
+    }
+    return std::nullopt;
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -56,8 +69,8 @@ std::optional<Image> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std
         SetError(error, "image data too large");
         return std::nullopt;
     }
-    if (!IsPngOrJpeg(bytes)) {
-        SetError(error, "not a PNG or JPEG image");
+    if (const auto refusal = RefusalOf(bytes)) {
+        SetError(error, *refusal);
         return std::nullopt;
     }
     int width = 0, height = 0, channels = 0;
@@ -113,15 +126,34 @@ std::optional<std::pair<int, int>> ImageCodec::ReadSize(const std::filesystem::p
     }
     std::uint8_t head[8] = {};
     const std::size_t headBytes = std::fread(head, 1, sizeof head, file);
-    if (!IsPngOrJpeg(std::span(head, headBytes))) {
+    const std::span headSpan(head, headBytes);
+    if (!IsPngOrJpeg(headSpan)) {
         std::fclose(file);
         SetError(error, path.string() + ": not a PNG or JPEG image");
         return std::nullopt;
     }
     std::rewind(file);
     int width = 0, height = 0, channels = 0;
-    const int ok = stbi_info_from_file(file, &width, &height, &channels);
-    std::fclose(file);
+    int ok = 0;
+    if (StartsWith(headSpan, kJpeg)) {
+        // The decoder reads a JPEG's tables before its size, so the tables are checked first.
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t chunk[64 * 1024];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        std::fclose(file);
+        if (const auto refusal = RefusalOf(bytes)) {
+            SetError(error, path.string() + ": " + *refusal);
+            return std::nullopt;
+        }
+        ok = bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
+             stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                   &channels);
+    } else {
+        ok = stbi_info_from_file(file, &width, &height, &channels);
+        std::fclose(file);
+    }
     if (!ok || width <= 0 || height <= 0) {
         const char* reason = stbi_failure_reason();
         SetError(error,

@@ -67,9 +67,10 @@ TEST(ImageCodec, BadBytesAreAnErrorValue) {
 }
 
 // Bytes that the decoder library reads as a picture but that are no PNG or JPEG, or hold no
-// pixels, or declare more pixels than any picture the game draws (the image fuzz harness found the
-// first two: an 18-byte TGA header of 63991 x 8203 pixels, which cost 3.5 GB to decode, and a
-// 4-byte PNM header of no size, which decoded to an empty picture).
+// pixels, or declare more pixels than any picture the game draws, or would make the decoder write
+// past its tables (the image fuzz harness found all but the large PNG: an 18-byte TGA header of
+// 63991 x 8203 pixels, which cost 3.5 GB to decode, a 4-byte PNM header of no size, which
+// decoded to an empty picture, and the JPEG).
 TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
     const char* source = std::getenv("SP_TEST_SOURCE_DIR");
     const auto corpus =
@@ -81,6 +82,9 @@ TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
         {"huge_tga_header_oom", "not a PNG or JPEG image"},
         {"pnm_zero_size", "not a PNG or JPEG image"},
         {"png_5000x5000_over_the_pixel_cap.png", "image too large: 5000x5000"},
+        // Its Huffman table declares more codes than the decoder's arrays hold (found by the
+        // fuzz harness: the decoder wrote past them).
+        {"jpeg_huffman_table_over_256_codes.jpg", "a Huffman table of more than 256 codes"},
     };
     for (const auto& c : cases) {
         std::ifstream in(corpus / c.file, std::ios::binary);
@@ -96,6 +100,15 @@ TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
     EXPECT_NE(error.find("not a PNG or JPEG image"), std::string::npos) << error;
     EXPECT_EQ(ImageCodec::ReadSize(corpus / "png_5000x5000_over_the_pixel_cap.png"),
               (std::pair{5000, 5000}));
+    EXPECT_FALSE(ImageCodec::ReadSize(corpus / "jpeg_huffman_table_over_256_codes.jpg"));
+    // A progressive JPEG has tables between its scans, and they fit.
+    std::ifstream in(corpus / "progressive_3x3.jpg", std::ios::binary);
+    const std::vector<std::uint8_t> progressive((std::istreambuf_iterator<char>(in)),
+                                                std::istreambuf_iterator<char>());
+    const auto decoded = ImageCodec::Decode(progressive, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->width, 3);
+    EXPECT_EQ(ImageCodec::ReadSize(corpus / "progressive_3x3.jpg"), (std::pair{3, 3}));
 }
 
 TEST(ImageCodec, MissingFileIsAnError) {
