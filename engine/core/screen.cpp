@@ -8,6 +8,7 @@ struct ScreenState {
     int height = 1080;
     Rect safeArea{0, 0, 1920, 1080};
     bool customSafeArea = false;
+    bool holdFullScreen = false;
 };
 
 ScreenState& state() {
@@ -45,6 +46,14 @@ Rect Screen::safeArea() {
 void Screen::SetSafeArea(Rect area) {
     state().safeArea = area;
     state().customSafeArea = true;
+}
+
+void Screen::SetHoldFullScreen(bool hold) {
+    state().holdFullScreen = hold;
+}
+
+bool Screen::HoldFullScreen() {
+    return state().holdFullScreen;
 }
 
 }  // namespace Engine

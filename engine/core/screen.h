@@ -1,6 +1,8 @@
 #pragma once
 // Screen facts the game reads and the backend keeps up to date: size in pixels, safe area and
-// the sleep timeout (Screen::NeverSleep keeps the display awake while the game runs).
+// the sleep timeout (Screen::NeverSleep keeps the display awake while the game runs), and
+// whether the game holds its window full screen (a window backend enters full screen while it is
+// held and does not leave it; backends without windows ignore it).
 // Thread safety: main thread only.
 
 #include "engine/core/math.h"
@@ -29,6 +31,10 @@ public:
     static Rect safeArea();
     /// Backend: sets the safe area.
     static void SetSafeArea(Rect area);
+    /// Holds the window full screen (true) or lets it go back to what the user chooses (false).
+    static void SetHoldFullScreen(bool hold);
+    /// Whether the game holds the window full screen.
+    static bool HoldFullScreen();
 };
 
 }  // namespace Engine

@@ -14,6 +14,19 @@ void GameManager::Awake() {
     auto& sdk = Services::Ads::AdNetworkSdk::Shared();
     sdk.SetMediationMetaData(kMediatedNetwork, "is_deviceid_optout", "true");
     sdk.SetMediationMetaData(kMediatedNetwork, "is_child_directed", "true");
+    m_corner = CornerSettings::Load();
+    Engine::Screen::SetHoldFullScreen(m_corner.childLock);
+}
+
+void GameManager::SetCorner(const CornerSettings& corner) {
+    m_corner = corner;
+    Engine::Screen::SetHoldFullScreen(m_corner.childLock);
+    OnCornerChanged.Raise(m_corner);
+}
+
+CornerSettings GameManager::CurrentCorner() {
+    const GameManager* game = Ins();
+    return game ? game->Corner() : CornerSettings{};
 }
 
 float GameManager::FitImage(Engine::UI::Image* item, float width, float height) {

@@ -3,12 +3,14 @@
 // game events through which screens, panels and puzzle pieces talk. The events are static, so
 // they exist before any GameManager does. On creation the first instance claims Ins; every
 // instance sets 120 frames per second, keeps the screen awake and gives the ad network's
-// mediation layer its child-directed meta-data.
+// mediation layer its child-directed meta-data, and reads the grown-ups' corner's switches from
+// the preferences store (SetCorner changes them, OnCornerChanged tells who applies them).
 // Thread safety: main thread only (events, properties and lifecycle).
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/manager/const.h"
+#include "game/manager/corner_settings.h"
 
 namespace Engine {
 struct PointerEventData;
@@ -41,9 +43,15 @@ public:
     /// Sets the drag lock.
     void SetDragIngame(bool value) { m_dragIngame = value; }
     /// Whether a tap on a piece and then on the board places the piece (on by default).
-    bool TapToPlace() const { return m_tapToPlace; }
-    /// Sets the tap-to-place switch.
-    void SetTapToPlace(bool on) { m_tapToPlace = on; }
+    bool TapToPlace() const { return m_corner.tapToPlace; }
+    /// Sets the tap-to-place switch (in memory; the corner stores its changes).
+    void SetTapToPlace(bool on) { m_corner.tapToPlace = on; }
+    /// The grown-ups' corner's switches in use.
+    const CornerSettings& Corner() const { return m_corner; }
+    /// Uses these switches from now on and raises OnCornerChanged (storing is the caller's).
+    void SetCorner(const CornerSettings& corner);
+    /// The switches of the GameManager in Ins, or the defaults without one.
+    static CornerSettings CurrentCorner();
     /// The aspect ratio computed by the last ScaleImage.
     float Ratio() const { return ratio; }
     /// Fits the image into a width x height box keeping its current aspect ratio: a tall image
@@ -80,13 +88,15 @@ public:
     static inline Engine::Event<> OnPlaygame;
     /// The next level is asked for.
     static inline Engine::Event<> OnNextLevel;
+    /// The grown-ups' corner's switches changed (the new ones).
+    static inline Engine::Event<const CornerSettings&> OnCornerChanged;
 
 private:
     static inline Engine::ObjectRef<GameManager> s_ins;
 
     float fitZone = kDefaultFitZone;
     bool m_dragIngame = true;
-    bool m_tapToPlace = true;
+    CornerSettings m_corner;
     int mode = Const::INSTANCE_MODE;
     float ratio = 0.0f;
 };

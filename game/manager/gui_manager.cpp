@@ -180,19 +180,26 @@ bool GUIManager::AnyPanelShown() const {
         Engine::GameObject* panel = Panel(id);
         if (panel && panel->ActiveInHierarchy() && panel != current.Get()) return true;
     }
-    Engine::GameObject* lock = m_lockPanel.Get();
-    return lock && lock->ActiveInHierarchy();
+    for (const auto& overlay : {m_lockPanel, m_cornerPanel, m_breakPanel}) {
+        if (overlay && overlay->ActiveInHierarchy()) return true;
+    }
+    return false;
 }
 
 // The back key does what the back button of the screen in front does, and nothing while that
 // button is off (a picture being completed). The screen in front is the navigator's current one,
 // except while a puzzle is open: the play screen then sits over the (hidden) picture list, which
 // stays current. The home screen has no way back, so there the key ends the game, as the back
-// key does on a phone's first screen.
+// key does on a phone's first screen, unless a grown-up has put the child lock on.
 void GUIManager::OnBackKey() {
     if (AnyPanelShown()) return;
     Engine::GameObject* home = ObjectOf(HomePanel());
     if (home && home->ActiveInHierarchy()) {
+        if (GameManager::CurrentCorner().childLock) {
+            Engine::Log::Info("GUIManager: back on the home screen stays in the game: the child "
+                              "lock is on");
+            return;
+        }
         Engine::Log::Info("GUIManager: back on the home screen ends the game");
         Engine::Application::Quit();
         return;

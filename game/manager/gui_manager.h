@@ -80,6 +80,15 @@ public:
     Engine::GameObject* LockPanel() const { return m_lockPanel.Get(); }
     /// Assigns the lock notice.
     void SetLockPanel(Engine::GameObject* panel) { m_lockPanel = panel; }
+    /// The grown-ups' corner, which has no panel id (opened from the settings panel).
+    Engine::GameObject* CornerPanel() const { return m_cornerPanel.Get(); }
+    /// The "time for a break" screen, which has no panel id (shown by the play-time limit).
+    Engine::GameObject* BreakPanel() const { return m_breakPanel.Get(); }
+    /// Assigns the grown-ups' corner and the break screen (scene assembly).
+    void SetGrownUpsPanels(Engine::GameObject* corner, Engine::GameObject* breakPanel) {
+        m_cornerPanel = corner;
+        m_breakPanel = breakPanel;
+    }
 
     /// The screen shown now.
     Engine::GameObject* Current() const { return current.Get(); }
@@ -124,6 +133,8 @@ private:
     GUIManagerRefs m_refs;
     Engine::ObjectRef<Engine::GameObject> m_panels[kLastPanelId - kFirstPanelId + 1];
     Engine::ObjectRef<Engine::GameObject> m_lockPanel;
+    Engine::ObjectRef<Engine::GameObject> m_cornerPanel;
+    Engine::ObjectRef<Engine::GameObject> m_breakPanel;
     Engine::ObjectRef<Engine::GameObject> previous;
     Engine::ObjectRef<Engine::GameObject> current;
     std::vector<Engine::ObjectRef<Engine::GameObject>> listPanel;

@@ -2,6 +2,8 @@
 
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
+#include "game/manager/corner_settings.h"
+#include "game/manager/game_manager.h"
 
 SoundManager::SoundManager(const SoundSources& sources)
     : mainSound(sources.mainSound),
@@ -34,6 +36,26 @@ void SoundManager::SpeakName(const std::string& key) {
 
 void SoundManager::Awake() {
     if (!s_instance) s_instance = this;
+    // On creation, not on the first frame: a stored mute hides the object before that.
+    ApplyVolumes(GameManager::CurrentCorner());
+    Listen(GameManager::OnCornerChanged.Listen(this, &SoundManager::ApplyVolumes));
+}
+
+void SoundManager::ApplyVolumes(const CornerSettings& corner) {
+    const float music = CornerSettings::VolumeOf(corner.musicVolume);
+    const float effects = CornerSettings::VolumeOf(corner.effectsVolume);
+    const auto set = [](const std::vector<Source>& list, float volume) {
+        for (const Source& source : list) {
+            if (auto* s = source.Get()) s->SetVolume(volume);
+        }
+    };
+    set({mainSound}, music);
+    set(ingameSound, music);
+    set(hooraySound, effects);
+    set(hooray2Sound, effects);
+    set(congratulateSound, effects);
+    set(cheerSound, effects);
+    set({snapSound, touchSound, touchSound2, voiceSound}, effects);
 }
 
 void SoundManager::Start() {

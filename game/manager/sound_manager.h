@@ -4,7 +4,9 @@
 // is muted by hiding this component's object: the sources are its children, so they fall
 // silent, the background music pauses, and the current background music starts again when the
 // object is shown. The names of pictures, topics and modes are spoken through a voice source of
-// its own (SpeakName), silent with the rest.
+// its own (SpeakName), silent with the rest. The music (menu music and in-game tunes) and the
+// effects (everything else, the spoken names included) play at the volumes of the grown-ups'
+// corner, applied on creation and whenever they change.
 // Thread safety: main thread only.
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "engine/media/audio_source.h"
 #include "game/manager/sfx_type.h"
 #include "game/manager/spoken_names.h"
+
+struct CornerSettings;
 
 /// The sound sources of a SoundManager, set by the scene.
 struct SoundSources {
@@ -47,6 +51,8 @@ public:
     void SpeakName(const std::string& key);
     /// The spoken names (their language).
     SpokenNames& Names() { return m_names; }
+    /// Sets the music sources to the corner's music volume and the others to its effects volume.
+    void ApplyVolumes(const CornerSettings& corner);
 
     /// The current background music (the menu music or the drawn in-game tune), or null.
     Engine::AudioSource* BgSound() const { return _bgSound.Get(); }

@@ -9,8 +9,10 @@
 #include "game/manager/const.h"
 #include "game/manager/data_manager.h"
 #include "game/manager/game_manager.h"
+#include "game/panel/grown_ups_corner.h"
 #include "game/panel/panel_refs.h"
 #include "game/panel/privacy_setting.h"
+#include "game/panel/question_panel.h"
 #include "qor/admob/ads_manager.h"
 
 using PanelRefs::Attach;
@@ -23,6 +25,7 @@ void SettingPanel::Start() {
     Attach(exitBtn, [this] { OnExit(); });
     Attach(privacyBtn, [this] { OnPrivacyClick(); });
     Attach(termBtn, [this] { OnTermsClick(); });
+    Attach(grownUpsBtn, [this] { OnGrownUpsClick(); });
     SetShown(shopBtn, false);
     if (shopBtn && shopBtn->gameObject()->ActiveSelf()) Attach(shopBtn, [this] { OnShopClick(); });
     GetSound();
@@ -78,11 +81,35 @@ void SettingPanel::OnShopClick() {
 }
 
 void SettingPanel::OnPrivacyClick() {
+    OpenPrivacyPage();
+}
+
+void SettingPanel::OnTermsClick() {
+    OpenTermsPage();
+}
+
+void SettingPanel::OnGrownUpsClick() {
+    auto* question = PanelRefs::NavigatorPanel<QuestionPanel>(Const::QUESTION_PANEL);
+    if (!question) {
+        Engine::Log::Error("SettingPanel: no question panel guards the grown-ups' corner");
+        return;
+    }
+    question->AskFor([self = Engine::ObjectRef<SettingPanel>(this)] {
+        SettingPanel* panel = self.Get();
+        GUIManager* navigator = GUIManager::instance();
+        if (!panel || !navigator) return;
+        panel->gameObject()->SetActive(false);
+        GrownUpsCorner::Open(navigator->CornerPanel());
+    });
+    PanelRefs::OpenPanel(Const::QUESTION_PANEL);
+}
+
+void SettingPanel::OpenPrivacyPage() {
     if (const PrivacySetting* setting = PrivacySetting::Load())
         Engine::ParentalGate::OpenUrl(setting->privacyUrl);
 }
 
-void SettingPanel::OnTermsClick() {
+void SettingPanel::OpenTermsPage() {
     const PrivacySetting* setting = PrivacySetting::Load();
     if (!setting) return;
     if (setting->termsUrl.empty()) {

@@ -4,7 +4,8 @@
 // sound falls silent); home returns to the home screen after an interstitial when the ads front
 // has one; the frame button opens the frame panel; exit hides the panel. The privacy and terms
 // buttons open our privacy and terms pages (PrivacySetting) through the parental gate, only after
-// a parent has answered the question (QuestionPanel). The shop button is hidden at start and gets
+// a parent has answered the question (QuestionPanel); so does the grown-ups' corner
+// (GrownUpsCorner), which the grown-ups button opens in the panel's place. The shop button is hidden at start and gets
 // no handler. While a puzzle is open the play screen hides home and frame (DisableHome,
 // DisableFrame); the buttons of that row that are shown are laid out centred, a button's width
 // apart. Hides the banner while shown. Thread safety: main thread only.
@@ -37,6 +38,8 @@ public:
     Engine::ObjectRef<Engine::UI::Button> privacyBtn;
     /// Opens the terms page behind the question (scene data).
     Engine::ObjectRef<Engine::UI::Button> termBtn;
+    /// Opens the grown-ups' corner behind the question (scene data).
+    Engine::ObjectRef<Engine::UI::Button> grownUpsBtn;
 
     /// Toggles and stores the sound switch.
     void OnSoundClick();
@@ -54,6 +57,12 @@ public:
     void OnPrivacyClick();
     /// Asks the question, then opens the terms page.
     void OnTermsClick();
+    /// Asks the question, then shows the grown-ups' corner instead of this panel.
+    void OnGrownUpsClick();
+    /// Opens the privacy page of the "Privacy setting" asset through the parental gate.
+    static void OpenPrivacyPage();
+    /// Opens the terms page of the "Privacy setting" asset through the parental gate.
+    static void OpenTermsPage();
     /// Hides (true) or shows (false) the home button.
     void DisableHome(bool state);
     /// Hides (true) or shows (false) the frame button.

@@ -18,7 +18,9 @@
 #include "game/scene/in_game_content_builder.h"
 #include "game/scene/in_mode_builder.h"
 #include "game/scene/mode_builder.h"
+#include "game/panel/break_panel.h"
 #include "game/scene/panels_builder.h"
+#include "game/screens/play_time_limit.h"
 #include "game/scene/topic_menu_builder.h"
 #include "game/screens/home_panel.h"
 #include "game/screens/mode_content.h"
@@ -87,4 +89,8 @@ void GameScene::BuildUi() {
     const ContentCatalogue* catalogue = ContentCatalogue::LoadFromResources();
     BuildPanels(*navigator, canvas,
                 catalogue ? catalogue->ListMissionSt() : DataManager::MissionList{});
+    Engine::GameObject* breakPanel = navigator->BreakPanel();
+    Engine::GameObject::Create("PlayTimeLimit")
+        ->AddComponent<PlayTimeLimit>(breakPanel ? breakPanel->GetComponent<BreakPanel>()
+                                                 : nullptr);
 }

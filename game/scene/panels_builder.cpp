@@ -12,7 +12,11 @@
 #include "game/panel/setting_panel.h"
 #include "game/panel/shop_panel.h"
 #include "game/panel/success_panel.h"
+#include "game/panel/break_panel.h"
+#include "game/panel/grown_ups_corner.h"
+#include "game/scene/break_panel_builder.h"
 #include "game/scene/frame_panel_builder.h"
+#include "game/scene/grown_ups_corner_builder.h"
 #include "game/scene/notice_panel_builders.h"
 #include "game/scene/question_panel_builder.h"
 #include "game/scene/reward_panel_builders.h"
@@ -30,5 +34,9 @@ void BuildPanels(GUIManager& navigator, Engine::GameObject* canvas,
     navigator.SetPanel(Const::MISSION_PANEL, BuildMissionPanel(canvas)->gameObject());
     navigator.SetPanel(Const::ADS_INVALID_PANEL, BuildAdsInvalidPanel(canvas)->gameObject());
     navigator.SetLockPanel(BuildLockPanel(canvas)->gameObject());
+    // Above every other overlay: the break screen covers whatever was shown when the time ran
+    // out. The question panel draws on a canvas of its own, above them all.
+    navigator.SetGrownUpsPanels(BuildGrownUpsCorner(canvas)->gameObject(),
+                                BuildBreakPanel(canvas)->gameObject());
     navigator.SetPanel(Const::QUESTION_PANEL, BuildQuestionPanel(canvas)->gameObject());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the settings overlay under the canvas, hidden:
 //   SettingPanel/box/{title, exitBtn, soundBtn, homeBtn, FrameBtn, shopBtn (hidden at start),
-//                     privacyBtn, termBtn}
+//                     privacyBtn, grownUpsBtn, termBtn}
 // Thread safety: main thread only.
 namespace Engine {
 class GameObject;

@@ -2,7 +2,8 @@
 //
 // Implemented features:
 //  [x] Resizable, HiDPI-aware window (drawable size in pixels, scale = pixels per point).
-//  [x] F11 toggles desktop fullscreen; --fullscreen starts in it.
+//  [x] F11 toggles desktop fullscreen; --fullscreen starts in it; while the game holds full
+//      screen (Screen::SetHoldFullScreen) the window enters it and F11 does not leave it.
 //  [x] The window's icon from a PNG file (BackendOptions::icon).
 //  [x] Accelerated renderer with vsync, falling back to SDL's software renderer. Where SDL's
 //      renderer is a software one (SDL's own, or OpenGL on llvmpipe, softpipe or swrast) the
@@ -31,6 +32,7 @@
 #include "engine/backend/sdl/sdl_software_window_device.h"
 #include "engine/backend/sdl/sdl_text_rasterizer.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/media/image.h"
 #include "engine/media/silent_audio_device.h"
 
@@ -201,11 +203,20 @@ void SdlWindowBackend::ProcessEvents() {
         if (action == SdlInput::Action::Redraw) m_render->MarkFrameLost();
     }
     for (const InputEvent& e : events) InputQueue::Push(e);
+    // Entered once each time the game starts holding it: a window manager that refuses is not
+    // asked again every frame.
+    const bool hold = Screen::HoldFullScreen();
+    if (hold && !m_fullScreenHeld && m_window && !IsFullscreen()) ToggleFullscreen();
+    m_fullScreenHeld = hold;
 }
 
 void SdlWindowBackend::ToggleFullscreen() {
     if (!m_window) return;
     const bool leaving = IsFullscreen();
+    if (leaving && Screen::HoldFullScreen()) {
+        Log::Info("WINDOW: full screen is held by the game; F11 does not leave it");
+        return;
+    }
     if (!leaving) SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
     if (SDL_SetWindowFullscreen(m_window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log::Warning(std::string("Switching fullscreen failed: ") + SDL_GetError());

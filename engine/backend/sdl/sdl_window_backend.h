@@ -58,6 +58,7 @@ private:
     // The size to go back to when full screen ends.
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
+    bool m_fullScreenHeld = false;  // the game held full screen at the last frame
 };
 
 }  // namespace Engine
