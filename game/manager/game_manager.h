@@ -52,6 +52,8 @@ public:
     void SetCorner(const CornerSettings& corner);
     /// The switches of the GameManager in Ins, or the defaults without one.
     static CornerSettings CurrentCorner();
+    /// Whether motion is to be calm: fades instead of bounces, pulses, shakes and flights.
+    static bool ReducedMotion() { return CurrentCorner().reducedMotion; }
     /// The aspect ratio computed by the last ScaleImage.
     float Ratio() const { return ratio; }
     /// Fits the image into a width x height box keeping its current aspect ratio: a tall image

@@ -13,6 +13,7 @@
 #include "game/panel/frame_item.h"
 #include "game/panel/frame_panel.h"
 #include "game/panel/frame_progress.h"
+#include "game/manager/game_manager.h"
 #include "game/panel/panel_refs.h"
 #include "game/panel/success_panel.h"
 #include "qor/admob/ads_manager.h"
@@ -27,8 +28,11 @@ void RewardPanel::Start() {
 }
 
 void RewardPanel::OnEnable() {
-    if (auto* p = confetti.Get()) p->Play();
-    if (auto* p = sparkerRainbow.Get()) p->Play();
+    // Calm motion: the picture is shown without the confetti's flight and the stars' burst.
+    if (!GameManager::ReducedMotion()) {
+        if (auto* p = confetti.Get()) p->Play();
+        if (auto* p = sparkerRainbow.Get()) p->Play();
+    }
     gameObject()->SetAsLastSibling();
     QOR::Ads::AdsManager::Instance().HideBanner();
 }

@@ -4,6 +4,7 @@
 #include "game/manager/firebase_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/manager/game_manager.h"
 #include "game/panel/panel_refs.h"
 #include "game/screens/in_mode_content.h"
 #include "game/screens/topic_menu_content.h"
@@ -20,8 +21,11 @@ void SuccessPanel::Start() {
 }
 
 void SuccessPanel::OnEnable() {
-    if (auto* p = confetti.Get()) p->Play();
-    if (auto* p = sparkerRainbow.Get()) p->Play();
+    // Calm motion: the picture is shown without the confetti's flight and the stars' burst.
+    if (!GameManager::ReducedMotion()) {
+        if (auto* p = confetti.Get()) p->Play();
+        if (auto* p = sparkerRainbow.Get()) p->Play();
+    }
     QOR::Ads::AdsManager::Instance().HideBanner();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/manager/game_manager.h"
 
 HandPoint::HandPoint(Engine::UI::Image* picture_, Engine::RectTransform* puzzleScrollIngame_,
                      Engine::RectTransform* mainPictureIngame_)
@@ -50,6 +51,7 @@ void HandPoint::OnMoveHand() {
     }
     image->gameObject()->SetActive(true);
     image->transform()->SetLocalPosition(start);
+    image->transform()->SetLocalScale({1, 1, 1});
     m_wait = RealTimeCall(kWaitSeconds, &HandPoint::FadeIn);
 }
 
@@ -64,6 +66,46 @@ Engine::Tween HandPoint::RealTimeCall(float seconds, void (HandPoint::*step)()) 
 }
 
 void HandPoint::FadeIn() {
+    const CornerSettings corner = GameManager::CurrentCorner();
+    if (corner.tapToPlace || corner.reducedMotion) {
+        TapHere(false);
+        return;
+    }
+    Glide();
+}
+
+void HandPoint::TapHere(bool atBoard) {
+    Engine::UI::Image* image = picture.Get();
+    if (!image || !mainPictureIngame) return;
+    if (atBoard) image->transform()->SetLocalPosition(m_glideEnd);
+    image->SetAlpha(0.0f);
+    Engine::ObjectRef<HandPoint> self(this);
+    Engine::Tweens::Fade(image, 1.0f, kFadeSeconds).OnComplete([self, atBoard] {
+        if (!self || !self->picture) return;
+        self->Press(self->picture.Get()).OnComplete([self, atBoard] {
+            if (!self || !self->picture) return;
+            Engine::Tweens::Fade(self->picture.Get(), 0.0f, kFadeSeconds)
+                .OnComplete([self, atBoard] {
+                    if (!self) return;
+                    if (atBoard) {
+                        self->OnMoveHand();
+                    } else {
+                        self->TapHere(true);
+                    }
+                });
+        });
+    });
+}
+
+// One tap: in and out; with calm motion the hand is only held there as long.
+Engine::Tween HandPoint::Press(Engine::UI::Image* hand) {
+    if (GameManager::ReducedMotion()) return Engine::Tweens::Fade(hand, 1.0f, kPressSeconds);
+    Engine::Transform* transform = hand->transform();
+    return Engine::Tweens::Scale(transform, kPressScale, kPressSeconds / 2)
+        .SetLoops(2, Engine::LoopType::Yoyo);
+}
+
+void HandPoint::Glide() {
     Engine::UI::Image* image = picture.Get();
     if (!image || !mainPictureIngame) return;
     image->SetAlpha(0.0f);

@@ -2,11 +2,16 @@
 // HandPoint: the hint hand. Armed, it waits 7 seconds of real time, then shows the hand over the
 // tray and glides it to the board again and again (one cycle: 0.5 s real-time wait, 0.2 s fade
 // in, 1 s glide, 0.2 s fade out; the fades and the glide run on game time with the default
-// easing). Disarming hides the hand and stops the wait, the cycle and the pending start. The
-// hand image and the two reference points share one parent, so their local positions agree.
+// easing). With tap-to-place on it shows the tap form instead, in the same 1.9 s: after the wait
+// it fades in over the tray, taps (presses in and out, kPressSeconds), fades out, fades in over the
+// board, taps and fades out. With calm motion the taps are held still and there is no glide: the
+// hand fades in and out over the tray, then over the board. Disarming hides the hand and stops
+// the wait, the cycle and the pending start. The hand image and the two reference points share
+// one parent, so their local positions agree.
 // The play screen arms it on its first frame and disarms or re-arms it from its pointer check.
 // The screen may also give a route of its own for each cycle (a misplaced piece to its place),
-// which the hand then glides along instead of from the tray to the board.
+// which the hand then glides along (or taps at its two ends) instead of from the tray to the
+// board.
 // Scheduled steps hold the hand weakly: a hand destroyed meanwhile is never called.
 // Thread safety: main thread only.
 
@@ -35,6 +40,9 @@ public:
     static constexpr float kFadeSeconds = 0.2f;
     /// Seconds of the glide from the tray to the board.
     static constexpr float kGlideSeconds = 1.0f;
+    /// Tap form: seconds of one tap (pressed in, then out) and how far the hand shrinks in it.
+    static constexpr float kPressSeconds = 0.3f;
+    static constexpr float kPressScale = 0.8f;
 
     /// The hand image and the glide's start (tray) and end (board) points are scene data.
     HandPoint(Engine::UI::Image* picture = nullptr,
@@ -66,6 +74,11 @@ public:
 
 private:
     void FadeIn();
+    void Glide();
+    // Tap form: fades in where the hand is, taps, fades out, then goes on at the board or, from
+    // there, to the next cycle.
+    void TapHere(bool atBoard);
+    Engine::Tween Press(Engine::UI::Image* hand);
     void StopCycle();
     // Calls `step` after `seconds` of real time, unless the hand is gone by then.
     Engine::Tween RealTimeCall(float seconds, void (HandPoint::*step)());

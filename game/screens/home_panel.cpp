@@ -26,13 +26,22 @@ void HomePanel::Start() {
     Engine::UI::Button* button = playBtn();
     if (!button) return;
     button->onClick().AddListener(this, &HomePanel::OnPlaygame);
+    Listen(GameManager::OnCornerChanged.Listen(this, &HomePanel::OnCornerChanged));
+    PulseUp();
+}
+
+void HomePanel::OnCornerChanged(const CornerSettings&) {
+    Engine::UI::Button* button = playBtn();
+    if (!button) return;
+    Engine::Tweens::Kill(button->transform());
+    button->transform()->SetLocalScale({1, 1, 1});
     PulseUp();
 }
 
 // Each half starts the next from its completion; a tween on a destroyed button ends quietly.
 void HomePanel::PulseUp() {
     Engine::UI::Button* button = playBtn();
-    if (!button) return;
+    if (!button || GameManager::ReducedMotion()) return;
     Engine::Tweens::Scale(button->transform(), kPulseUp, kPulseSeconds)
         .OnComplete([self = Engine::ObjectRef<HomePanel>(this)] {
             if (HomePanel* home = self.Get()) home->PulseDown();

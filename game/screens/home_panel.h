@@ -1,6 +1,7 @@
 #pragma once
 // HomePanel: the home screen. Its play button pulses for as long as the screen lives (scale to
-// 1.2 in 0.8 s, back to 0.8 in 0.8 s, again) and, on a tap, plays Touch and raises OnPlaygame.
+// 1.2 in 0.8 s, back to 0.8 in 0.8 s, again; it stands still at its own size while calm motion is
+// on, and pulses again once that is switched off) and, on a tap, plays Touch and raises OnPlaygame.
 // When enabled it paints its header's background with the home picture (listBg[3]) once the
 // navigator exists.
 // Thread safety: main thread only.
@@ -9,6 +10,8 @@
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "game/screens/background_ui.h"
+
+struct CornerSettings;
 
 class HomePanel : public Engine::Cloneable<HomePanel> {
 public:
@@ -34,6 +37,7 @@ public:
     void OnCloned(const Engine::CloneMap& map) override;
 
 private:
+    void OnCornerChanged(const CornerSettings& corner);
     void PulseUp();
     void PulseDown();
 

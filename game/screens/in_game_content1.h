@@ -91,6 +91,8 @@ public:
     static constexpr float kTapWiggleSeconds = 0.25f;
     /// Tap-to-place: seconds of a piece's flight from where it lay to its place.
     static constexpr float kTapFlySeconds = 0.4f;
+    /// Calm motion: seconds of a placed piece's fade-in, which stands for the stars and flights.
+    static constexpr float kCalmFadeSeconds = 0.3f;
 
     explicit InGameContent1(const InGameContent1Fields& fields = {});
 

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/tween/tweens.h"
+#include "game/manager/game_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
@@ -69,6 +70,14 @@ Engine::Routine InGameContent1::CompletionSequence(bool hidden) {
     Engine::Transform* boardTransform = board->transform();
     const Engine::ObjectRef<InGameContent1> self(this);
     const float endScale = hidden ? kWideEndScale : kSquareEndScale;
+    if (GameManager::ReducedMotion()) {
+        // Calm motion: the finished picture glides to the centre and grows, without a bounce.
+        Engine::Tweens::Scale(boardTransform, endScale, kCompletionMove);
+        Engine::Tweens::LocalMove(boardTransform, {0, 0, 0}, kCompletionMove).OnComplete([self] {
+            if (self) self->FinishCompletion();
+        });
+        co_return;
+    }
     Engine::Tweens::LocalMove(boardTransform, {0, 0, 0}, kCompletionMove)
         .OnStart([boardTransform = Engine::ObjectRef<Engine::Transform>(boardTransform), endScale] {
             if (!boardTransform) return;

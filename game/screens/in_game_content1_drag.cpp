@@ -83,7 +83,8 @@ void InGameContent1::GetEndDragPos(float distance_, int id_, bool hidden,
 void InGameContent1::Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* target,
                           bool hidden) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SFXType::Snap);
-    if (Engine::ParticleSystem* star = starConfetti.Get()) {
+    const bool calm = GameManager::ReducedMotion();
+    if (Engine::ParticleSystem* star = calm ? nullptr : starConfetti.Get()) {
         // The star sits over the place on screen, whatever space the board is laid out in.
         star->transform()->SetPosition(target->transform()->position());
         star->gameObject()->SetAsLastSibling();
@@ -91,6 +92,11 @@ void InGameContent1::Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* 
     }
     if (id_ == m_selected) DeselectPiece();
     ShowPlaced(id_, piece, target);
+    if (calm) {
+        // Calm motion: the piece fades in on its place instead of a burst of stars.
+        target->SetAlpha(0.0f);
+        Engine::Tweens::Fade(target, 1.0f, kCalmFadeSeconds);
+    }
     // The last piece is recorded with the picture; until then every snap is kept at once.
     if (countItem > 0) KeepProgress();
     if (countItem <= 0) OnCompleteJigsaw(hidden);

@@ -35,6 +35,11 @@ void InGameContent1::SelectPiece(int id_) {
     m_selected = id_;
     Engine::Transform* lifted = piece->transform();
     m_selectedScale = lifted->localScale();
+    if (GameManager::ReducedMotion()) {
+        // Calm motion: the lifted piece only grows a little, at once.
+        lifted->SetLocalScale(m_selectedScale * kTapLiftScale);
+        return;
+    }
     Engine::Tweens::Scale(lifted, m_selectedScale * kTapLiftScale, kTapLiftSeconds);
     lifted->SetLocalEulerAngles({0, 0, -kTapWiggleDegrees});
     Engine::Tweens::LocalRotate(lifted, {0, 0, kTapWiggleDegrees}, kTapWiggleSeconds)
@@ -64,7 +69,8 @@ void InGameContent1::PlaceSelectedAt(Engine::Vector2 screen) {
     const float fitZone =
         GameManager::Ins() ? GameManager::Ins()->FitZone() : GameManager::kDefaultFitZone;
     const bool hidden = item->Hidden();
-    if (Engine::Vector2::Distance(tap.xy(), place.xy()) <= fitZone) {
+    // Calm motion: no flight; the piece fades in on its place.
+    if (Engine::Vector2::Distance(tap.xy(), place.xy()) <= fitZone || GameManager::ReducedMotion()) {
         Snap(id_, piece, target, hidden);
         return;
     }

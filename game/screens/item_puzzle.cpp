@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/manager/game_manager.h"
+#include "game/screens/contrast_silhouette.h"
 #include "game/manager/gui_manager.h"
 #include "game/screens/in_game_content1.h"
 #include "game/screens/screen_fitters.h"
@@ -109,7 +110,7 @@ void ItemPuzzle::BeginPieceDrag() {
     Engine::Transform* targetTransform = target->transform();
     if (!hidden) {
         targetTransform->SetLocalScale(Engine::Vector3::One());
-        target->SetColor(Engine::Color::Black().WithAlpha(kSilhouetteAlpha));
+        ShowSilhouette(*target);
         Engine::ObjectRef<ItemPuzzle> self(this);
         Engine::Tweens::Scale(targetTransform, kDragScale, kGrowSeconds).OnStart([self] {
             if (self) Engine::Tweens::Scale(self->transform(), kDragScale, kGrowSeconds);
@@ -117,6 +118,22 @@ void ItemPuzzle::BeginPieceDrag() {
     }
     target->gameObject()->SetActive(true);
     GameManager::OnPuzzleBeginDrag.Raise(id);
+}
+
+// The place shows the piece's shape: a dark shade, or with strong outlines the striped
+// silhouette with its rim. The place takes the piece's own sprite back when the piece snaps.
+void ItemPuzzle::ShowSilhouette(Engine::UI::Image& target) const {
+    const auto* piece = GetComponent<Engine::UI::Image>();
+    const std::shared_ptr<Engine::Sprite> strong =
+        piece && GameManager::CurrentCorner().highContrast ? ContrastSilhouette::Of(piece->sprite())
+                                                           : nullptr;
+    if (strong) {
+        target.SetSprite(strong);
+        target.SetColor(Engine::Color::White());
+        return;
+    }
+    if (piece) target.SetSprite(piece->sprite());
+    target.SetColor(Engine::Color::Black().WithAlpha(kSilhouetteAlpha));
 }
 
 void ItemPuzzle::OnDrag(Engine::PointerEventData& data) {

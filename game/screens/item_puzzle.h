@@ -82,6 +82,7 @@ private:
     bool RunsAlongTray(const Engine::UI::ScrollRect& tray,
                        const Engine::PointerEventData& data) const;
     void BeginPieceDrag();
+    void ShowSilhouette(Engine::UI::Image& target) const;
     void EndPieceDrag();
     void RaiseEnd();
 

@@ -5,10 +5,13 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "game/manager/game_manager.h"
 
 float TrayLayout::ScaleFor(Engine::Vector2 size) const {
     if (size.x <= 0 || size.y <= 0) return m_maxScale;
-    return std::min({m_maxScale, m_cellBox.x / size.x, m_cellBox.y / size.y});
+    const Engine::Vector2 box =
+        GameManager::CurrentCorner().biggerPieces ? m_cellBox * kBiggerPieces : m_cellBox;
+    return std::min({m_maxScale, box.x / size.x, box.y / size.y});
 }
 
 float TrayLayout::FitFactor(float piecesHeight, int count) const {

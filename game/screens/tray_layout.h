@@ -5,7 +5,8 @@
 // board's scale, so a piece is never drawn larger than its place). When the pieces overrun the
 // tray's viewport by a little (a short screen with a banner), they are drawn smaller, down to
 // kMinFit of that scale, so that all of them show at once; more than that and the tray scrolls.
-// Runs each LateUpdate and when
+// With bigger pieces (the grown-ups' corner) the cell box is kBiggerPieces times as large, still
+// never above `maxScale`. Runs each LateUpdate and when
 // asked (after a piece comes back), so a returned piece never shows a frame out of place.
 // Thread safety: main thread only.
 
@@ -23,6 +24,9 @@ public:
     /// The smallest share of its cell scale a piece is shrunk to, to fit the viewport (the play
     /// screen's 230-pixel cell stays above a child's 120-pixel tap target).
     static constexpr float kMinFit = 0.55f;
+    /// How much larger the cell box is with bigger pieces (a 230-pixel cell fills a 300-pixel
+    /// tray but for a small margin).
+    static constexpr float kBiggerPieces = 1.2f;
 
     /// The scale at which a piece of this size is shown in the tray, before fitting.
     float ScaleFor(Engine::Vector2 size) const;
