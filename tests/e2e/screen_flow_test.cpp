@@ -167,7 +167,8 @@ bool IsTapTarget(const std::string& path) {
     }
     return name == "leftMode" || name == "rightMode" || name == "claim" || name == "removeAds" ||
            name == "normalPack" || name == "premium" || NumberedName(name, "topic") ||
-           NumberedName(name, "answerBtns_");
+           NumberedName(name, "answerBtns_") || NumberedName(name, "musicBtns_") ||
+           NumberedName(name, "effectsBtns_") || NumberedName(name, "playTimeBtns_");
 }
 
 // What a button must leave uncovered: the pictures and words a panel shows, and the parts of the
@@ -184,7 +185,7 @@ bool IsContent(const std::string& path) {
     for (const char* content : kNames) {
         if (name == content) return true;
     }
-    return false;
+    return name == "dataTxt" || name.ends_with("Label");  // the grown-ups' corner's words
 }
 
 // What the banner must leave uncovered: every tap target and shown part, and the pieces.
@@ -224,7 +225,8 @@ struct View {
 // Every screen and panel: the menus, the play screen at rest and during a drag, the success and
 // reward panels (Owl and Sun meet the first mission, whose square frame the reward panel shows),
 // the frame chooser and its mission notice, settings, the parental question, the special-picture
-// offer and the notice that there is no video (offline), and the two panels no tap reaches.
+// offer and the notice that there is no video (offline), the grown-ups' corner, and the three
+// panels no tap reaches (the break screen comes only after a play-time limit).
 std::vector<View> WalkEveryScreenAndPanel(Flow& flow) {
     using namespace Paths;
     std::vector<View> views;
@@ -235,7 +237,10 @@ std::vector<View> WalkEveryScreenAndPanel(Flow& flow) {
     view("Canvas/SettingPanel");
     flow.Tap("Canvas/SettingPanel/box/privacyBtn");
     view("Canvas/QuestionPanel");
-    flow.Do("back\nwait 0.3\nback\nwait 0.3").Tap(Header("homePanel") + "frameBtn");
+    flow.Do("back\nwait 0.3").Tap("Canvas/SettingPanel/box/grownUpsBtn");
+    flow.Do("answer-question\nwait 0.5");
+    view("Canvas/GrownUpsCorner");
+    flow.Do("back\nwait 0.3").Tap(Header("homePanel") + "frameBtn");
     view("Canvas/FramePanel");
     flow.Tap("Canvas/FramePanel/scollRect/Viewport/Content/frames_1/missionBtn");
     view("Canvas/MissionPanel");
@@ -270,6 +275,8 @@ std::vector<View> WalkEveryScreenAndPanel(Flow& flow) {
     view("Canvas/LockPanel");
     flow.Tap("Canvas/LockPanel/box/exitBtn").Do("show Canvas/ShopPanel\nwait 0.5");
     view("Canvas/ShopPanel");
+    flow.Do("show Canvas/BreakPanel\nwait 0.5");
+    view("Canvas/BreakPanel");
     return views;
 }
 

@@ -14,6 +14,8 @@
 #include "engine/media/media_services.h"
 #include "engine/media/media_system.h"
 #include "engine/media/silent_audio_device.h"
+#include "game/manager/corner_settings.h"
+#include "game/manager/game_manager.h"
 
 namespace {
 
@@ -191,6 +193,32 @@ TEST_F(SoundManagerTest, UnknownRequestsAndEmptyListsPlayNothing) {
     }
     EXPECT_EQ(sound->BgSound(), nullptr);
     EXPECT_EQ(device.ActiveVoiceCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu music and the in-game tunes follow the music volume, every other sound the effects
+// volume, from the moment the corner changes, the music playing then included.
+TEST_F(SoundManagerTest, MusicAndEffectsFollowTheCornersVolumes) {
+    Build();
+    harness.StepFrame();
+    ASSERT_TRUE(sources.mainSound->isPlaying());
+    CornerSettings corner;
+    corner.musicVolume = 1;
+    corner.effectsVolume = 0;
+    GameManager::OnCornerChanged.Raise(corner);
+    const float music = CornerSettings::VolumeOf(1);
+    for (AudioSource* source : {sources.mainSound, sources.ingameSound[0], sources.ingameSound[1]})
+        EXPECT_FLOAT_EQ(source->volume(), music) << source->gameObject()->Name();
+    std::vector<AudioSource*> effects = {sources.snapSound, sources.touchSound,
+                                         sources.touchSound2};
+    for (const auto* list : {&sources.hooraySound, &sources.hooray2Sound,
+                             &sources.congratulateSound, &sources.cheerSound})
+        effects.insert(effects.end(), list->begin(), list->end());
+    for (AudioSource* source : effects)
+        EXPECT_FLOAT_EQ(source->volume(), 0.0f) << source->gameObject()->Name();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "game/manager/data_manager.h"
 #include "game/manager/game_scenes.h"
 #include "game/manager/gui_manager.h"
+#include "game/panel/answer_btn.h"
+#include "game/panel/question_panel.h"
 #include "game/scene/game_scene.h"
 #include "qor/admob/ads_manager.h"
 #include "services/ad_network/headless_ad_presenter.h"
@@ -78,6 +80,19 @@ protected:
     void Tap(const std::string& path) {
         ASSERT_TRUE(Shown(path)) << path;
         ASSERT_TRUE(harness.Tap(path)) << path;
+    }
+    /// The parental question panel.
+    static QuestionPanel& Question() { return *PanelOf<QuestionPanel>(Const::QUESTION_PANEL); }
+    /// Taps a right (or a wrong) answer of the question shown.
+    void Answer(bool correct) {
+        for (int i = 0; i < static_cast<int>(Question().answerBtns.size()); ++i) {
+            const bool isProduct =
+                Question().answerBtns[i]->AnswerText() == std::to_string(Question().Result());
+            if (isProduct != correct) continue;
+            Tap("Canvas/QuestionPanel/box/answerBtns_" + std::to_string(i));
+            return;
+        }
+        FAIL() << "no answer to tap";
     }
     /// The stored text of a preferences key.
     static std::string Stored(const char* key) { return Engine::PlayerPrefs::GetString(key); }

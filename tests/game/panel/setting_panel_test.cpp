@@ -24,7 +24,6 @@ namespace {
 using PanelTesting::PanelScene;
 
 const std::string kBox = "Canvas/SettingPanel/box/";
-const std::string kQuestion = "Canvas/QuestionPanel/box/";
 
 class SettingPanelTest : public PanelScene {
 protected:
@@ -54,18 +53,6 @@ protected:
             if (source && source->isPlaying()) playing.push_back(sounds->GetChild(i)->Name());
         }
         return playing;
-    }
-    QuestionPanel& Question() { return *PanelOf<QuestionPanel>(Const::QUESTION_PANEL); }
-    int AnswerIndex(bool correct) {
-        for (int i = 0; i < static_cast<int>(Question().answerBtns.size()); ++i) {
-            const bool isProduct =
-                Question().answerBtns[i]->AnswerText() == std::to_string(Question().Result());
-            if (isProduct == correct) return i;
-        }
-        return -1;
-    }
-    void Answer(bool correct) {
-        Tap(kQuestion + "answerBtns_" + std::to_string(AnswerIndex(correct)));
     }
 };
 

@@ -26,17 +26,6 @@ protected:
         GameManager::OnOpenShop.Raise();
         harness.StepFrames(2);
     }
-    QuestionPanel& Question() { return *PanelOf<QuestionPanel>(Const::QUESTION_PANEL); }
-    void Answer(bool correct) {
-        for (int i = 0; i < static_cast<int>(Question().answerBtns.size()); ++i) {
-            const bool isProduct =
-                Question().answerBtns[i]->AnswerText() == std::to_string(Question().Result());
-            if (isProduct != correct) continue;
-            Tap("Canvas/QuestionPanel/box/answerBtns_" + std::to_string(i));
-            return;
-        }
-        FAIL() << "no answer to tap";
-    }
     static int FlagsSet() {
         ItemStorage& p = Progress();
         return p.RemoveAds() + p.NormalPack() + p.PremiumPack();

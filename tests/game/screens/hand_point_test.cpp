@@ -16,6 +16,8 @@ protected:
     void SetUp() override {
         StartGame();
         ASSERT_NE(Open(kOwl), nullptr);
+        // The glide shows a drag; with tap-to-place on (the default) the hand shows taps.
+        GameManager::Ins()->SetTapToPlace(false);
         hand = Screen()->Hand();
         ASSERT_NE(hand, nullptr);
         image = hand->Picture();
@@ -32,6 +34,24 @@ protected:
     }
     bool Shown() const { return image->gameObject()->ActiveSelf(); }
     Engine::Vector3 Position() const { return image->transform()->localPosition(); }
+    float Scale() const { return image->transform()->localScale().x; }
+    // One cycle of the tap form: pressing over the tray, then over the board, never between.
+    void ExpectTapsAtTrayThenBoard(bool pressed) {
+        At(opened, 7.1);
+        ASSERT_TRUE(Shown());
+        At(opened, 7.85);  // 0.5 s wait, 0.2 s fade in, half way through the tap
+        EXPECT_EQ(Position(), start);
+        EXPECT_FLOAT_EQ(image->color().a, 1.0f);
+        EXPECT_EQ(Scale() < 0.9f, pressed) << Scale();
+        At(opened, 8.1);  // fading out over the tray
+        EXPECT_EQ(Position(), start);
+        At(opened, 8.55);  // faded in over the board, half way through its tap
+        EXPECT_EQ(Position(), end);
+        EXPECT_EQ(Scale() < 0.9f, pressed) << Scale();
+        At(opened, 9.0);  // 1.9 s: the next cycle is back over the tray
+        EXPECT_EQ(Position(), start);
+        EXPECT_FLOAT_EQ(Scale(), 1.0f);
+    }
 
     HandPoint* hand = nullptr;
     Engine::UI::Image* image = nullptr;
@@ -93,6 +113,18 @@ TEST_F(HandPointTest, RealTimeWaitsRunWhileTheGameIsPaused_TheGlideDoesNot) {
     Engine::Time::SetTimeScale(1);
     harness.StepSeconds(0.3);
     EXPECT_FLOAT_EQ(image->color().a, 1.0f);
+}
+
+TEST_F(HandPointTest, WithTapToPlaceTheHandTapsThePieceThenItsPlace) {
+    GameManager::Ins()->SetTapToPlace(true);
+    ExpectTapsAtTrayThenBoard(/*pressed=*/true);
+}
+
+TEST_F(HandPointTest, WithCalmMotionTheHandOnlyFadesOverThePieceThenItsPlace) {
+    CornerSettings calm = GameManager::Ins()->Corner();
+    calm.reducedMotion = true;
+    GameManager::Ins()->SetCorner(calm);
+    ExpectTapsAtTrayThenBoard(/*pressed=*/false);
 }
 
 }  // namespace
