@@ -196,8 +196,7 @@ void GUIManager::OnBackKey() {
     Engine::GameObject* home = ObjectOf(HomePanel());
     if (home && home->ActiveInHierarchy()) {
         if (GameManager::CurrentCorner().childLock) {
-            Engine::Log::Info("GUIManager: back on the home screen stays in the game: the child "
-                              "lock is on");
+            Engine::Log::Info("GUIManager: the child lock is on: back on home stays in the game");
             return;
         }
         Engine::Log::Info("GUIManager: back on the home screen ends the game");

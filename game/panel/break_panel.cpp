@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "game/manager/const.h"
 #include "game/panel/panel_refs.h"
 #include "game/panel/question_panel.h"
 #include "game/screens/play_time_limit.h"
@@ -31,17 +30,11 @@ bool BreakPanel::IsShown() const {
 }
 
 void BreakPanel::OnGrownUpsClick() {
-    auto* question = PanelRefs::NavigatorPanel<QuestionPanel>(Const::QUESTION_PANEL);
-    if (!question) {
-        Engine::Log::Error("BreakPanel: no question panel to end the break");
-        return;
-    }
-    question->AskFor([self = Engine::ObjectRef<BreakPanel>(this)] {
+    QuestionPanel::AskThen("BreakPanel", [self = Engine::ObjectRef<BreakPanel>(this)] {
         BreakPanel* panel = self.Get();
         if (!panel) return;
         Engine::Log::Info("BreakPanel: a grown-up ended the break");
         panel->gameObject()->SetActive(false);
         if (PlayTimeLimit* limit = PlayTimeLimit::Instance()) limit->StartAgain();
     });
-    PanelRefs::OpenPanel(Const::QUESTION_PANEL);
 }

@@ -1,5 +1,6 @@
 #include "game/panel/question_panel.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -31,6 +32,17 @@ void QuestionPanel::InstallParentalGate() {
         }
         panel->AskGrownUp(std::move(decided));
     });
+}
+
+bool QuestionPanel::AskThen(const char* asker, std::function<void()> onCorrect) {
+    auto* panel = PanelRefs::NavigatorPanel<QuestionPanel>(Const::QUESTION_PANEL);
+    if (!panel) {
+        Engine::Log::Error(std::string(asker) + ": no question panel to ask a grown-up");
+        return false;
+    }
+    panel->AskFor(std::move(onCorrect));
+    PanelRefs::OpenPanel(Const::QUESTION_PANEL);
+    return true;
 }
 
 void QuestionPanel::AskGrownUp(std::function<void(bool)> decided) {

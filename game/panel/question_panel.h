@@ -66,6 +66,9 @@ public:
 
     /// Makes the navigator's question panel the game's Engine::ParentalGate check.
     static void InstallParentalGate();
+    /// Shows the navigator's question panel, which runs `onCorrect` after a right answer; false
+    /// (logged for `asker`) when there is no question panel to ask.
+    static bool AskThen(const char* asker, std::function<void()> onCorrect);
 
     void OnEnable() override;
     void Start() override;

@@ -89,19 +89,13 @@ void SettingPanel::OnTermsClick() {
 }
 
 void SettingPanel::OnGrownUpsClick() {
-    auto* question = PanelRefs::NavigatorPanel<QuestionPanel>(Const::QUESTION_PANEL);
-    if (!question) {
-        Engine::Log::Error("SettingPanel: no question panel guards the grown-ups' corner");
-        return;
-    }
-    question->AskFor([self = Engine::ObjectRef<SettingPanel>(this)] {
+    QuestionPanel::AskThen("SettingPanel", [self = Engine::ObjectRef<SettingPanel>(this)] {
         SettingPanel* panel = self.Get();
         GUIManager* navigator = GUIManager::instance();
         if (!panel || !navigator) return;
         panel->gameObject()->SetActive(false);
         GrownUpsCorner::Open(navigator->CornerPanel());
     });
-    PanelRefs::OpenPanel(Const::QUESTION_PANEL);
 }
 
 void SettingPanel::OpenPrivacyPage() {

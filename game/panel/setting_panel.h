@@ -5,10 +5,10 @@
 // has one; the frame button opens the frame panel; exit hides the panel. The privacy and terms
 // buttons open our privacy and terms pages (PrivacySetting) through the parental gate, only after
 // a parent has answered the question (QuestionPanel); so does the grown-ups' corner
-// (GrownUpsCorner), which the grown-ups button opens in the panel's place. The shop button is hidden at start and gets
-// no handler. While a puzzle is open the play screen hides home and frame (DisableHome,
-// DisableFrame); the buttons of that row that are shown are laid out centred, a button's width
-// apart. Hides the banner while shown. Thread safety: main thread only.
+// (GrownUpsCorner), which the grown-ups button opens in the panel's place. The shop button is
+// hidden at start and gets no handler. While a puzzle is open the play screen hides home and frame
+// (DisableHome, DisableFrame); the buttons of that row that are shown are laid out centred, a
+// button's width apart. Hides the banner while shown. Thread safety: main thread only.
 #include <array>
 #include <memory>
 

@@ -2,9 +2,9 @@
 
 #include "engine/ui/sprite.h"
 #include "game/manager/firebase_manager.h"
+#include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
-#include "game/manager/game_manager.h"
 #include "game/panel/panel_refs.h"
 #include "game/screens/in_mode_content.h"
 #include "game/screens/topic_menu_content.h"

@@ -17,14 +17,14 @@ BreakPanel* BuildBreakPanel(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "BreakPanel");
     root->GetChild(0)->GetComponent<Engine::UI::Image>()->SetColor(kNight);
     Engine::GameObject* box = PanelLayout::Box(root, {1000, 800});
-    PanelLayout::MakeImage(box, "picture", "moon", {0, 150}, {360, 360});
+    PanelLayout::MakeImage(box, "picture", "moon", {0, 95}, {300, 300});
     PanelLayout::MakeText(box, "message",
-                          {.text = "Time for a break", .fontSize = 72, .bold = true}, {0, -110},
+                          {.text = "Time for a break", .fontSize = 72, .bold = true}, {0, -130},
                           {860, 120});
     auto* panel = root->AddComponent<BreakPanel>();
     // The back key stays on the break screen: only a grown-up's answer leaves it.
     root->AddComponent<OverlayBackKey>([] {});
-    panel->grownUpsBtn = PanelLayout::SpriteButton(box, "grownUpsBtn", "btn_grown_ups",
-                                                   {0, -270}, {150, 150});
+    panel->grownUpsBtn =
+        PanelLayout::SpriteButton(box, "grownUpsBtn", "btn_grown_ups", {0, -285}, {150, 150});
     return panel;
 }

@@ -14,16 +14,16 @@
 #include "game/content/content_catalogue.h"
 #include "game/manager/data_manager.h"
 #include "game/manager/gui_manager.h"
+#include "game/panel/break_panel.h"
 #include "game/scene/home_builder.h"
 #include "game/scene/in_game_content_builder.h"
 #include "game/scene/in_mode_builder.h"
 #include "game/scene/mode_builder.h"
-#include "game/panel/break_panel.h"
 #include "game/scene/panels_builder.h"
-#include "game/screens/play_time_limit.h"
 #include "game/scene/topic_menu_builder.h"
 #include "game/screens/home_panel.h"
 #include "game/screens/mode_content.h"
+#include "game/screens/play_time_limit.h"
 #include "game/screens/screen_fitters.h"
 
 namespace {

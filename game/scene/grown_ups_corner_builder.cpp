@@ -59,9 +59,8 @@ GrownUpsCorner::Steps StepRow(Engine::GameObject* box, int row, const std::strin
     GrownUpsCorner::Steps buttons;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Engine::Vector2 at{kFirstStepX + kStepPitch * static_cast<float>(i), y};
-        Engine::UI::Button* button =
-            PanelLayout::LabelButton(box, name + "Btns_" + std::to_string(i), "answer_button",
-                                     steps[i], at, kStepSize);
+        Engine::UI::Button* button = PanelLayout::LabelButton(
+            box, name + "Btns_" + std::to_string(i), "answer_button", steps[i], at, kStepSize);
         if (auto* text = button->GetComponentInChildren<Engine::UI::Text>())
             text->SetFontSize(kStepFont);
         buttons[i] = button;
@@ -83,8 +82,8 @@ void DataRow(Engine::GameObject* box, GrownUpsCorner* corner) {
     PanelLayout::MakeText(box, "dataTxt", text, at, {840, 120});
     constexpr Engine::Vector2 kLink{300, 120};
     const float y = at.y - 125;
-    corner->privacyBtn = PanelLayout::LabelButton(box, "privacyBtn", "answer_button", "Privacy",
-                                                  {250, y}, kLink);
+    corner->privacyBtn =
+        PanelLayout::LabelButton(box, "privacyBtn", "answer_button", "Privacy", {250, y}, kLink);
     corner->termBtn =
         PanelLayout::LabelButton(box, "termBtn", "answer_button", "Terms", {650, y}, kLink);
 }
@@ -100,8 +99,7 @@ GrownUpsCorner* BuildGrownUpsCorner(Engine::GameObject* canvas) {
 
     auto* corner = root->AddComponent<GrownUpsCorner>();
     root->AddComponent<OverlayBackKey>([corner] { corner->OnExit(); });
-    corner->exitBtn =
-        PanelLayout::SpriteButton(box, "exitBtn", "btn_exit", {800, 420}, {140, 140});
+    corner->exitBtn = PanelLayout::SpriteButton(box, "exitBtn", "btn_exit", {800, 420}, {140, 140});
     corner->tapToPlaceBtn = SwitchRow(box, 0, "tapToPlace", "Tap to place");
     corner->reducedMotionBtn = SwitchRow(box, 1, "reducedMotion", "Calm motion");
     corner->highContrastBtn = SwitchRow(box, 2, "highContrast", "Strong outlines");

@@ -39,7 +39,7 @@ std::vector<int> DistanceInside(const std::vector<bool>& inside, int width, int 
             const std::size_t i = static_cast<std::size_t>(y * width + x);
             if (!inside[i]) continue;
             d[i] = std::min(d[i], 1 + std::min({at(x + 1, y), at(x + 1, y + 1), at(x, y + 1),
-                                                 at(x - 1, y + 1)}));
+                                                at(x - 1, y + 1)}));
         }
     }
     return d;
@@ -88,8 +88,8 @@ std::shared_ptr<Engine::Sprite> ContrastSilhouette::Of(
     const std::shared_ptr<Engine::Sprite>& piece) {
     if (!piece || !piece->HasImage()) return nullptr;
     // Keyed by the sprite itself: pieces of one picture share their sprites for the run.
-    static std::map<const Engine::Sprite*, std::pair<std::weak_ptr<Engine::Sprite>,
-                                                      std::shared_ptr<Engine::Sprite>>>
+    static std::map<const Engine::Sprite*,
+                    std::pair<std::weak_ptr<Engine::Sprite>, std::shared_ptr<Engine::Sprite>>>
         made;
     auto& [source, silhouette] = made[piece.get()];
     if (source.lock() != piece || !silhouette) {

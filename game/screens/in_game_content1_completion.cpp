@@ -5,13 +5,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/tween/tweens.h"
-#include "game/manager/game_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "game/manager/const.h"
 #include "game/manager/data_manager.h"
 #include "game/manager/firebase_manager.h"
+#include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/manager/sound_manager.h"
 #include "game/panel/reward_panel.h"
@@ -128,9 +128,10 @@ void InGameContent1::StopOwnTweens() {
 
 void InGameContent1::UpdateData() {
     DataManager* data = DataManager::instance();
-    if (!SP_VERIFY(data, "InGameContent1 completed a picture with no DataManager to record it: "
-                         "the game scene needs a DataManager, whose first frame runs before "
-                         "any picture is played")) {
+    if (!SP_VERIFY(data,
+                   "InGameContent1 completed a picture with no DataManager to record it: "
+                   "the game scene needs a DataManager, whose first frame runs before "
+                   "any picture is played")) {
         return;
     }
     const Engine::UI::Image* source = m_picturePuzzlePb.Get();

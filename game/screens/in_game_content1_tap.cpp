@@ -70,7 +70,8 @@ void InGameContent1::PlaceSelectedAt(Engine::Vector2 screen) {
         GameManager::Ins() ? GameManager::Ins()->FitZone() : GameManager::kDefaultFitZone;
     const bool hidden = item->Hidden();
     // Calm motion: no flight; the piece fades in on its place.
-    if (Engine::Vector2::Distance(tap.xy(), place.xy()) <= fitZone || GameManager::ReducedMotion()) {
+    if (Engine::Vector2::Distance(tap.xy(), place.xy()) <= fitZone ||
+        GameManager::ReducedMotion()) {
         Snap(id_, piece, target, hidden);
         return;
     }

@@ -19,9 +19,9 @@ void PlayTimeLimit::Awake() {
 void PlayTimeLimit::OnCornerChanged(const CornerSettings& corner) {
     if (corner.playMinutes == m_minutes) return;
     m_minutes = corner.playMinutes;
-    Engine::Log::Info("PlayTimeLimit: " + (m_minutes == 0 ? std::string("no limit")
-                                                          : std::to_string(m_minutes) +
-                                                                " minutes from now"));
+    Engine::Log::Info("PlayTimeLimit: " + (m_minutes == 0
+                                               ? std::string("no limit")
+                                               : std::to_string(m_minutes) + " minutes from now"));
     StartAgain();
 }
 

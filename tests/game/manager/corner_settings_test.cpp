@@ -31,10 +31,7 @@ TEST(CornerSettingsRead, WhatDoesNotReadKeepsItsDefaultAndIsLogged) {
     const Case cases[] = {
         {R"({"tapToPlace":false,"musicVolume":1,"effectsVolume":0,"reducedMotion":true,)"
          R"("highContrast":true,"biggerPieces":true,"playMinutes":20,"childLock":true})",
-         With([](CornerSettings& s) {
-             s = {false, 1, 0, true, true, true, 20, true};
-         }),
-         0},
+         With([](CornerSettings& s) { s = {false, 1, 0, true, true, true, 20, true}; }), 0},
         // An older or newer corner: missing fields keep their defaults, unknown ones are skipped.
         {R"({"reducedMotion":true,"language":"fr"})",
          With([](CornerSettings& s) { s.reducedMotion = true; }), 0},
@@ -96,11 +93,10 @@ TEST_F(StoredCorner, ANewGameManagerUsesTheStoredCornerAndHoldsFullScreenForTheC
     CornerSettings unlocked = saved;
     unlocked.childLock = false;
     int told = 0;
-    const auto listening =
-        GameManager::OnCornerChanged.Listen([&](const CornerSettings& now) {
-            EXPECT_EQ(now, unlocked);
-            ++told;
-        });
+    const auto listening = GameManager::OnCornerChanged.Listen([&](const CornerSettings& now) {
+        EXPECT_EQ(now, unlocked);
+        ++told;
+    });
     game->SetCorner(unlocked);
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(Engine::Screen::HoldFullScreen());

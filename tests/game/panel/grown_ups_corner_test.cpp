@@ -90,7 +90,8 @@ TEST_F(GrownUpsCornerTest, EverySwitchIsUsedAtOnceAndStored) {
         Tap(kCorner + button);
         EXPECT_EQ(InUse().*field, !before) << button;
         EXPECT_EQ(CornerSettings::Parse(StoredCorner()), InUse()) << button;
-        const auto* label = harness.Find(kCorner + button)->GetComponentInChildren<Engine::UI::Text>();
+        const auto* label =
+            harness.Find(kCorner + button)->GetComponentInChildren<Engine::UI::Text>();
         EXPECT_EQ(label->text(), !before ? "On" : "Off") << button;
     }
     EXPECT_FALSE(GameManager::Ins()->TapToPlace());
@@ -110,7 +111,7 @@ TEST_F(GrownUpsCornerTest, EverySwitchIsUsedAtOnceAndStored) {
 
 TEST_F(GrownUpsCornerTest, NothingIsStoredUntilAGrownUpChangesSomething) {
     OpenCorner();
-    Tap(kCorner + "musicBtns_3");  // high already
+    Tap(kCorner + "musicBtns_3");     // high already
     Tap(kCorner + "playTimeBtns_0");  // no limit already
     Tap(kCorner + "exitBtn");
     EXPECT_FALSE(Shown("Canvas/GrownUpsCorner"));

@@ -135,7 +135,7 @@ TEST(ContrastSilhouettePaint, ARimALineAndBothStripesInsideTheShapeNothingOutsid
     ASSERT_EQ(painted.height, 100);
     EXPECT_EQ(painted.GetPixel(5, 5).a, 0.0f);
     EXPECT_EQ(painted.GetPixel(50, 12), Engine::Color::White());  // 2 px inside the edge
-    const Engine::Color line = painted.GetPixel(50, 18);         // 8 px inside
+    const Engine::Color line = painted.GetPixel(50, 18);          // 8 px inside
     EXPECT_LT(line.r + line.g + line.b, 0.5f);
     EXPECT_EQ(line.a, 1.0f);
     int light = 0, dark = 0;

@@ -30,9 +30,11 @@ protected:
         return panel && panel->ActiveInHierarchy();
     }
     void AnswerRight() {
-        auto* question = GUIManager::instance()->Panel(Const::QUESTION_PANEL)->GetComponent<QuestionPanel>();
+        auto* question =
+            GUIManager::instance()->Panel(Const::QUESTION_PANEL)->GetComponent<QuestionPanel>();
         for (int i = 0; i < static_cast<int>(question->answerBtns.size()); ++i) {
-            if (question->answerBtns[i]->AnswerText() != std::to_string(question->Result())) continue;
+            if (question->answerBtns[i]->AnswerText() != std::to_string(question->Result()))
+                continue;
             Tap("Canvas/QuestionPanel/box/answerBtns_" + std::to_string(i));
             return;
         }
@@ -46,7 +48,8 @@ TEST_F(PlayTimeLimitTest, ThePictureUnderwayIsFinishedThenOnlyAGrownUpEndsTheBre
     harness.StepSeconds(10 * 60 + 5);
     EXPECT_FALSE(BreakShown()) << "the picture being played is not cut short";
     PlaceAll();
-    ASSERT_TRUE(harness.RunUntil([&] { return Screen() == nullptr || Screen()->IsCompleting(); }, 5));
+    ASSERT_TRUE(
+        harness.RunUntil([&] { return Screen() == nullptr || Screen()->IsCompleting(); }, 5));
     harness.StepSeconds(PlayTimeLimit::kSettleSeconds - 0.5);
     EXPECT_FALSE(BreakShown()) << "the finished picture is shown for a moment first";
     harness.StepSeconds(1.0);
