@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "engine/backend/ffmpeg/ffmpeg_video_decoder.h"
@@ -86,6 +87,19 @@ std::string OpenGlRendererName(bool& loaded) {
     return name;
 }
 
+// Whether the machine has a device a GPU driver draws through: a DRM node or NVIDIA's own. Without
+// one OpenGL can only be Mesa's software rasteriser, so it is not even asked (opening it loads
+// LLVM, tens of MiB and of milliseconds).
+bool MachineHasGpuDevice() {
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
+    }
+    return false;
+}
+
 // Whether a GL driver of that name is Mesa's software rasteriser.
 bool IsSoftwareGl(const std::string& name) {
     constexpr std::array<std::string_view, 5> kSoftwareGl = {
@@ -132,13 +146,14 @@ bool SdlWindowBackend::Init(const BackendOptions& options) {
     // The window's own surface, where the engine draws, is the display server's shared memory,
     // never a texture of a renderer SDL would make behind it (on llvmpipe, the cost it avoids).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
-    std::string description;
+    std::string description = "as --renderer asks";
     bool gpu = false;
-    if (options.renderer != WindowRenderer::Sdl) {
+    if (options.renderer == WindowRenderer::Auto) {
         // Asked before SDL's renderer is made: where OpenGL runs on the CPU, none is made.
         bool loaded = false;
-        const std::string gl = OpenGlRendererName(loaded);
-        description = gl.empty() ? "no OpenGL" : "OpenGL on " + gl;
+        const bool device = MachineHasGpuDevice();
+        const std::string gl = device ? OpenGlRendererName(loaded) : "";
+        description = !device ? "no GPU device" : gl.empty() ? "no OpenGL" : "OpenGL on " + gl;
         gpu = !gl.empty() && !IsSoftwareGl(gl);
         if (loaded && !gpu) SDL_GL_UnloadLibrary();
     }
@@ -168,7 +183,7 @@ bool SdlWindowBackend::CreateSdlRenderer(WindowRenderer choice, std::string& des
     }
     std::string renderer;
     const bool software = IsSoftwareRenderer(m_renderer, &renderer);
-    description += (description.empty() ? "" : ", ") + renderer;
+    description += ", " + renderer;
     if (!software || choice == WindowRenderer::Sdl) return true;
     // Only SDL's own software renderer could be had: the engine draws faster.
     SDL_DestroyRenderer(m_renderer);
