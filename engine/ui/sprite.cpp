@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/media/image.h"
+#include "engine/media/texture_file.h"
 
 namespace Engine {
 
@@ -60,14 +61,14 @@ void Sprite::Load() const {
     m_sized = true;
     if (m_failed) return;
     std::string error;
-    const auto image = ImageCodec::LoadFile(m_file, &error);
-    if (!image) {
+    m_texture = TextureFile::Load(m_file, &error);
+    if (!m_texture) {
         ReportLoadError(error);
         return;
     }
-    m_texture = Texture::FromImage(*image);
     if (m_filter) m_texture->SetFilter(*m_filter);
-    m_region = {0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
+    m_region = {0, 0, static_cast<float>(m_texture->Width()),
+                static_cast<float>(m_texture->Height())};
 }
 
 void Sprite::ReadSize() const {
