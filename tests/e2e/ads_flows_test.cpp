@@ -11,7 +11,6 @@
 
 #include "qor/pim_ads/ad_get_data.h"
 #include "tests/e2e/ads_flow_run.h"
-#include "tools/house_ad_server/house_ad_answers.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -114,7 +113,7 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     QOR::Ads::AdGetData served;
     std::string why;
     ASSERT_TRUE(
-        QOR::Ads::AdGetData::Read(Tools::AdGetAnswer(ads.server->RootUrl(), 3, 10), served, &why))
+        QOR::Ads::AdGetData::Read(ads.server->AdGetAnswerFor("US", "Linux"), served, &why))
         << why;
     const std::string title = house.at(kHouseInter + "/InfoBar/nameText").text;
     const auto creative =

@@ -1,6 +1,9 @@
 #pragma once
-// Limits that keep a few slow or greedy clients from starving the others.
+// How the server listens: limits that keep a few slow or greedy clients from starving the
+// others, and the files of its TLS certificate.
 // Thread safety: plain values.
+
+#include <string>
 
 namespace Tools {
 
@@ -12,6 +15,12 @@ struct ConnectionLimits {
     int keepAliveTimeoutMs = 1000;     // an idle kept-alive connection is closed after this
     int maxConnectionsPerClient = 16;  // open connections from one address; more get 429
     int workerThreads = 64;            // connections served at once, all clients together
+};
+
+/// Certificate chain and private key files (PEM) for serving TLS; both empty for plain HTTP.
+struct TlsFiles {
+    std::string certificateFile;
+    std::string privateKeyFile;
 };
 
 }  // namespace Tools

@@ -276,6 +276,12 @@ bool GuardedHttpServer::UseTls(const TlsFiles& files, std::string& error) {
     return true;
 }
 
+std::string GuardedHttpServer::CheckTlsFiles(const TlsFiles& files) {
+    GuardedHttpServer probe(ConnectionLimits{});
+    std::string error;
+    return probe.UseTls(files, error) ? "" : error;
+}
+
 bool GuardedHttpServer::Admit(const std::string& remote) {
     std::lock_guard lock(m_clientsMutex);
     int& open = m_openByClient[remote];

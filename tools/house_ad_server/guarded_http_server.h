@@ -19,12 +19,6 @@
 
 namespace Tools {
 
-/// Certificate chain and private key files (PEM) for serving TLS.
-struct TlsFiles {
-    std::string certificateFile;
-    std::string privateKeyFile;
-};
-
 class GuardedHttpServer : public httplib::Server {
 public:
     /// Called (on a worker) for each connection refused because its client holds too many.
@@ -33,6 +27,8 @@ public:
     explicit GuardedHttpServer(ConnectionLimits limits);
     ~GuardedHttpServer() override;
 
+    /// "" when the certificate and key load and match, else why not.
+    static std::string CheckTlsFiles(const TlsFiles& files);
     /// Serves TLS with these files from now on; false (and error text) when they do not load.
     bool UseTls(const TlsFiles& files, std::string& error);
     /// Whether UseTls succeeded.

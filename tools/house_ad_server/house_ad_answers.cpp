@@ -2,29 +2,32 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/house_ad_server/web_address.h"
+
 namespace Tools {
 
 using nlohmann::json;
 
-std::string AdGetAnswer(const std::string& baseUrl, int creatives, int adCount) {
+std::string AdGetAnswer(const std::vector<const Creative*>& creatives, const std::string& publicUrl,
+                        const std::string& platform, int adCount) {
     json data = json::array();
-    for (int id = 1; id <= creatives; ++id) {
-        const std::string media = baseUrl + "/media/" + std::to_string(id) + "/";
+    for (const Creative* c : creatives) {
+        const std::string media = publicUrl + "/media/" + std::to_string(c->id) + "/";
         data.push_back({
-            {"id", id},
-            {"ad_game_store_id", 1000 + id},
+            {"id", c->id},
+            {"ad_game_store_id", c->gameStoreId},
             {"icon", media + "icon.png"},
-            {"title", "Sample Game " + std::to_string(id)},
-            {"short", "A sample creative of the local ad server"},
+            {"title", c->title},
+            {"short", c->shortText},
             {"video_url", media + "video.mp4"},
-            {"website", baseUrl + "/"},
+            {"website", AbsoluteAddress(c->website, publicUrl)},
             {"banner", media + "banner.png"},
-            {"install_url", baseUrl + "/install/" + std::to_string(id)},
+            {"install_url", AbsoluteAddress(c->InstallFor(platform), publicUrl)},
         });
     }
     // The ads-info record declares "code" as text; its numeric-string form also reads as 200.
     json answer = {{"code", "200"}, {"message", "ok"}, {"ad_count", adCount}, {"data", data}};
-    return answer.dump();
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string CommandOkAnswer(const std::string& command) {
@@ -56,11 +59,18 @@ std::string IpLookupAnswer(const std::string& countryCode, const std::string& re
     return answer.dump();
 }
 
-std::string InstallPage(int creativeId) {
-    const std::string id = std::to_string(creativeId);
-    return "<!doctype html><html><head><title>Sample Game " + id +
-           "</title></head><body><h1>Sample Game " + id +
-           "</h1><p>Install page of a sample creative of the local ad server.</p></body></html>";
+std::string InstallPage(const std::string& title) {
+    std::string safe;
+    for (char c : title) {
+        if (c == '<') safe += "&lt;";
+        else if (c == '>') safe += "&gt;";
+        else if (c == '&') safe += "&amp;";
+        else if (c == '"') safe += "&quot;";
+        else safe += c;
+    }
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + safe +
+           "</title></head><body><h1>" + safe +
+           "</h1><p>Install page of a creative of the in-house ad server.</p></body></html>";
 }
 
 }  // namespace Tools

@@ -4,12 +4,16 @@
 // Thread safety: pure functions; any thread.
 
 #include <string>
+#include <vector>
+
+#include "tools/house_ad_server/creative_catalog.h"
 
 namespace Tools {
 
-/// "ad-get": "code", "ad_count" and "data" with creatives 1..creatives whose media URLs point
-/// at baseUrl ("http://127.0.0.1:PORT").
-std::string AdGetAnswer(const std::string& baseUrl, int creatives, int adCount);
+/// "ad-get": "code", "ad_count" and "data" with the creatives, their media URLs under
+/// publicUrl ("https://ads.example.org") and the install address for the caller's platform.
+std::string AdGetAnswer(const std::vector<const Creative*>& creatives, const std::string& publicUrl,
+                        const std::string& platform, int adCount);
 /// Success answer of "token", "ad-impression", "ad-count" and "ad-click".
 std::string CommandOkAnswer(const std::string& command);
 /// Error answer: "code" is the status, "message" says why.
@@ -17,7 +21,7 @@ std::string ErrorAnswer(int code, const std::string& message);
 /// IP-lookup record for the caller at remoteAddr.
 std::string IpLookupAnswer(const std::string& countryCode, const std::string& region,
                            const std::string& remoteAddr);
-/// Small page an install link opens.
-std::string InstallPage(int creativeId);
+/// Small page an install link of the server opens.
+std::string InstallPage(const std::string& title);
 
 }  // namespace Tools

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,22 +17,24 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "tools/house_ad_server/ad_picker.h"
+#include "tools/house_ad_server/ad_recorder.h"
+#include "tools/house_ad_server/creative_catalog.h"
 #include "tools/house_ad_server/guarded_http_server.h"
 #include "tools/house_ad_server/house_ad_answers.h"
+#include "tools/house_ad_server/keyed_hash.h"
 #include "tools/house_ad_server/post_request.h"
 #include "tools/house_ad_server/request_log.h"
-#include "tools/house_ad_server/sample_creative_writer.h"
 #include "tools/house_ad_server/secret_redaction.h"
+#include "tools/house_ad_server/stats_report.h"
 
-#ifndef SP_HOUSE_AD_MEDIA_DIR
-#define SP_HOUSE_AD_MEDIA_DIR ""
-#endif
-#ifndef SP_HOUSE_AD_MEDIA_SETS
-#define SP_HOUSE_AD_MEDIA_SETS 3
+#ifndef SP_HOUSE_AD_CREATIVES_DIR
+#define SP_HOUSE_AD_CREATIVES_DIR ""
 #endif
 
 namespace Tools {
@@ -39,7 +43,6 @@ namespace {
 using nlohmann::json;
 using Body = std::shared_ptr<const std::string>;
 
-constexpr const char* kHost = "127.0.0.1";
 // The one limit on a request body, whatever its content type.
 constexpr size_t kMaxBodyBytes = 64 * 1024;
 // The request the current worker thread has logged, so the library's own refusals (which never
@@ -48,7 +51,7 @@ thread_local const void* t_recordedRequest = nullptr;
 constexpr long long kMaxBlobBytes = 4LL << 30;
 
 // Which kind of route answered, for the fault scope and the log.
-enum class RouteKind { Api, Ip, Media, Other };
+enum class RouteKind { Api, Ip, Media, Admin, Other };
 
 const char* RouteKindName(RouteKind kind) {
     switch (kind) {
@@ -58,6 +61,8 @@ const char* RouteKindName(RouteKind kind) {
             return "ip";
         case RouteKind::Media:
             return "media";
+        case RouteKind::Admin:
+            return "admin";
         case RouteKind::Other:
             return "other";
     }
@@ -79,12 +84,47 @@ std::string UtcNow() {
     return text;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+// The platform whose install address a caller gets, from the record's "os_system".
+std::string PlatformOf(const std::string& osSystem) {
+    if (osSystem.find("Android") != std::string::npos) return "android";
+    for (const char* apple : {"iOS", "iPhone", "iPad"}) {
+        if (osSystem.find(apple) != std::string::npos) return "ios";
+    }
+    return "web";
+}
+
+AdEvent EventOf(const std::string& command) {
+    if (command == "ad-impression") return AdEvent::Impression;
+    if (command == "ad-count") return AdEvent::Count;
+    return AdEvent::Click;
+}
+
+// What the records may store of a text field from outside: short letters and digits only.
+std::string ShortCode(const std::string& text, size_t most) {
+    const bool plain = !text.empty() && text.size() <= most &&
+                       std::all_of(text.begin(), text.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
+                                  c == '_' || c == ' ';
+                       });
+    return plain ? text : "Unknow";
+}
+
+std::string CountryCodeOf(const std::string& text) {
+    const bool code = text.size() == 2 && std::isupper(static_cast<unsigned char>(text[0])) &&
+                      std::isupper(static_cast<unsigned char>(text[1]));
+    return code ? text : "Unknow";
+}
+
+std::unique_ptr<AdStore> MakeStore(const HouseAdServerOptions& o) {
+    switch (o.store) {
+        case StoreKind::Sqlite:
+            return MakeSqliteAdStore(o.storeLocation);
+        case StoreKind::Postgresql:
+            return MakePostgresAdStore(o.storeLocation);
+        case StoreKind::None:
+            break;
+    }
+    return nullptr;
 }
 
 bool FaultHits(const FaultSettings& faults, RouteKind kind, const std::string& command) {
@@ -120,15 +160,27 @@ struct HouseAdServer::Impl {
     std::condition_variable stopCv;
     bool stopping = false;
 
-    std::map<std::string, Body> media;  // file name -> bytes
+    std::mutex catalogMutex;  // guards the pointer; a catalog itself never changes
+    std::shared_ptr<const CreativeCatalog> catalog = std::make_shared<CreativeCatalog>();
     Body blobPattern;
+    AdRecorder recorder;
+    std::thread retention;
+    std::mutex randomMutex;
+    std::mt19937_64 random{std::random_device{}()};
 
     explicit Impl(HouseAdServerOptions o)
-        : options(std::move(o)), server(options.limits), faults(options.faults) {}
+        : options(std::move(o)), server(options.limits), faults(options.faults),
+          recorder(MakeStore(options), options.hashSecret, options.retentionDays) {}
 
     std::string RootUrl() const {
-        return std::string("http://") + kHost + ":" + std::to_string(port);
+        const std::string host = options.listenAddress.find(':') != std::string::npos
+                                     ? "[" + options.listenAddress + "]"
+                                     : options.listenAddress;
+        return (server.ServesTls() ? "https://" : "http://") + host + ":" + std::to_string(port);
     }
+
+    // Where media and install links point: the configured public URL, else where it listens.
+    std::string PublicUrl() const { return options.publicUrl.empty() ? RootUrl() : options.publicUrl; }
 
     // Sleeps up to ms; false when the server is stopping meanwhile.
     bool Pause(int ms) {
@@ -141,22 +193,48 @@ struct HouseAdServer::Impl {
         return faults;
     }
 
-    void LoadMedia() {
-        const std::string dir = options.mediaDir.empty() ? SP_HOUSE_AD_MEDIA_DIR : options.mediaDir;
-        for (int set = 1; set <= SP_HOUSE_AD_MEDIA_SETS; ++set) {
-            for (const char* kind : {"icon", "banner", "video"}) {
-                const std::string name = SampleMediaFileName(kind, set);
-                auto bytes = ReadFile(dir + "/" + name);
-                if (!bytes) {
-                    Engine::Log::Error("house-ad-server: missing sample medium " + dir + "/" +
-                                       name + "; its URLs answer 404");
-                    continue;
-                }
-                media[name] = std::make_shared<const std::string>(std::move(*bytes));
-            }
-        }
-        blobPattern = std::make_shared<const std::string>(64 * 1024, 'x');
+    std::shared_ptr<const CreativeCatalog> Catalog() {
+        std::lock_guard lock(catalogMutex);
+        return catalog;
     }
+
+    // Reads the creatives folder and swaps the new set in; requests in flight keep theirs.
+    size_t LoadCreatives(bool announce) {
+        const std::string dir =
+            options.creativesDir.empty() ? SP_HOUSE_AD_CREATIVES_DIR : options.creativesDir;
+        auto loaded = std::make_shared<CreativeCatalog>(LoadCreativeCatalog(dir));
+        // The command line's samples stand for as many creatives as it asks for.
+        if (options.creativesDir.empty() &&
+            loaded->creatives.size() > static_cast<size_t>(std::max(0, options.creatives))) {
+            loaded->creatives.resize(static_cast<size_t>(std::max(0, options.creatives)));
+        }
+        for (const std::string& line : loaded->refused) {
+            Engine::Log::Error("house-ad-server: " + line + "; not served");
+        }
+        // The first line of the program's output is its address, so only reloads say this.
+        if (announce) {
+            Engine::Log::Info("house-ad-server: serving " +
+                              std::to_string(loaded->creatives.size()) + " creatives from " + dir);
+        }
+        const size_t served = loaded->creatives.size();
+        std::lock_guard lock(catalogMutex);
+        catalog = std::move(loaded);
+        return served;
+    }
+
+    std::vector<const Creative*> Pick(const CreativeCatalog& from, const std::string& country) {
+        std::lock_guard lock(randomMutex);
+        return PickCreatives(from, country, options.creatives, random);
+    }
+
+    // Removes expired counts at start and then every hour, until the server stops.
+    void KeepRetention() {
+        do {
+            recorder.RemoveExpired(UtcDay(std::chrono::system_clock::now()));
+        } while (Pause(3600 * 1000));
+    }
+
+    std::string Today() const { return UtcDay(std::chrono::system_clock::now()); }
 
     void Record(const httplib::Request& req, RouteKind kind, const std::string& command, int status,
                 const std::vector<std::string>& applied, json extra) {
@@ -176,12 +254,41 @@ struct HouseAdServer::Impl {
     // any of them, escaped or not.
     void RedactStrings(json& value) const {
         if (value.is_string()) {
-            value = RedactSecrets(value.get<std::string>(), {options.apiKey});
+            const std::string text = value.get<std::string>();
+            value = RedactSecrets(text, KeysIn(text));
             return;
         }
         if (value.is_structured()) {
             for (json& item : value) RedactStrings(item);
         }
+    }
+
+    // The keys the text holds. The server knows most keys only by their hashes, so each word
+    // of the text (as sent and decoded) is hashed and compared.
+    std::vector<std::string> KeysIn(const std::string& text) const {
+        std::vector<std::string> keys = {options.apiKey};
+        std::string level = text;
+        for (int decoded = 0; decoded < 4; ++decoded) {
+            size_t start = 0;
+            while (start < level.size()) {
+                const size_t end = std::min(level.find_first_of("/?&=#;, ", start), level.size());
+                const std::string word = level.substr(start, end - start);
+                if (word.size() >= 6 && IsKnownKeyHash(Sha256Hex(word))) keys.push_back(word);
+                start = end + 1;
+            }
+            const std::string next = PercentDecode(level);
+            if (next == level) break;
+            level = next;
+        }
+        return keys;
+    }
+
+    bool IsKnownKeyHash(const std::string& hash) const {
+        if (!options.adminKeySha256.empty() && SameSecret(hash, options.adminKeySha256)) {
+            return true;
+        }
+        return std::any_of(options.games.begin(), options.games.end(),
+                           [&](const GameKey& g) { return SameSecret(hash, g.keySha256); });
     }
 
     // Called by the library after every answer; logs those that no handler logged: requests
@@ -294,7 +401,7 @@ struct HouseAdServer::Impl {
         const std::string command = req.matches[1];
         const auto body = ReadBody(req, res, reader);
         if (!body) return;  // refused while reading; the library answers and LogRefused logs
-        const PostCheck check = CheckPost(command, req.target, *body, options.apiKey);
+        const PostCheck check = CheckPost(command, req.target, *body, options.games);
         json extra = json::object();
         if (!check.keyState.empty()) extra["key"] = check.keyState;
         if (check.status != 200) {
@@ -304,16 +411,45 @@ struct HouseAdServer::Impl {
             return;
         }
         extra["record"] = json::parse(check.loggedRecord);
+        extra["game"] = check.game;
+        const auto from = Catalog();
+        const auto listed = command == "ad-get" ? Pick(*from, check.countryCode)
+                                                : std::vector<const Creative*>{};
+        // Acknowledged means stored: a post the database did not take is answered 503.
+        if (!Store(command, check, listed)) {
+            Respond(req, res, RouteKind::Api, command,
+                    Json(503, ErrorAnswer(503, "database unavailable")), std::move(extra));
+            return;
+        }
         {
             std::lock_guard lock(mutex);
             ++counts[command];
-            if (command == "token") KeepRecord(check.deviceId, *body);
+            if (command == "token" && options.keptRecords > 0) KeepRecord(check.deviceId, *body);
         }
-        std::string answer = command == "ad-get"
-                                 ? AdGetAnswer(RootUrl(), options.creatives, options.adCount)
-                                 : CommandOkAnswer(command);
+        std::string answer =
+            command == "ad-get"
+                ? AdGetAnswer(listed, PublicUrl(), PlatformOf(check.osSystem), options.adCount)
+                : CommandOkAnswer(command);
         if (command == "ad-get") answer = SpoilAdGet(std::move(answer), command);
         Respond(req, res, RouteKind::Api, command, Json(200, answer), std::move(extra));
+    }
+
+    bool Store(const std::string& command, const PostCheck& check,
+               const std::vector<const Creative*>& listed) {
+        const std::string country = CountryCodeOf(check.countryCode);
+        const std::string day = Today();
+        if (command == "token") {
+            return recorder.RecordUser(check.game, check.deviceId, check.fbToken, country,
+                                       ShortCode(check.regionCode, 8), ShortCode(check.deviceType, 32),
+                                       day);
+        }
+        if (command == "ad-get") {
+            std::vector<int> ids;
+            for (const Creative* c : listed) ids.push_back(c->id);
+            return recorder.RecordEvents(check.game, ids, country, AdEvent::Served, day);
+        }
+        // The posts name no creative: their counts go to creative 0.
+        return recorder.RecordEvents(check.game, {0}, country, EventOf(command), day);
     }
 
     // The whole body under the one size limit, whatever its content type (the library's own
@@ -355,15 +491,73 @@ struct HouseAdServer::Impl {
     void HandleMedia(const httplib::Request& req, httplib::Response& res) {
         const int id = std::atoi(req.matches[1].str().c_str());
         const std::string file = req.matches[2];
-        const std::string kind = file.substr(0, file.find('.'));
-        const int set = (id - 1) % SP_HOUSE_AD_MEDIA_SETS + 1;
-        const auto found = media.find(SampleMediaFileName(kind, set));
-        if (id < 1 || id > options.creatives || found == media.end()) {
+        const auto from = Catalog();
+        const Creative* creative = from->Find(id);
+        if (creative == nullptr) {
             Respond(req, res, RouteKind::Media, "", Json(404, ErrorAnswer(404, "no such medium")));
             return;
         }
-        const char* type = kind == "video" ? "video/mp4" : "image/png";
-        Respond(req, res, RouteKind::Media, "", {200, found->second, type});
+        const bool video = file == "video.mp4";
+        const Body bytes = video ? creative->video : file == "icon.png" ? creative->icon : creative->banner;
+        Respond(req, res, RouteKind::Media, "", {200, bytes, video ? "video/mp4" : "image/png"});
+    }
+
+    // The admin endpoint: the stored statistics as JSON, behind its own key (a bearer token,
+    // never in the URL, so it stays out of logs and proxies' access lines).
+    void HandleStats(const httplib::Request& req, httplib::Response& res) {
+        if (options.adminKeySha256.empty()) {
+            Respond(req, res, RouteKind::Other, "", Json(404, ErrorAnswer(404, "not found")));
+            return;
+        }
+        const std::string authorization = req.get_header_value("Authorization");
+        const std::string bearer = "Bearer ";
+        const bool keyOk = authorization.rfind(bearer, 0) == 0 &&
+                           SameSecret(Sha256Hex(authorization.substr(bearer.size())),
+                                      options.adminKeySha256);
+        if (!keyOk) {
+            Respond(req, res, RouteKind::Admin, "", Json(401, ErrorAnswer(401, "invalid admin key")),
+                    {{"key", authorization.empty() ? "missing" : "wrong"}});
+            return;
+        }
+        const std::string since = req.get_param_value("since");
+        if (!since.empty() && !IsDay(since)) {
+            Respond(req, res, RouteKind::Admin, "",
+                    Json(400, ErrorAnswer(400, "since must be a day like 2027-01-31")));
+            return;
+        }
+        const auto totals = recorder.Totals(req.get_param_value("game"), since);
+        if (!totals) {
+            Respond(req, res, RouteKind::Admin, "",
+                    Json(503, ErrorAnswer(503, recorder.HasStore() ? "database unavailable"
+                                                                   : "no database configured")));
+            return;
+        }
+        Respond(req, res, RouteKind::Admin, "", Json(200, StatsJson(*totals)), {{"key", "ok"}});
+    }
+
+    bool OriginAllowed(const httplib::Request& req) const {
+        const std::string origin = req.get_header_value("Origin");
+        return !origin.empty() && req.path.rfind("/admin/", 0) != 0 &&
+               std::find(options.corsOrigins.begin(), options.corsOrigins.end(), origin) !=
+                   options.corsOrigins.end();
+    }
+
+    // Browser pages of the configured origins (the web build) may read the answers.
+    void AllowOrigin(const httplib::Request& req, httplib::Response& res) const {
+        if (!OriginAllowed(req)) return;
+        res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+        res.set_header("Vary", "Origin");
+    }
+
+    // A browser asks before a JSON post from another origin; only configured origins hear yes.
+    void HandlePreflight(const httplib::Request& req, httplib::Response& res) {
+        if (OriginAllowed(req)) {
+            res.set_header("Access-Control-Allow-Methods", "GET, POST");
+            res.set_header("Access-Control-Allow-Headers", "Content-Type");
+            res.set_header("Access-Control-Max-Age", "600");
+        }
+        res.status = 204;
+        Record(req, RouteKind::Other, "", 204, {}, {{"preflight", OriginAllowed(req)}});
     }
 
     void HandleBlob(const httplib::Request& req, httplib::Response& res) {
@@ -442,12 +636,20 @@ struct HouseAdServer::Impl {
         server.Get(R"(/bytes/(\d{1,12}))",
                    [this](const auto& req, auto& res) { HandleBlob(req, res); });
         server.Get(R"(/install/(\d{1,6}))", [this](const auto& req, auto& res) {
+            const auto from = Catalog();
+            const Creative* creative = from->Find(std::atoi(req.matches[1].str().c_str()));
+            if (creative == nullptr) {
+                Respond(req, res, RouteKind::Media, "", Json(404, ErrorAnswer(404, "no such creative")));
+                return;
+            }
             Respond(req, res, RouteKind::Media, "",
-                    {200,
-                     std::make_shared<const std::string>(
-                         InstallPage(std::atoi(req.matches[1].str().c_str()))),
-                     "text/html"});
+                    {200, std::make_shared<const std::string>(InstallPage(creative->title)),
+                     "text/html; charset=utf-8"});
         });
+        server.Get("/admin/stats", [this](const auto& req, auto& res) { HandleStats(req, res); });
+        server.Options(".*", [this](const auto& req, auto& res) { HandlePreflight(req, res); });
+        server.set_post_routing_handler(
+            [this](const auto& req, auto& res) { AllowOrigin(req, res); });
         server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             Respond(req, res, RouteKind::Other, "", Json(404, ErrorAnswer(404, "not found")));
         });
@@ -474,9 +676,19 @@ HouseAdServer::~HouseAdServer() {
 bool HouseAdServer::Start() {
     Impl& s = *m_impl;
     if (s.thread.joinable() || s.port != 0) return s.thread.joinable();
-    if (s.options.apiKey.empty()) {
+    if (s.options.games.empty() && !s.options.apiKey.empty()) {
+        s.options.games.push_back({"default", Sha256Hex(s.options.apiKey)});
+    }
+    if (s.options.games.empty()) {
         Engine::Log::Error("house-ad-server: no api key configured");
         return false;
+    }
+    if (!s.options.tls.certificateFile.empty()) {
+        std::string error;
+        if (!s.server.UseTls(s.options.tls, error)) {
+            Engine::Log::Error("house-ad-server: TLS: " + error);
+            return false;
+        }
     }
     s.log = std::make_unique<RequestLog>(s.options.requestLogPath, s.options.requestLogMaxBytes,
                                          static_cast<size_t>(std::max(1, s.options.keptLogLines)));
@@ -485,13 +697,19 @@ bool HouseAdServer::Start() {
                            s.options.requestLogPath);
         return false;
     }
-    s.LoadMedia();
+    if (const auto error = s.recorder.Open()) {
+        Engine::Log::Error("house-ad-server: database: " + *error);
+        return false;
+    }
+    s.LoadCreatives(false);
+    s.blobPattern = std::make_shared<const std::string>(64 * 1024, 'x');
     s.Route();
+    const std::string& host = s.options.listenAddress;
     const int port = s.options.port == 0
-                         ? s.server.bind_to_any_port(kHost)
-                         : (s.server.bind_to_port(kHost, s.options.port) ? s.options.port : -1);
+                         ? s.server.bind_to_any_port(host)
+                         : (s.server.bind_to_port(host, s.options.port) ? s.options.port : -1);
     if (port <= 0) {
-        Engine::Log::Error("house-ad-server: cannot listen on 127.0.0.1:" +
+        Engine::Log::Error("house-ad-server: cannot listen on " + host + ":" +
                            std::to_string(s.options.port));
         return false;
     }
@@ -501,6 +719,7 @@ bool HouseAdServer::Start() {
         s.stopping = false;
     }
     s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+    if (s.recorder.HasStore()) s.retention = std::thread([&s] { s.KeepRetention(); });
     // The server ignores stop() until its accept loop runs: wait for it (bounded), so a Stop
     // right after Start cannot leave the thread listening for ever.
     for (int i = 0; i < 5000 && !s.server.is_running(); ++i) {
@@ -519,6 +738,23 @@ void HouseAdServer::Stop() {
     s.stopCv.notify_all();
     s.server.stop();
     s.thread.join();
+    if (s.retention.joinable()) s.retention.join();
+}
+
+std::string HouseAdServer::AdGetAnswerFor(const std::string& countryCode,
+                                          const std::string& osSystem) {
+    Impl& s = *m_impl;
+    const auto from = s.Catalog();
+    return AdGetAnswer(s.Pick(*from, countryCode), s.PublicUrl(), PlatformOf(osSystem),
+                       s.options.adCount);
+}
+
+size_t HouseAdServer::ReloadCreatives() {
+    return m_impl->LoadCreatives(true);
+}
+
+std::string HouseAdServer::PublicUrl() const {
+    return m_impl->PublicUrl();
 }
 
 int HouseAdServer::Port() const {

@@ -1,13 +1,15 @@
 #pragma once
-// Local in-house ad server for development and tests. It listens on 127.0.0.1 only and speaks
-// the in-house protocol: POST <base>/<command>/?access_token=KEY with the JSON user record for
-// "token", "ad-get", "ad-impression", "ad-count" and "ad-click" (base path "/api/v1"); GET
-// "/json/" answers an IP-lookup record; the sample creatives' media are served under "/media/".
+// The in-house ad server. It speaks the in-house protocol: POST <base>/<command>/?access_token=KEY
+// with the JSON user record for "token", "ad-get", "ad-impression", "ad-count" and "ad-click"
+// (base path "/api/v1"); GET "/json/" answers an IP-lookup record; the creatives' media are
+// served under "/media/", their install pages under "/install/", statistics under
+// "/admin/stats". Counts and device records go to its database when one is configured.
 // Every request becomes one JSON line in the request log; faults can be switched on to test
-// the client's failure paths.
+// the client's failure paths. Listens on 127.0.0.1 unless told otherwise.
 // Thread safety: Start, Stop and the destructor from one owning thread; the getters and
 // SetFaults from any thread. Requests are answered on the server's own worker threads.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,11 +38,19 @@ public:
 
     /// The bound port; 0 before Start.
     int Port() const;
-    /// "http://127.0.0.1:PORT".
+    /// "http://ADDRESS:PORT" ("https://" with TLS), where it listens.
     std::string RootUrl() const;
+    /// The base of media and install links: the configured public URL, else RootUrl().
+    std::string PublicUrl() const;
+    /// Reads the creatives folder again and serves the new set from the next request on;
+    /// requests in flight finish with the old one. Returns how many creatives it serves.
+    std::size_t ReloadCreatives();
     /// RootUrl() + "/api/v1", the base URL a client posts to.
     std::string ApiBaseUrl() const;
 
+    /// The ads-info record "ad-get" answers a caller in the country on the system now (no
+    /// faults applied, nothing counted); the same every time while the creatives fit in it.
+    std::string AdGetAnswerFor(const std::string& countryCode, const std::string& osSystem);
     /// Replaces the active faults; requests arriving afterwards see the new ones.
     void SetFaults(const FaultSettings& faults);
     /// The request log lines written so far.

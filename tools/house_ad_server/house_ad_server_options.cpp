@@ -1,6 +1,10 @@
 #include "tools/house_ad_server/house_ad_server_options.h"
 
+#include "tools/house_ad_server/hash_secret.h"
+#include "tools/house_ad_server/server_config.h"
+
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -30,6 +34,19 @@ bool IsKnownScope(const std::string& scope) {
     static const std::set<std::string> scopes = {
         "api", "ip", "media", "all", "token", "ad-get", "ad-impression", "ad-count", "ad-click"};
     return scopes.count(scope) != 0;
+}
+
+// The command line's embedded default keeps its database and hash secret in one folder.
+std::string UseDataFolder(HouseAdServerOptions& o, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto secret = ReadOrMakeHashSecret((std::filesystem::path(folder) /
+                                              "house-ad-server.secret").string());
+    if (!secret) return "--data-dir " + folder + ": cannot read or write its hash secret";
+    o.store = StoreKind::Sqlite;
+    o.storeLocation = (std::filesystem::path(folder) / "house-ad-server.sqlite").string();
+    o.hashSecret = *secret;
+    return {};
 }
 
 using IntSetter = std::function<void(HouseAdServerOptions&, long long)>;
@@ -80,10 +97,16 @@ const std::map<std::string, TextSetter>& TextOptions() {
              o.requestLogPath = v;
              return std::string();
          }},
-        {"--media-dir",
+        {"--creatives-dir",
          [](auto& o, const std::string& v) {
-             o.mediaDir = v;
+             o.creativesDir = v;
              return std::string();
+         }},
+        {"--data-dir", [](auto& o, const std::string& v) { return UseDataFolder(o, v); }},
+        {"--cors-origin",
+         [](auto& o, const std::string& v) {
+             o.corsOrigins.push_back(v);
+             return CheckOrigin(v);
          }},
         {"--country-code",
          [](auto& o, const std::string& v) {
@@ -160,6 +183,14 @@ std::optional<ServerFault> ServerFaultFromName(const std::string& name) {
 ParsedServerArgs ParseHouseAdServerArgs(const std::vector<std::string>& args,
                                         std::optional<std::string> envApiKey) {
     ParsedServerArgs result;
+    if (!args.empty() && args[0] == "--config") {
+        if (args.size() != 2) {
+            result.error = args.size() == 1 ? "--config needs a file"
+                                            : "--config takes no other options";
+            return result;
+        }
+        return ReadServerConfig(args[1]);
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             result.help = true;
@@ -185,17 +216,29 @@ ParsedServerArgs ParseHouseAdServerArgs(const std::vector<std::string>& args,
 
 std::string HouseAdServerHelp() {
     return "usage: house-ad-server [options]\n"
-           "Local in-house ad server for development and tests; listens on 127.0.0.1 only.\n"
-           "Its first output line is \"listening on http://127.0.0.1:PORT\".\n\n"
+           "       house-ad-server --config FILE\n"
+           "       house-ad-server stats --config FILE [--game ID] [--since YYYY-MM-DD]\n"
+           "       house-ad-server hash-key < KEYFILE   (SHA-256 for the configuration)\n"
+           "The in-house ad server. With options it is the local default for development and\n"
+           "tests, on 127.0.0.1; with --config it runs as configured (fields in the README:\n"
+           "listen, public_url, tls, plain_http_behind_proxy, games, admin_key_sha256,\n"
+           "creatives, database, hash_secret_file, retention_days, request_log, ad_count,\n"
+           "creatives_per_answer, cors_origins, geoip, limits). SIGHUP reloads the creatives.\n"
+           "Its first output line is \"listening on URL\". Bad options or configuration: exit 2.\n\n"
            "  --port N              port to listen on, 0 picks a free one (default 8750)\n"
            "  --api-key KEY         access token every post must carry; without it the\n"
            "                        HOUSE_AD_API_KEY environment variable is used (required)\n"
            "  --request-log FILE    append one JSON line per request (default: stderr)\n"
            "  --request-log-max-bytes N  past N bytes the log moves to FILE.1 and starts\n"
            "                        again (default 8388608)\n"
-           "  --creatives N         creatives listed by \"ad-get\" (default 3)\n"
+           "  --creatives N         the most creatives one \"ad-get\" lists (default 3)\n"
            "  --ad-count N          \"ad_count\" answered by \"ad-get\" (default 10)\n"
-           "  --media-dir DIR       folder of the sample media (default: the built ones)\n"
+           "  --creatives-dir DIR   creatives folder, one sub-folder with a manifest.json\n"
+           "                        per creative (default: the built-in samples)\n"
+           "  --data-dir DIR        keep counts and user records in DIR/house-ad-server.sqlite\n"
+           "                        (default: in memory only, lost at exit)\n"
+           "  --cors-origin ORIGIN  let browser pages of ORIGIN call the server; repeatable\n"
+           "  --config FILE         read every setting from FILE instead (see the README)\n"
            "  --country-code CC     countryCode answered by GET /json/ (default US)\n"
            "  --region R            region answered by GET /json/ (default CA)\n"
            "  --cors-origin ORIGIN  answer a web page of this origin (e.g. the browser build on\n"

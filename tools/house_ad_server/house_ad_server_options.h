@@ -42,18 +42,39 @@ struct FaultSettings {
     std::size_t slowChunkBytes = 16;  // size of one piece of a slow body
 };
 
+/// One game the server serves: its id and the SHA-256 (hex) of its API key.
+struct GameKey {
+    std::string id;
+    std::string keySha256;
+};
+
+/// Where counts and user records are kept.
+enum class StoreKind { None, Sqlite, Postgresql };
+
 /// Everything the server needs to run.
 struct HouseAdServerOptions {
+    std::string listenAddress = "127.0.0.1";   // address to bind
     int port = 8750;                           // 0 picks any free port
-    std::string apiKey;                        // access token every post must carry; never empty
+    std::string publicUrl;                     // base of media and install links; empty: the
+                                               // address it listens on
+    TlsFiles tls;                              // certificate and key; empty: plain HTTP
+    bool plainHttpBehindProxy = false;         // plain HTTP off loopback (a TLS proxy in front)
+    std::string apiKey;                        // the one game's key given on the command line
+    std::vector<GameKey> games;                // games and their key hashes (configuration)
+    std::string adminKeySha256;                // key of the admin endpoint; empty: no endpoint
+    std::string creativesDir;                  // creatives folder; empty: the built-in samples
+    StoreKind store = StoreKind::None;         // in memory only when None
+    std::string storeLocation;                 // SQLite file or PostgreSQL connection string
+    std::string hashSecret;                    // key of the device-id and token hashes
+    int retentionDays = 90;                    // counts and users older than this are removed
+    std::vector<std::string> corsOrigins;      // origins browsers may call from
     std::string requestLogPath;                // JSON-lines request log; empty writes it to stderr
     long long requestLogMaxBytes = 8LL << 20;  // the log moves to "<path>.1" past this size
     int keptLogLines = 1000;                   // request log lines kept in memory (the latest ones)
-    int keptRecords = 100;           // user records kept by "token" (the latest device ids)
-    int creatives = 3;               // creatives listed by "ad-get"
+    int keptRecords = 100;           // raw user records kept in memory (command line only)
+    int creatives = 3;               // the most creatives one "ad-get" lists
     int adCount = 10;                // the "ad_count" cap answered by "ad-get"
-    std::string mediaDir;            // folder of the sample media; empty uses the built one
-    std::string countryCode = "US";  // answered by the IP lookup
+    std::string countryCode = "US";  // answered by the IP lookup without a GeoIP database
     std::string region = "CA";       //
     FaultSettings faults;            // faults switched on at start
     ConnectionLimits limits;         // read deadlines and connections per client

@@ -1,18 +1,97 @@
-// house-ad-server: the local in-house ad server as a program (see --help).
-// Prints "listening on http://127.0.0.1:PORT" as its first line, then serves until SIGINT or
-// SIGTERM.
+// house-ad-server: the in-house ad server as a program (see --help and the README).
+//   house-ad-server [options] | --config FILE      serve until SIGINT or SIGTERM; SIGHUP
+//                                                  reloads the creatives folder
+//   house-ad-server stats --config FILE [--game ID] [--since YYYY-MM-DD]
+//   house-ad-server hash-key                       SHA-256 of the key read from stdin
+// Serving prints "listening on URL" as its first line. A bad option or configuration exits 2.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/house_ad_server/ad_store.h"
 #include "tools/house_ad_server/house_ad_server.h"
 #include "tools/house_ad_server/house_ad_server_options.h"
+#include "tools/house_ad_server/keyed_hash.h"
+#include "tools/house_ad_server/server_config.h"
+#include "tools/house_ad_server/stats_report.h"
+
+namespace {
+
+int Usage(const std::string& error) {
+    std::fprintf(stderr, "house-ad-server: %s (see --help)\n", error.c_str());
+    return 2;
+}
+
+int Stats(const std::vector<std::string>& args) {
+    std::string config, game, since;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--config") config = args[i + 1];
+        else if (args[i] == "--game") game = args[i + 1];
+        else if (args[i] == "--since") since = args[i + 1];
+        else return Usage("stats: unknown option '" + args[i] + "'");
+    }
+    if (args.size() % 2 != 0 || config.empty()) {
+        return Usage("stats --config FILE [--game ID] [--since YYYY-MM-DD]");
+    }
+    if (!since.empty() && !Tools::IsDay(since)) return Usage("stats: --since wants YYYY-MM-DD");
+    const auto parsed = Tools::ReadServerConfig(config);
+    if (!parsed.error.empty()) return Usage(parsed.error);
+    const auto& o = parsed.options;
+    auto store = o.store == Tools::StoreKind::Sqlite ? Tools::MakeSqliteAdStore(o.storeLocation)
+                                                     : Tools::MakePostgresAdStore(o.storeLocation);
+    if (const auto error = store->Open()) {
+        std::fprintf(stderr, "house-ad-server: database: %s\n", error->c_str());
+        return 1;
+    }
+    const auto totals = store->Totals(game, since);
+    if (!totals) {
+        std::fprintf(stderr, "house-ad-server: database: %s\n", store->LastError().c_str());
+        return 1;
+    }
+    std::fputs(Tools::StatsTable(*totals).c_str(), stdout);
+    return 0;
+}
+
+int HashKey() {
+    std::string key;
+    std::getline(std::cin, key);
+    if (key.empty()) return Usage("hash-key reads the key from its input");
+    std::printf("%s\n", Tools::Sha256Hex(key).c_str());
+    return 0;
+}
+
+int Serve(const Tools::ParsedServerArgs& parsed) {
+    // Block the signals before any thread starts, so only sigwait below receives them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Tools::HouseAdServer server(parsed.options);
+    if (!server.Start()) return 1;
+    std::printf("listening on %s\n", server.RootUrl().c_str());
+    std::fflush(stdout);
+    for (;;) {
+        int received = 0;
+        sigwait(&signals, &received);
+        if (received != SIGHUP) break;
+        server.ReloadCreatives();
+    }
+    server.Stop();
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "stats") return Stats({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "hash-key") return HashKey();
     const char* envKey = std::getenv(Tools::kHouseAdApiKeyEnv);
     const auto parsed = Tools::ParseHouseAdServerArgs(
         args, envKey ? std::optional<std::string>(envKey) : std::nullopt);
@@ -20,26 +99,6 @@ int main(int argc, char** argv) {
         std::fputs(Tools::HouseAdServerHelp().c_str(), stdout);
         return 0;
     }
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "house-ad-server: %s (see --help)\n", parsed.error.c_str());
-        return 2;
-    }
-
-    // Block the stop signals before any thread starts, so only sigwait below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    Tools::HouseAdServer server(parsed.options);
-    if (!server.Start()) return 1;
-    std::printf("listening on %s\n", server.RootUrl().c_str());
-    std::fflush(stdout);
-
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    server.Stop();
-    return 0;
+    if (!parsed.error.empty()) return Usage(parsed.error);
+    return Serve(parsed);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tools/house_ad_server/keyed_hash.h"
 #include "tools/house_ad_server/secret_redaction.h"
 
 namespace Tools {
@@ -16,16 +17,6 @@ const std::set<std::string> kCommands = {"token", "ad-get", "ad-impression", "ad
                                          "ad-click"};
 // A user record larger than this is logged by its device id and size only.
 constexpr size_t kMaxLoggedRecordBytes = 4 * 1024;
-
-// Compares without an early exit, so the time taken does not tell how much of a key matched.
-bool SameKey(const std::string& given, const std::string& expected) {
-    if (expected.empty()) return false;
-    unsigned char diff = given.size() == expected.size() ? 0 : 1;
-    for (size_t i = 0; i < given.size(); ++i) {
-        diff |= static_cast<unsigned char>(given[i] ^ expected[i % expected.size()]);
-    }
-    return diff == 0;
-}
 
 // A query value as an HTML form decodes it: '+' is a space, then %XX escapes.
 std::string FormDecode(std::string value) {
@@ -60,8 +51,21 @@ std::optional<std::string> RawQueryValue(const std::string& target, const std::s
     return std::nullopt;
 }
 
+std::string GameOfKey(const std::string& rawKey, const std::vector<GameKey>& games) {
+    // Clients put the key into the URL without escaping, so a key holding '+' or '%' only
+    // matches in its undecoded form; a client that escapes it matches decoded.
+    const std::string hashes[] = {Sha256Hex(rawKey), Sha256Hex(FormDecode(rawKey))};
+    std::string found;
+    for (const GameKey& game : games) {
+        for (const std::string& hash : hashes) {
+            if (SameSecret(hash, game.keySha256) && found.empty()) found = game.id;
+        }
+    }
+    return found;
+}
+
 PostCheck CheckPost(const std::string& command, const std::string& target, const std::string& body,
-                    const std::string& apiKey) {
+                    const std::vector<GameKey>& games) {
     PostCheck check;
     check.bodyBytes = body.size();
     if (kCommands.count(command) == 0) {
@@ -69,10 +73,9 @@ PostCheck CheckPost(const std::string& command, const std::string& target, const
         check.message = "unknown command";
         return check;
     }
-    // Clients put the key into the URL without escaping, so a key holding '+' or '%' only
-    // matches in its undecoded form; a client that escapes it matches decoded.
     const auto raw = RawQueryValue(target, "access_token");
-    const bool keyOk = raw && (SameKey(*raw, apiKey) || SameKey(FormDecode(*raw), apiKey));
+    check.game = raw && !raw->empty() ? GameOfKey(*raw, games) : "";
+    const bool keyOk = !check.game.empty();
     check.keyState = !raw ? "missing" : keyOk ? "ok" : "wrong";
     if (!keyOk) {
         check.status = 401;
@@ -87,6 +90,9 @@ PostCheck CheckPost(const std::string& command, const std::string& target, const
     }
     check.deviceId = record["device_id"].get<std::string>();
     check.countryCode = TextField(record, "country_code");
+    check.regionCode = TextField(record, "region_code");
+    check.deviceType = TextField(record, "device_type");
+    check.osSystem = TextField(record, "os_system");
     check.fbToken = TextField(record, "fb_token");
     if (body.size() > kMaxLoggedRecordBytes) {
         check.loggedRecord = json{{"device_id", check.deviceId}, {"bytes", body.size()}}.dump();

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "tools/house_ad_server/house_ad_server_options.h"
 
 namespace Tools {
 
@@ -15,8 +18,12 @@ struct PostCheck {
     int status = 200;           // 200 when accepted, else the HTTP status of the refusal
     std::string message;        // why it was refused
     std::string keyState;       // "ok", "wrong" or "missing"; empty for an unknown command
+    std::string game;           // id of the game whose key it carried
     std::string deviceId;       // the record's "device_id" when the body is a user record
     std::string countryCode;    // the record's "country_code" ("" when absent or not text)
+    std::string regionCode;     // the record's "region_code"
+    std::string deviceType;     // the record's "device_type"
+    std::string osSystem;       // the record's "os_system"
     std::string fbToken;        // the record's "fb_token" ("" when absent or not text)
     std::string loggedRecord;   // JSON the log may show: the record with "fb_token" masked, or
                                 // its device id and size for a large one; "" when not a record
@@ -30,9 +37,12 @@ std::string MaskSecret(const std::string& secret);
 std::optional<std::string> RawQueryValue(const std::string& target, const std::string& name);
 
 /// Checks a post: command (from the path), the raw request target (path and query as sent) and
-/// the body, against the expected key. Unknown command 404, wrong or missing key 401, a body
-/// that is not a user record (a JSON object with a text "device_id") 400.
+/// the body, against the games' key hashes. Unknown command 404, wrong or missing key 401, a
+/// body that is not a user record (a JSON object with a text "device_id") 400.
 PostCheck CheckPost(const std::string& command, const std::string& target, const std::string& body,
-                    const std::string& apiKey);
+                    const std::vector<GameKey>& games);
+
+/// The game whose key hash matches the key, as sent or form-decoded; "" when none does.
+std::string GameOfKey(const std::string& rawKey, const std::vector<GameKey>& games);
 
 }  // namespace Tools

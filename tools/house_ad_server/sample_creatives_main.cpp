@@ -1,21 +1,46 @@
-// Build-time generator of the local ad server's sample creatives.
-// Usage: house-ad-sample-creatives OUTPUT_DIR SETS
+// Build-time generator of the local ad server's sample creatives: one folder per creative
+// ("sample-<n>") with its icon, banner, video and manifest, as an operator's folder would be.
+// Usage: house-ad-sample-creatives OUTPUT_DIR COUNT
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tools/house_ad_server/sample_creative_writer.h"
 
+namespace {
+
+std::string Manifest(int n) {
+    const std::string id = std::to_string(n);
+    return "{\n  \"id\": " + id + ",\n  \"title\": \"Sample Game " + id +
+           "\",\n  \"short\": \"A sample creative of the local ad server\",\n" +
+           "  \"website\": \"/\",\n  \"game_store_id\": " + std::to_string(1000 + n) +
+           ",\n  \"install\": {\"default\": \"/install/" + id + "\"},\n" +
+           "  \"icon\": \"" + Tools::SampleMediaFileName("icon", n) + "\",\n" +
+           "  \"banner\": \"" + Tools::SampleMediaFileName("banner", n) + "\",\n" +
+           "  \"video\": \"" + Tools::SampleMediaFileName("video", n) + "\",\n" +
+           "  \"weight\": 1\n}\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR SETS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR COUNT\n", argv[0]);
         return 2;
     }
-    const int sets = std::atoi(argv[2]);
-    for (int set = 1; set <= sets; ++set) {
-        const std::string error = Tools::WriteSampleCreativeSet(argv[1], set);
-        if (!error.empty()) {
-            std::fprintf(stderr, "sample creative %d: %s\n", set, error.c_str());
+    const int count = std::atoi(argv[2]);
+    for (int n = 1; n <= count; ++n) {
+        const std::filesystem::path folder =
+            std::filesystem::path(argv[1]) / ("sample-" + std::to_string(n));
+        std::filesystem::create_directories(folder);
+        const std::string error = Tools::WriteSampleCreativeSet(folder, n);
+        std::ofstream manifest(folder / "manifest.json");
+        manifest << Manifest(n);
+        if (!error.empty() || !manifest.flush()) {
+            std::fprintf(stderr, "sample creative %d: %s\n", n,
+                         error.empty() ? "cannot write manifest.json" : error.c_str());
             return 1;
         }
     }

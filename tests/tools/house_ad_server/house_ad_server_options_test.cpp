@@ -36,8 +36,16 @@ TEST(HouseAdServerOptions, ReadsEveryOption) {
                                                 "FR",
                                                 "--region",
                                                 "IDF",
-                                                "--media-dir",
-                                                "/m"},
+                                                "--creatives-dir",
+                                                "/m",
+                                                "--cors-origin",
+                                                "http://127.0.0.1:8080",
+                                                "--header-timeout-ms",
+                                                "1500",
+                                                "--body-timeout-ms",
+                                                "2500",
+                                                "--max-connections-per-client",
+                                                "4"},
                                                std::nullopt);
     ASSERT_EQ(parsed.error, "");
     const auto& o = parsed.options;
@@ -54,7 +62,11 @@ TEST(HouseAdServerOptions, ReadsEveryOption) {
     EXPECT_EQ(o.faults.answerCode, 404);
     EXPECT_EQ(o.countryCode, "FR");
     EXPECT_EQ(o.region, "IDF");
-    EXPECT_EQ(o.mediaDir, "/m");
+    EXPECT_EQ(o.creativesDir, "/m");
+    EXPECT_EQ(o.corsOrigins, std::vector<std::string>{"http://127.0.0.1:8080"});
+    EXPECT_EQ(o.limits.headerTimeoutMs, 1500);
+    EXPECT_EQ(o.limits.bodyTimeoutMs, 2500);
+    EXPECT_EQ(o.limits.maxConnectionsPerClient, 4);
 }
 
 TEST(HouseAdServerOptions, ApiKeyComesFromTheFlagElseTheEnvironment) {
