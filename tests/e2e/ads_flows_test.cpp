@@ -112,8 +112,7 @@ TEST_F(AppFolder, TheThirdShowGoesToTheHouseNetworkItsClickOpensTheInstallLinkAn
     // The install link opened is the one the server gave for the creative on screen.
     QOR::Ads::AdGetData served;
     std::string why;
-    ASSERT_TRUE(
-        QOR::Ads::AdGetData::Read(ads.server->AdGetAnswerFor("US", "Linux"), served, &why))
+    ASSERT_TRUE(QOR::Ads::AdGetData::Read(ads.server->AdGetAnswerFor("US", "Linux"), served, &why))
         << why;
     const std::string title = house.at(kHouseInter + "/InfoBar/nameText").text;
     const auto creative =

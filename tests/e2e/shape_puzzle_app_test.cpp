@@ -396,6 +396,11 @@ TEST_F(PlayScript, TheServersLogGoesToTheDataFolderAndABusyPortIsSaid) {
     EXPECT_EQ(err.find("could not start"), std::string::npos) << err;
     EXPECT_TRUE(std::filesystem::exists(folder / "data" / "house-ad-server.log"));
     EXPECT_TRUE(std::filesystem::exists(folder / "data" / "house-ad-server.previous.log"));
+    // Its counts are kept in the data folder, under a hash secret only its owner reads.
+    EXPECT_TRUE(std::filesystem::exists(folder / "data" / "house-ad-server.sqlite"));
+    const auto secret = std::filesystem::status(folder / "data" / "house-ad-server.secret");
+    EXPECT_EQ(secret.permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

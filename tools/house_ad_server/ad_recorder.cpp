@@ -9,7 +9,8 @@
 namespace Tools {
 
 AdRecorder::AdRecorder(std::unique_ptr<AdStore> store, std::string hashSecret, int retentionDays)
-    : m_store(std::move(store)), m_hashSecret(std::move(hashSecret)),
+    : m_store(std::move(store)),
+      m_hashSecret(std::move(hashSecret)),
       m_retentionDays(retentionDays) {}
 
 std::optional<std::string> AdRecorder::Open() {

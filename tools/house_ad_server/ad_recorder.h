@@ -26,9 +26,10 @@ public:
     bool HasStore() const { return m_store != nullptr; }
 
     /// Keeps the device record of a "token" post.
-    bool RecordUser(const std::string& game, const std::string& deviceId, const std::string& fbToken,
-                    const std::string& countryCode, const std::string& regionCode,
-                    const std::string& deviceType, const std::string& day);
+    bool RecordUser(const std::string& game, const std::string& deviceId,
+                    const std::string& fbToken, const std::string& countryCode,
+                    const std::string& regionCode, const std::string& deviceType,
+                    const std::string& day);
     /// Counts one event of each creative (0: the post named none), all or none.
     bool RecordEvents(const std::string& game, const std::vector<int>& creatives,
                       const std::string& countryCode, AdEvent event, const std::string& day);

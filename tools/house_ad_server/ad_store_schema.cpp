@@ -39,7 +39,8 @@ std::string AddEvent(AdEvent event) {
     const std::string c = column;
     return "INSERT INTO daily_counts (day, game, creative, country_code, " + c +
            ") VALUES ($1, $2, $3, $4, 1) ON CONFLICT (day, game, creative, country_code)"
-           " DO UPDATE SET " + c + " = daily_counts." + c + " + 1";
+           " DO UPDATE SET " +
+           c + " = daily_counts." + c + " + 1";
 }
 
 }  // namespace Tools::AdStoreSchema

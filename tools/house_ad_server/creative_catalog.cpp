@@ -21,9 +21,9 @@ constexpr int kMaxId = 999999;  // the media routes take up to six digits
 constexpr size_t kMaxTitle = 200;
 constexpr size_t kMaxText = 2000;
 
-const std::set<std::string> kManifestKeys = {"id",      "title",   "install", "icon",
-                                             "banner",  "video",   "weight",  "countries",
-                                             "short",   "website", "game_store_id"};
+const std::set<std::string> kManifestKeys = {"id",     "title",   "install",      "icon",
+                                             "banner", "video",   "weight",       "countries",
+                                             "short",  "website", "game_store_id"};
 const std::set<std::string> kPlatforms = {"android", "ios", "web", "default"};
 
 struct MediumKind {
@@ -104,7 +104,8 @@ std::vector<std::string> Countries(const json& manifest) {
         const bool valid = text.size() == 2 && std::all_of(text.begin(), text.end(), [](char c) {
                                return c >= 'A' && c <= 'Z';
                            });
-        if (!valid) throw Refusal{"\"countries\" holds \"" + code.dump() + "\", not a code like US"};
+        if (!valid)
+            throw Refusal{"\"countries\" holds \"" + code.dump() + "\", not a code like US"};
         countries.push_back(text);
     }
     return countries;
@@ -202,8 +203,7 @@ CreativeCatalog LoadCreativeCatalog(const std::string& folder) {
             }
             catalog.creatives.push_back(std::move(creative));
         } catch (const Refusal& refusal) {
-            catalog.refused.push_back("creative " + path.filename().string() + ": " +
-                                      refusal.why);
+            catalog.refused.push_back("creative " + path.filename().string() + ": " + refusal.why);
         }
     }
     std::sort(catalog.creatives.begin(), catalog.creatives.end(),

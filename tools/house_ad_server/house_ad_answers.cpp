@@ -62,11 +62,16 @@ std::string IpLookupAnswer(const std::string& countryCode, const std::string& re
 std::string InstallPage(const std::string& title) {
     std::string safe;
     for (char c : title) {
-        if (c == '<') safe += "&lt;";
-        else if (c == '>') safe += "&gt;";
-        else if (c == '&') safe += "&amp;";
-        else if (c == '"') safe += "&quot;";
-        else safe += c;
+        if (c == '<')
+            safe += "&lt;";
+        else if (c == '>')
+            safe += "&gt;";
+        else if (c == '&')
+            safe += "&amp;";
+        else if (c == '"')
+            safe += "&quot;";
+        else
+            safe += c;
     }
     return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + safe +
            "</title></head><body><h1>" + safe +

@@ -101,11 +101,10 @@ AdEvent EventOf(const std::string& command) {
 
 // What the records may store of a text field from outside: short letters and digits only.
 std::string ShortCode(const std::string& text, size_t most) {
-    const bool plain = !text.empty() && text.size() <= most &&
-                       std::all_of(text.begin(), text.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
-                                  c == '_' || c == ' ';
-                       });
+    const bool plain =
+        !text.empty() && text.size() <= most && std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ' ';
+        });
     return plain ? text : "Unknow";
 }
 
@@ -169,7 +168,9 @@ struct HouseAdServer::Impl {
     std::mt19937_64 random{std::random_device{}()};
 
     explicit Impl(HouseAdServerOptions o)
-        : options(std::move(o)), server(options.limits), faults(options.faults),
+        : options(std::move(o)),
+          server(options.limits),
+          faults(options.faults),
           recorder(MakeStore(options), options.hashSecret, options.retentionDays) {}
 
     std::string RootUrl() const {
@@ -180,7 +181,9 @@ struct HouseAdServer::Impl {
     }
 
     // Where media and install links point: the configured public URL, else where it listens.
-    std::string PublicUrl() const { return options.publicUrl.empty() ? RootUrl() : options.publicUrl; }
+    std::string PublicUrl() const {
+        return options.publicUrl.empty() ? RootUrl() : options.publicUrl;
+    }
 
     // Sleeps up to ms; false when the server is stopping meanwhile.
     bool Pause(int ms) {
@@ -413,8 +416,8 @@ struct HouseAdServer::Impl {
         extra["record"] = json::parse(check.loggedRecord);
         extra["game"] = check.game;
         const auto from = Catalog();
-        const auto listed = command == "ad-get" ? Pick(*from, check.countryCode)
-                                                : std::vector<const Creative*>{};
+        const auto listed =
+            command == "ad-get" ? Pick(*from, check.countryCode) : std::vector<const Creative*>{};
         // Acknowledged means stored: a post the database did not take is answered 503.
         if (!Store(command, check, listed)) {
             Respond(req, res, RouteKind::Api, command,
@@ -440,8 +443,8 @@ struct HouseAdServer::Impl {
         const std::string day = Today();
         if (command == "token") {
             return recorder.RecordUser(check.game, check.deviceId, check.fbToken, country,
-                                       ShortCode(check.regionCode, 8), ShortCode(check.deviceType, 32),
-                                       day);
+                                       ShortCode(check.regionCode, 8),
+                                       ShortCode(check.deviceType, 32), day);
         }
         if (command == "ad-get") {
             std::vector<int> ids;
@@ -498,7 +501,9 @@ struct HouseAdServer::Impl {
             return;
         }
         const bool video = file == "video.mp4";
-        const Body bytes = video ? creative->video : file == "icon.png" ? creative->icon : creative->banner;
+        const Body bytes = video                ? creative->video
+                           : file == "icon.png" ? creative->icon
+                                                : creative->banner;
         Respond(req, res, RouteKind::Media, "", {200, bytes, video ? "video/mp4" : "image/png"});
     }
 
@@ -511,11 +516,12 @@ struct HouseAdServer::Impl {
         }
         const std::string authorization = req.get_header_value("Authorization");
         const std::string bearer = "Bearer ";
-        const bool keyOk = authorization.rfind(bearer, 0) == 0 &&
-                           SameSecret(Sha256Hex(authorization.substr(bearer.size())),
-                                      options.adminKeySha256);
+        const bool keyOk =
+            authorization.rfind(bearer, 0) == 0 &&
+            SameSecret(Sha256Hex(authorization.substr(bearer.size())), options.adminKeySha256);
         if (!keyOk) {
-            Respond(req, res, RouteKind::Admin, "", Json(401, ErrorAnswer(401, "invalid admin key")),
+            Respond(req, res, RouteKind::Admin, "",
+                    Json(401, ErrorAnswer(401, "invalid admin key")),
                     {{"key", authorization.empty() ? "missing" : "wrong"}});
             return;
         }
@@ -639,7 +645,8 @@ struct HouseAdServer::Impl {
             const auto from = Catalog();
             const Creative* creative = from->Find(std::atoi(req.matches[1].str().c_str()));
             if (creative == nullptr) {
-                Respond(req, res, RouteKind::Media, "", Json(404, ErrorAnswer(404, "no such creative")));
+                Respond(req, res, RouteKind::Media, "",
+                        Json(404, ErrorAnswer(404, "no such creative")));
                 return;
             }
             Respond(req, res, RouteKind::Media, "",

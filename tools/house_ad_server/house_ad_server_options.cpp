@@ -40,8 +40,8 @@ bool IsKnownScope(const std::string& scope) {
 std::string UseDataFolder(HouseAdServerOptions& o, const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const auto secret = ReadOrMakeHashSecret((std::filesystem::path(folder) /
-                                              "house-ad-server.secret").string());
+    const auto secret =
+        ReadOrMakeHashSecret((std::filesystem::path(folder) / "house-ad-server.secret").string());
     if (!secret) return "--data-dir " + folder + ": cannot read or write its hash secret";
     o.store = StoreKind::Sqlite;
     o.storeLocation = (std::filesystem::path(folder) / "house-ad-server.sqlite").string();
@@ -185,8 +185,8 @@ ParsedServerArgs ParseHouseAdServerArgs(const std::vector<std::string>& args,
     ParsedServerArgs result;
     if (!args.empty() && args[0] == "--config") {
         if (args.size() != 2) {
-            result.error = args.size() == 1 ? "--config needs a file"
-                                            : "--config takes no other options";
+            result.error =
+                args.size() == 1 ? "--config needs a file" : "--config takes no other options";
             return result;
         }
         return ReadServerConfig(args[1]);
@@ -217,14 +217,16 @@ ParsedServerArgs ParseHouseAdServerArgs(const std::vector<std::string>& args,
 std::string HouseAdServerHelp() {
     return "usage: house-ad-server [options]\n"
            "       house-ad-server --config FILE\n"
-           "       house-ad-server stats --config FILE [--game ID] [--since YYYY-MM-DD]\n"
+           "       house-ad-server stats --config FILE | --data-dir DIR [--game ID]\n"
+           "                             [--since YYYY-MM-DD]\n"
            "       house-ad-server hash-key < KEYFILE   (SHA-256 for the configuration)\n"
            "The in-house ad server. With options it is the local default for development and\n"
            "tests, on 127.0.0.1; with --config it runs as configured (fields in the README:\n"
            "listen, public_url, tls, plain_http_behind_proxy, games, admin_key_sha256,\n"
            "creatives, database, hash_secret_file, retention_days, request_log, ad_count,\n"
            "creatives_per_answer, cors_origins, geoip, limits). SIGHUP reloads the creatives.\n"
-           "Its first output line is \"listening on URL\". Bad options or configuration: exit 2.\n\n"
+           "Its first output line is \"listening on URL\". Bad options or configuration: exit "
+           "2.\n\n"
            "  --port N              port to listen on, 0 picks a free one (default 8750)\n"
            "  --api-key KEY         access token every post must carry; without it the\n"
            "                        HOUSE_AD_API_KEY environment variable is used (required)\n"

@@ -1,12 +1,13 @@
 // house-ad-server: the in-house ad server as a program (see --help and the README).
 //   house-ad-server [options] | --config FILE      serve until SIGINT or SIGTERM; SIGHUP
 //                                                  reloads the creatives folder
-//   house-ad-server stats --config FILE [--game ID] [--since YYYY-MM-DD]
+//   house-ad-server stats --config FILE | --data-dir DIR [--game ID] [--since YYYY-MM-DD]
 //   house-ad-server hash-key                       SHA-256 of the key read from stdin
 // Serving prints "listening on URL" as its first line. A bad option or configuration exits 2.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -27,20 +28,34 @@ int Usage(const std::string& error) {
 }
 
 int Stats(const std::vector<std::string>& args) {
-    std::string config, game, since;
+    std::string config, dataDir, game, since;
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--config") config = args[i + 1];
-        else if (args[i] == "--game") game = args[i + 1];
-        else if (args[i] == "--since") since = args[i + 1];
-        else return Usage("stats: unknown option '" + args[i] + "'");
+        if (args[i] == "--config")
+            config = args[i + 1];
+        else if (args[i] == "--data-dir")
+            dataDir = args[i + 1];
+        else if (args[i] == "--game")
+            game = args[i + 1];
+        else if (args[i] == "--since")
+            since = args[i + 1];
+        else
+            return Usage("stats: unknown option '" + args[i] + "'");
     }
-    if (args.size() % 2 != 0 || config.empty()) {
-        return Usage("stats --config FILE [--game ID] [--since YYYY-MM-DD]");
+    if (args.size() % 2 != 0 || config.empty() == dataDir.empty()) {
+        return Usage("stats --config FILE | --data-dir DIR [--game ID] [--since YYYY-MM-DD]");
     }
     if (!since.empty() && !Tools::IsDay(since)) return Usage("stats: --since wants YYYY-MM-DD");
-    const auto parsed = Tools::ReadServerConfig(config);
-    if (!parsed.error.empty()) return Usage(parsed.error);
-    const auto& o = parsed.options;
+    Tools::HouseAdServerOptions o;
+    o.store = Tools::StoreKind::Sqlite;
+    o.storeLocation = dataDir + "/house-ad-server.sqlite";
+    if (!dataDir.empty() && !std::filesystem::exists(o.storeLocation)) {
+        return Usage("stats: no " + o.storeLocation);
+    }
+    if (!config.empty()) {
+        const auto parsed = Tools::ReadServerConfig(config);
+        if (!parsed.error.empty()) return Usage(parsed.error);
+        o = parsed.options;
+    }
     auto store = o.store == Tools::StoreKind::Sqlite ? Tools::MakeSqliteAdStore(o.storeLocation)
                                                      : Tools::MakePostgresAdStore(o.storeLocation);
     if (const auto error = store->Open()) {
@@ -75,6 +90,10 @@ int Serve(const Tools::ParsedServerArgs& parsed) {
     Tools::HouseAdServer server(parsed.options);
     if (!server.Start()) return 1;
     std::printf("listening on %s\n", server.RootUrl().c_str());
+    std::printf(
+        "house-ad-server: /json/ answers the configured country %s and region %s "
+        "(no GeoIP database is read)\n",
+        parsed.options.countryCode.c_str(), parsed.options.region.c_str());
     std::fflush(stdout);
     for (;;) {
         int received = 0;

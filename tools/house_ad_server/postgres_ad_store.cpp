@@ -39,9 +39,9 @@ public:
 
     bool SaveUser(const StoredUser& u) override {
         std::lock_guard lock(m_mutex);
-        return Connected() && Run(AdStoreSchema::kSaveUser, {u.game, u.deviceHash, u.tokenHash,
-                                                            u.countryCode, u.regionCode,
-                                                            u.deviceType, u.day});
+        return Connected() &&
+               Run(AdStoreSchema::kSaveUser, {u.game, u.deviceHash, u.tokenHash, u.countryCode,
+                                              u.regionCode, u.deviceType, u.day});
     }
 
     bool AddEvents(const std::vector<StoredEvent>& events) override {

@@ -16,11 +16,10 @@ std::string Manifest(int n) {
     return "{\n  \"id\": " + id + ",\n  \"title\": \"Sample Game " + id +
            "\",\n  \"short\": \"A sample creative of the local ad server\",\n" +
            "  \"website\": \"/\",\n  \"game_store_id\": " + std::to_string(1000 + n) +
-           ",\n  \"install\": {\"default\": \"/install/" + id + "\"},\n" +
-           "  \"icon\": \"" + Tools::SampleMediaFileName("icon", n) + "\",\n" +
-           "  \"banner\": \"" + Tools::SampleMediaFileName("banner", n) + "\",\n" +
-           "  \"video\": \"" + Tools::SampleMediaFileName("video", n) + "\",\n" +
-           "  \"weight\": 1\n}\n";
+           ",\n  \"install\": {\"default\": \"/install/" + id + "\"},\n" + "  \"icon\": \"" +
+           Tools::SampleMediaFileName("icon", n) + "\",\n" + "  \"banner\": \"" +
+           Tools::SampleMediaFileName("banner", n) + "\",\n" + "  \"video\": \"" +
+           Tools::SampleMediaFileName("video", n) + "\",\n" + "  \"weight\": 1\n}\n";
 }
 
 }  // namespace

@@ -26,11 +26,22 @@ struct ConfigFault {
     std::string why;
 };
 
-const std::set<std::string> kTopKeys = {
-    "listen",          "public_url",       "tls",         "plain_http_behind_proxy",
-    "games",           "admin_key_sha256", "creatives",   "database",
-    "hash_secret_file", "retention_days",  "request_log", "ad_count",
-    "creatives_per_answer", "cors_origins", "geoip",      "limits"};
+const std::set<std::string> kTopKeys = {"listen",
+                                        "public_url",
+                                        "tls",
+                                        "plain_http_behind_proxy",
+                                        "games",
+                                        "admin_key_sha256",
+                                        "creatives",
+                                        "database",
+                                        "hash_secret_file",
+                                        "retention_days",
+                                        "request_log",
+                                        "ad_count",
+                                        "creatives_per_answer",
+                                        "cors_origins",
+                                        "geoip",
+                                        "limits"};
 
 void OnlyKeys(const json& object, const std::string& field, const std::set<std::string>& keys) {
     if (!object.is_object()) throw ConfigFault{field, "must be a JSON object"};
@@ -78,8 +89,9 @@ bool IsSha256Hex(const std::string& text) {
            });
 }
 
-const char* kHashHint = "must be the key's SHA-256 as 64 lower-case hex digits "
-                        "(house-ad-server hash-key prints it)";
+const char* kHashHint =
+    "must be the key's SHA-256 as 64 lower-case hex digits "
+    "(house-ad-server hash-key prints it)";
 
 void ReadListen(const json& config, HouseAdServerOptions& o) {
     const std::string listen = Text(config, "", "listen", true);
@@ -89,8 +101,8 @@ void ReadListen(const json& config, HouseAdServerOptions& o) {
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
     }
-    const bool digits = !port.empty() && port.size() <= 5 &&
-                        std::all_of(port.begin(), port.end(), ::isdigit);
+    const bool digits =
+        !port.empty() && port.size() <= 5 && std::all_of(port.begin(), port.end(), ::isdigit);
     if (host.empty() || !digits || std::stoi(port) > 65535) {
         throw ConfigFault{"listen", "must be ADDRESS:PORT, e.g. 0.0.0.0:8443 or [::]:8443"};
     }
@@ -119,10 +131,11 @@ void ReadGames(const json& config, HouseAdServerOptions& o) {
         const json& game = (*games)[i];
         OnlyKeys(game, prefix.substr(0, prefix.size() - 1), {"id", "api_key_sha256"});
         GameKey key{Text(game, prefix, "id", true), Text(game, prefix, "api_key_sha256", true)};
-        const bool idOk = key.id.size() <= 64 && std::all_of(key.id.begin(), key.id.end(), [](char c) {
-                              return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
-                                     c == '_' || c == '.';
-                          });
+        const bool idOk =
+            key.id.size() <= 64 && std::all_of(key.id.begin(), key.id.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+                       c == '.';
+            });
         if (!idOk) throw ConfigFault{prefix + "id", "must be up to 64 letters, digits, - _ ."};
         if (!IsSha256Hex(key.keySha256)) throw ConfigFault{prefix + "api_key_sha256", kHashHint};
         if (!ids.insert(key.id).second) throw ConfigFault{prefix + "id", "is listed twice"};
@@ -158,10 +171,12 @@ void ReadHashSecretFile(const json& config, HouseAdServerOptions& o) {
     const std::string path = Text(config, "", "hash_secret_file", true);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        throw ConfigFault{"hash_secret_file", path + " is missing (head -c 32 /dev/urandom > FILE)"};
+        throw ConfigFault{"hash_secret_file",
+                          path + " is missing (head -c 32 /dev/urandom > FILE)"};
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        throw ConfigFault{"hash_secret_file", path + " must be readable by its owner only (chmod 600)"};
+        throw ConfigFault{"hash_secret_file",
+                          path + " must be readable by its owner only (chmod 600)"};
     }
     const auto secret = ReadHashSecret(path);
     if (!secret) {
@@ -176,8 +191,8 @@ void ReadRequestLog(const json& config, HouseAdServerOptions& o) {
     if (log == nullptr) return;
     OnlyKeys(*log, "request_log", {"path", "max_bytes"});
     o.requestLogPath = Text(*log, "request_log.", "path", true);
-    o.requestLogMaxBytes = Number(*log, "request_log.", "max_bytes", 1024, 1LL << 40,
-                                  o.requestLogMaxBytes);
+    o.requestLogMaxBytes =
+        Number(*log, "request_log.", "max_bytes", 1024, 1LL << 40, o.requestLogMaxBytes);
 }
 
 void ReadOrigins(const json& config, HouseAdServerOptions& o) {
@@ -208,16 +223,19 @@ void ReadGeoIp(const json& config, HouseAdServerOptions& o) {
 void ReadLimits(const json& config, HouseAdServerOptions& o) {
     const json* limits = Field(config, "limits");
     if (limits == nullptr) return;
-    OnlyKeys(*limits, "limits",
-             {"header_timeout_ms", "body_timeout_ms", "max_connections_per_client",
-              "worker_threads"});
+    OnlyKeys(
+        *limits, "limits",
+        {"header_timeout_ms", "body_timeout_ms", "max_connections_per_client", "worker_threads"});
     ConnectionLimits& l = o.limits;
     const std::string p = "limits.";
-    l.headerTimeoutMs = static_cast<int>(Number(*limits, p, "header_timeout_ms", 100, 600000, l.headerTimeoutMs));
-    l.bodyTimeoutMs = static_cast<int>(Number(*limits, p, "body_timeout_ms", 100, 600000, l.bodyTimeoutMs));
+    l.headerTimeoutMs =
+        static_cast<int>(Number(*limits, p, "header_timeout_ms", 100, 600000, l.headerTimeoutMs));
+    l.bodyTimeoutMs =
+        static_cast<int>(Number(*limits, p, "body_timeout_ms", 100, 600000, l.bodyTimeoutMs));
     l.maxConnectionsPerClient = static_cast<int>(
         Number(*limits, p, "max_connections_per_client", 1, 10000, l.maxConnectionsPerClient));
-    l.workerThreads = static_cast<int>(Number(*limits, p, "worker_threads", 2, 1024, l.workerThreads));
+    l.workerThreads =
+        static_cast<int>(Number(*limits, p, "worker_threads", 2, 1024, l.workerThreads));
     if (l.workerThreads <= l.maxConnectionsPerClient) {
         throw ConfigFault{"limits.worker_threads",
                           "must be more than max_connections_per_client, or one client could "
@@ -241,8 +259,9 @@ HouseAdServerOptions ReadConfig(const json& config) {
     ReadTls(config, o);
     if (o.tls.certificateFile.empty() && !o.plainHttpBehindProxy &&
         !IsLoopbackHost(o.listenAddress) && o.listenAddress != "::1") {
-        throw ConfigFault{"listen", "off loopback the server needs \"tls\", or "
-                                    "\"plain_http_behind_proxy\": true behind a TLS proxy"};
+        throw ConfigFault{"listen",
+                          "off loopback the server needs \"tls\", or "
+                          "\"plain_http_behind_proxy\": true behind a TLS proxy"};
     }
     ReadGames(config, o);
     const std::string admin = Text(config, "", "admin_key_sha256", false);
@@ -258,7 +277,8 @@ HouseAdServerOptions ReadConfig(const json& config) {
     o.retentionDays = static_cast<int>(Number(config, "", "retention_days", 1, 3650, 90));
     ReadRequestLog(config, o);
     o.adCount = static_cast<int>(Number(config, "", "ad_count", 0, 1000000, o.adCount));
-    o.creatives = static_cast<int>(Number(config, "", "creatives_per_answer", 0, 1000, o.creatives));
+    o.creatives =
+        static_cast<int>(Number(config, "", "creatives_per_answer", 0, 1000, o.creatives));
     ReadOrigins(config, o);
     ReadGeoIp(config, o);
     ReadLimits(config, o);

@@ -114,8 +114,8 @@ public:
 
     bool RemoveBefore(const std::string& day) override {
         std::lock_guard lock(m_mutex);
-        for (const char* sql : {AdStoreSchema::kRemoveCountsBefore,
-                                AdStoreSchema::kRemoveUsersBefore}) {
+        for (const char* sql :
+             {AdStoreSchema::kRemoveCountsBefore, AdStoreSchema::kRemoveUsersBefore}) {
             Statement s(m_db, sql);
             s.Bind(1, day);
             if (!Done(s)) return false;

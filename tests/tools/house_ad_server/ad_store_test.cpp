@@ -95,7 +95,8 @@ TEST_F(SqliteAdStoreTest, AVersionOneDatabaseMigratesKeepingItsCounts) {
 }
 
 TEST_F(SqliteAdStoreTest, ANewerSchemaOrAFileThatIsNoDatabaseIsAClearError) {
-    Sql("CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (99);");
+    Sql("CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES "
+        "(99);");
     auto newer = Tools::MakeSqliteAdStore(Path());
     const auto error = newer->Open();
     ASSERT_TRUE(error);

@@ -55,20 +55,28 @@ TEST(CreativeCatalog, ACreativeThatDoesNotCheckOutIsRefusedWithWhyAndTheOthersSe
              m["banner"] = "bad.png";
          },
          "banner bad.png does not decode"},
-        {"video that is a picture",
-         [](const ServerFolder&, json& m) { m["video"] = m["icon"]; }, "video icon_2.png does not decode"},
+        {"video that is a picture", [](const ServerFolder&, json& m) { m["video"] = m["icon"]; },
+         "video icon_2.png does not decode"},
         {"plain http install",
-         [](const ServerFolder&, json& m) { m["install"] = {{"android", "http://store.example/x"}}; },
+         [](const ServerFolder&, json& m) {
+             m["install"] = {{"android", "http://store.example/x"}};
+         },
          "install address for android: plain http"},
         {"script install",
-         [](const ServerFolder&, json& m) { m["install"] = {{"web", "javascript:alert(1)"}}; },
+         [](const ServerFolder&, json& m) {
+             m["install"] = {{"web", "javascript:alert(1)"}};
+         },
          "not an http(s) address"},
-        {"no install", [](const ServerFolder&, json& m) { m.erase("install"); }, "\"install\" must"},
-        {"escaping medium", [](const ServerFolder&, json& m) { m["icon"] = "../sample-1/icon_1.png"; },
+        {"no install", [](const ServerFolder&, json& m) { m.erase("install"); },
+         "\"install\" must"},
+        {"escaping medium",
+         [](const ServerFolder&, json& m) { m["icon"] = "../sample-1/icon_1.png"; },
          "must be a file of the folder"},
         {"taken id", [](const ServerFolder&, json& m) { m["id"] = 1; }, "id 1 is taken"},
-        {"bad country", [](const ServerFolder&, json& m) { m["countries"] = {"usa"}; }, "countries"},
-        {"unknown field", [](const ServerFolder&, json& m) { m["colour"] = "red"; }, "unknown field"},
+        {"bad country", [](const ServerFolder&, json& m) { m["countries"] = {"usa"}; },
+         "countries"},
+        {"unknown field", [](const ServerFolder&, json& m) { m["colour"] = "red"; },
+         "unknown field"},
         {"long title", [](const ServerFolder&, json& m) { m["title"] = std::string(300, 't'); },
          "longer than 200"},
     };
@@ -80,7 +88,8 @@ TEST(CreativeCatalog, ACreativeThatDoesNotCheckOutIsRefusedWithWhyAndTheOthersSe
         const auto catalog = Tools::LoadCreativeCatalog(folder.creatives.string());
         ASSERT_EQ(catalog.refused.size(), 1u) << c.what;
         EXPECT_EQ(catalog.refused[0].rfind("creative sample-2: ", 0), 0u) << catalog.refused[0];
-        EXPECT_NE(catalog.refused[0].find(c.why), std::string::npos) << c.what << ": " << catalog.refused[0];
+        EXPECT_NE(catalog.refused[0].find(c.why), std::string::npos)
+            << c.what << ": " << catalog.refused[0];
         ASSERT_EQ(catalog.creatives.size(), 2u) << c.what;
         EXPECT_EQ(catalog.creatives[0].id, 1);
         EXPECT_EQ(catalog.creatives[1].id, 3);

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
+
+#include "tests/tools/house_ad_server/house_ad_setup.h"
 
 namespace {
 
@@ -18,12 +21,13 @@ struct Child {
     int out = -1;
 };
 
-Child Spawn(const std::vector<std::string>& args) {
+Child Spawn(const std::vector<std::string>& args, bool withStderr = false) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
+        if (withStderr) dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
         std::vector<char*> argv;
@@ -102,6 +106,86 @@ TEST(HouseAdServerProcess, HelpAndMissingKeyExitWithoutServing) {
     status = Reap(keyless.pid, std::chrono::seconds(10));
     close(keyless.out);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+}  // namespace
+
+namespace {
+
+using HouseAdTesting::ServerFolder;
+
+// Everything the child writes until it ends.
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    return text;
+}
+
+int PortOf(const std::string& line) {
+    std::smatch m;
+    if (!std::regex_match(line, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+        return 0;
+    return std::stoi(m[1]);
+}
+
+TEST(HouseAdServerProcess, ABadConfigurationExitsWithCodeTwoNamingTheField) {
+    ServerFolder folder("process_bad_config");
+    folder.config["retention_days"] = "forever";
+    Child child = Spawn({"--config", folder.WriteConfig()}, true);
+    const int status = Reap(child.pid, std::chrono::seconds(20));
+    const std::string output = ReadAll(child.out);
+    close(child.out);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(output.find("\"retention_days\" must be a whole number"), std::string::npos)
+        << output;
+}
+
+TEST(HouseAdServerProcess, ConfiguredServerReloadsOnSighupAndStatsPrintsWhatWasCounted) {
+    ServerFolder folder("process_service");
+    const std::string config = folder.WriteConfig();
+    Child child = Spawn({"--config", config});
+    const int port = PortOf(ReadLine(child.out, std::chrono::seconds(20)));
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(std::chrono::seconds(10));
+    const std::string base = std::string("/api/v1/");
+    const std::string key = std::string("/?access_token=") + HouseAdTesting::kGameKey;
+    auto post = [&](const std::string& command) {
+        auto res = client.Post((base + command + key).c_str(),
+                               R"({"device_id":"d1","country_code":"FR"})", "application/json");
+        return res ? res->status : 0;
+    };
+    for (const char* command : {"token", "ad-get", "ad-impression", "ad-count", "ad-click"}) {
+        EXPECT_EQ(post(command), 200) << command;
+    }
+    // A creative dropped into the folder is served after SIGHUP.
+    EXPECT_EQ(client.Get("/media/5/icon.png")->status, 404);
+    folder.AddSample(5);
+    kill(child.pid, SIGHUP);
+    bool served = false;
+    for (int i = 0; i < 200 && !served; ++i) {
+        served = client.Get("/media/5/icon.png")->status == 200;
+        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(served);
+    kill(child.pid, SIGTERM);
+    EXPECT_EQ(Reap(child.pid, std::chrono::seconds(10)), 0);
+    close(child.out);
+
+    Child stats = Spawn({"stats", "--config", config, "--game", "shape-puzzle"});
+    const int status = Reap(stats.pid, std::chrono::seconds(20));
+    const std::string table = ReadAll(stats.out);
+    close(stats.out);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << table;
+    // The posts' row (creative "-"): 1 impression, 1 count, 1 click; each sample listed once.
+    EXPECT_TRUE(
+        std::regex_search(table, std::regex(R"(shape-puzzle\s+-\s+0\s+1\s+1\s+1\s+100\.00%)")))
+        << table;
+    EXPECT_TRUE(std::regex_search(table, std::regex(R"(shape-puzzle\s+3\s+1\s+0\s+0\s+0)")))
+        << table;
+    EXPECT_TRUE(std::regex_search(table, std::regex(R"(total\s+3\s+1\s+1\s+1)"))) << table;
 }
 
 }  // namespace

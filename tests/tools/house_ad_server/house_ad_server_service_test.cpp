@@ -126,7 +126,8 @@ TEST_F(HouseAdServiceTest, TheAdminEndpointWantsItsOwnKeyInAHeader) {
         {{{"Authorization", std::string("Bearer ") + kGameKey}}, 401},  // a game's key is not it
         {{{"Authorization", std::string("Bearer ") + kAdminKey}}, 200},
     };
-    for (const auto& c : cases) EXPECT_EQ(Client().Get("/admin/stats", c.headers)->status, c.status);
+    for (const auto& c : cases)
+        EXPECT_EQ(Client().Get("/admin/stats", c.headers)->status, c.status);
     EXPECT_EQ(AdminStats("?since=2999-01-01")["rows"].size(), 0u);
     EXPECT_EQ(AdminStats("?game=other")["rows"].size(), 0u);
     EXPECT_EQ(AdminStats("?game=shape-puzzle")["rows"].size(), 1u);
@@ -155,7 +156,7 @@ TEST_F(HouseAdServiceTest, OnlyConfiguredOriginsMayReadAnswersInABrowser) {
 
     httplib::Client client = Client();
     auto preflight = client.Options("/api/v1/ad-get/", {{"Origin", "http://127.0.0.1:8080"},
-                                                         {"Access-Control-Request-Method", "POST"}});
+                                                        {"Access-Control-Request-Method", "POST"}});
     ASSERT_TRUE(preflight);
     EXPECT_EQ(preflight->status, 204);
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8080");

@@ -70,17 +70,27 @@ TEST(ServerConfig, EveryFaultNamesItsField) {
         {"retention", [](json& c) { c["retention_days"] = 0; }, "\"retention_days\" must be"},
         {"origin path", [](json& c) { c["cors_origins"] = {"https://a.example/x"}; }, "no path"},
         {"origin star", [](json& c) { c["cors_origins"] = {"*"}; }, "cors_origins[0]"},
-        {"country", [](json& c) { c["geoip"] = {{"default_country", "usa"}}; }, "like US"},
-        {"workers", [](json& c) { c["limits"] = {{"worker_threads", 4}}; }, "more than"},
-        {"tls files", [](json& c) { c["tls"] = {{"certificate", "/x"}, {"private_key", "/y"}}; },
+        {"country",
+         [](json& c) {
+             c["geoip"] = {{"default_country", "usa"}};
+         },
+         "like US"},
+        {"workers",
+         [](json& c) {
+             c["limits"] = {{"worker_threads", 4}};
+         },
+         "more than"},
+        {"tls files",
+         [](json& c) {
+             c["tls"] = {{"certificate", "/x"}, {"private_key", "/y"}};
+         },
          "\"tls\" certificate /x"},
     };
     for (const Case& c : cases) {
         ServerFolder folder("config_fault");
         c.spoil(folder.config);
         const auto parsed = Tools::ReadServerConfig(folder.WriteConfig());
-        EXPECT_NE(parsed.error.find(c.error), std::string::npos)
-            << c.what << ": " << parsed.error;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << c.what << ": " << parsed.error;
     }
 }
 
@@ -90,8 +100,9 @@ TEST(ServerConfig, ASecretOthersMayReadAndAFileThatIsNotJsonAreRefused) {
     EXPECT_NE(Tools::ReadServerConfig(folder.WriteConfig()).error.find("chmod 600"),
               std::string::npos);
     std::ofstream(folder.dir / "broken.json") << "{\"listen\": ";
-    EXPECT_NE(Tools::ReadServerConfig((folder.dir / "broken.json").string()).error.find("not valid JSON"),
-              std::string::npos);
+    EXPECT_NE(
+        Tools::ReadServerConfig((folder.dir / "broken.json").string()).error.find("not valid JSON"),
+        std::string::npos);
     EXPECT_NE(Tools::ReadServerConfig("/no/such/config.json").error.find("cannot be read"),
               std::string::npos);
 }
