@@ -114,6 +114,23 @@ std::string CountryCodeOf(const std::string& text) {
     return code ? text : "Unknow";
 }
 
+// The command line's built-in samples stand for as many creatives as it asks for: creative n
+// has the media of sample (n - 1) % samples + 1, its own id, title and install path.
+CreativeCatalog SampleCreatives(const CreativeCatalog& samples, int wanted) {
+    CreativeCatalog out;
+    out.refused = samples.refused;
+    for (int n = 1; n <= wanted && !samples.creatives.empty(); ++n) {
+        Creative c = samples.creatives[static_cast<size_t>(n - 1) % samples.creatives.size()];
+        const std::string id = std::to_string(n);
+        c.id = n;
+        c.title = "Sample Game " + id;
+        c.gameStoreId = 1000 + n;
+        c.install = {{"default", "/install/" + id}};
+        out.creatives.push_back(std::move(c));
+    }
+    return out;
+}
+
 std::unique_ptr<AdStore> MakeStore(const HouseAdServerOptions& o) {
     switch (o.store) {
         case StoreKind::Sqlite:
@@ -206,11 +223,7 @@ struct HouseAdServer::Impl {
         const std::string dir =
             options.creativesDir.empty() ? SP_HOUSE_AD_CREATIVES_DIR : options.creativesDir;
         auto loaded = std::make_shared<CreativeCatalog>(LoadCreativeCatalog(dir));
-        // The command line's samples stand for as many creatives as it asks for.
-        if (options.creativesDir.empty() &&
-            loaded->creatives.size() > static_cast<size_t>(std::max(0, options.creatives))) {
-            loaded->creatives.resize(static_cast<size_t>(std::max(0, options.creatives)));
-        }
+        if (options.creativesDir.empty()) *loaded = SampleCreatives(*loaded, options.creatives);
         for (const std::string& line : loaded->refused) {
             Engine::Log::Error("house-ad-server: " + line + "; not served");
         }
