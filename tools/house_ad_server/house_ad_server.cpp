@@ -557,8 +557,7 @@ struct HouseAdServer::Impl {
     bool OriginAllowed(const httplib::Request& req) const {
         const std::string origin = req.get_header_value("Origin");
         return !origin.empty() && req.path.rfind("/admin/", 0) != 0 &&
-               std::find(options.corsOrigins.begin(), options.corsOrigins.end(), origin) !=
-                   options.corsOrigins.end();
+               options.corsOrigins.count(origin) != 0;
     }
 
     // Browser pages of the configured origins (the web build) may read the answers.
@@ -570,13 +569,14 @@ struct HouseAdServer::Impl {
 
     // A browser asks before a JSON post from another origin; only configured origins hear yes.
     void HandlePreflight(const httplib::Request& req, httplib::Response& res) {
-        if (OriginAllowed(req)) {
+        const bool allowed = OriginAllowed(req);
+        if (allowed) {
             res.set_header("Access-Control-Allow-Methods", "GET, POST");
             res.set_header("Access-Control-Allow-Headers", "Content-Type");
             res.set_header("Access-Control-Max-Age", "600");
         }
-        res.status = 204;
-        Record(req, RouteKind::Other, "", 204, {}, {{"preflight", OriginAllowed(req)}});
+        res.status = allowed ? 204 : 403;
+        Record(req, RouteKind::Other, "", res.status, {}, {{"preflight", allowed}});
     }
 
     void HandleBlob(const httplib::Request& req, httplib::Response& res) {
@@ -602,32 +602,6 @@ struct HouseAdServer::Impl {
         Record(req, RouteKind::Media, "", 200, {}, {{"bytes", size}});
     }
 
-    // A browser page of a listed origin may read the answers (CORS); other pages get none of
-    // the headers, so their browser keeps the answers from them.
-    bool AllowedOrigin(const httplib::Request& req) const {
-        return options.corsOrigins.count(req.get_header_value("Origin")) != 0;
-    }
-
-    void AllowWebPages() {
-        if (options.corsOrigins.empty()) return;
-        server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            if (!AllowedOrigin(req)) return;
-            res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
-            res.set_header("Vary", "Origin");
-        });
-        // The preflight of a post with a JSON body.
-        server.Options(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!AllowedOrigin(req)) {
-                res.status = 403;
-                return;
-            }
-            res.status = 204;
-            res.set_header("Access-Control-Allow-Methods", "GET, POST");
-            res.set_header("Access-Control-Allow-Headers", "Content-Type");
-            res.set_header("Access-Control-Max-Age", "600");
-        });
-    }
-
     void Route() {
         // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let a second
         // server share a busy port and split the requests between the two. TCP_NODELAY (taken
@@ -641,7 +615,6 @@ struct HouseAdServer::Impl {
         server.set_payload_max_length(kMaxBodyBytes);
         server.SetRefusalLogger([this](const std::string& remote) { LogBusyClient(remote); });
         server.set_logger([this](const auto& req, const auto& res) { LogRefused(req, res); });
-        AllowWebPages();
         server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
                     [this](const httplib::Request& req, httplib::Response& res,
                            const httplib::ContentReader& reader) { HandlePost(req, res, reader); });

@@ -103,11 +103,6 @@ const std::map<std::string, TextSetter>& TextOptions() {
              return std::string();
          }},
         {"--data-dir", [](auto& o, const std::string& v) { return UseDataFolder(o, v); }},
-        {"--cors-origin",
-         [](auto& o, const std::string& v) {
-             o.corsOrigins.push_back(v);
-             return CheckOrigin(v);
-         }},
         {"--country-code",
          [](auto& o, const std::string& v) {
              o.countryCode = v;
@@ -239,7 +234,6 @@ std::string HouseAdServerHelp() {
            "                        per creative (default: the built-in samples)\n"
            "  --data-dir DIR        keep counts and user records in DIR/house-ad-server.sqlite\n"
            "                        (default: in memory only, lost at exit)\n"
-           "  --cors-origin ORIGIN  let browser pages of ORIGIN call the server; repeatable\n"
            "  --config FILE         read every setting from FILE instead (see the README)\n"
            "  --country-code CC     countryCode answered by GET /json/ (default US)\n"
            "  --region R            region answered by GET /json/ (default CA)\n"

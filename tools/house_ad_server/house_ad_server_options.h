@@ -67,7 +67,6 @@ struct HouseAdServerOptions {
     std::string storeLocation;                 // SQLite file or PostgreSQL connection string
     std::string hashSecret;                    // key of the device-id and token hashes
     int retentionDays = 90;                    // counts and users older than this are removed
-    std::vector<std::string> corsOrigins;      // origins browsers may call from
     std::string requestLogPath;                // JSON-lines request log; empty writes it to stderr
     long long requestLogMaxBytes = 8LL << 20;  // the log moves to "<path>.1" past this size
     int keptLogLines = 1000;                   // request log lines kept in memory (the latest ones)

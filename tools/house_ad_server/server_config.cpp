@@ -205,7 +205,7 @@ void ReadOrigins(const json& config, HouseAdServerOptions& o) {
         const std::string text = origin.is_string() ? origin.get<std::string>() : "";
         const std::string problem = CheckOrigin(text);
         if (!problem.empty()) throw ConfigFault{field, problem};
-        o.corsOrigins.push_back(text);
+        o.corsOrigins.insert(text);
     }
 }
 

@@ -63,7 +63,7 @@ TEST(HouseAdServerOptions, ReadsEveryOption) {
     EXPECT_EQ(o.countryCode, "FR");
     EXPECT_EQ(o.region, "IDF");
     EXPECT_EQ(o.creativesDir, "/m");
-    EXPECT_EQ(o.corsOrigins, std::vector<std::string>{"http://127.0.0.1:8080"});
+    EXPECT_EQ(o.corsOrigins, std::set<std::string>{"http://127.0.0.1:8080"});
     EXPECT_EQ(o.limits.headerTimeoutMs, 1500);
     EXPECT_EQ(o.limits.bodyTimeoutMs, 2500);
     EXPECT_EQ(o.limits.maxConnectionsPerClient, 4);

@@ -163,6 +163,7 @@ TEST_F(HouseAdServiceTest, OnlyConfiguredOriginsMayReadAnswersInABrowser) {
     EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find("Content-Type"),
               std::string::npos);
     auto refused = client.Options("/api/v1/ad-get/", {{"Origin", "https://evil.example"}});
+    EXPECT_EQ(refused->status, 403);
     EXPECT_FALSE(refused->has_header("Access-Control-Allow-Methods"));
 }
 
