@@ -6,6 +6,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/manager/game_manager.h"
+#include "game/manager/game_scenes.h"
+#include "game/manager/texts.h"
 #include "game/panel/panel_refs.h"
 #include "game/panel/setting_panel.h"
 #include "qor/admob/ads_manager.h"
@@ -25,7 +27,7 @@ void ShowSwitch(const Engine::ObjectRef<Engine::UI::Button>& button, bool on) {
     Light(button, on);
     Engine::UI::Button* b = button.Get();
     if (auto* label = b ? b->GetComponentInChildren<Engine::UI::Text>() : nullptr)
-        label->SetText(on ? "On" : "Off");
+        label->SetText(Texts::Tr(on ? "On" : "Off"));
 }
 
 int VolumeStep(int index) {
@@ -52,6 +54,8 @@ void GrownUpsCorner::Start() {
     // the page leaves the game.
     PanelRefs::Attach(privacyBtn, [] { SettingPanel::OpenPrivacyPage(); });
     PanelRefs::Attach(termBtn, [] { SettingPanel::OpenTermsPage(); });
+    PanelRefs::Attach(languageBtn,
+                      [] { GameScenes::SwitchLanguage(NextLanguage(Texts::Language())); });
     Refresh();
 }
 
@@ -68,6 +72,26 @@ void GrownUpsCorner::Open(Engine::GameObject* corner) {
     if (!corner) return;
     corner->SetActive(true);
     corner->transform()->SetAsLastSibling();
+}
+
+std::string GrownUpsCorner::LanguageName(std::string_view language) {
+    // Each in its own words, so a grown-up finds their own whatever the game speaks now.
+    static constexpr std::pair<std::string_view, const char*> kNames[] = {
+        {"en", "English"}, {"fr", "Français"},   {"de", "Deutsch"},
+        {"es", "Español"}, {"vi", "Tiếng Việt"},
+    };
+    for (const auto& [code, name] : kNames) {
+        if (code == language) return name;
+    }
+    return std::string(language);
+}
+
+std::string GrownUpsCorner::NextLanguage(std::string_view language) {
+    const auto languages = Texts::Languages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (languages[i] == language) return languages[(i + 1) % languages.size()];
+    }
+    return languages.empty() ? std::string() : std::string(languages.front());
 }
 
 void GrownUpsCorner::AttachSwitch(const Engine::ObjectRef<Engine::UI::Button>& button,
@@ -105,6 +129,9 @@ void GrownUpsCorner::Refresh() {
     ShowSwitch(highContrastBtn, corner.highContrast);
     ShowSwitch(biggerPiecesBtn, corner.biggerPieces);
     ShowSwitch(childLockBtn, corner.childLock);
+    Engine::UI::Button* language = languageBtn.Get();
+    if (auto* label = language ? language->GetComponentInChildren<Engine::UI::Text>() : nullptr)
+        label->SetText(LanguageName(Texts::Language()));
     for (std::size_t i = 0; i < musicBtns.size(); ++i) {
         Light(musicBtns[i], corner.musicVolume == VolumeStep(static_cast<int>(i)));
         Light(effectsBtns[i], corner.effectsVolume == VolumeStep(static_cast<int>(i)));

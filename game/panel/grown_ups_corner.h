@@ -4,11 +4,14 @@
 // tray pieces and the child lock, sets the music and effects volumes and the play-time limit, says
 // what the game keeps and sends, and opens the privacy and terms pages through the parental gate.
 // Every change is used at once (GameManager::SetCorner) and stored under "grown_ups_corner"; a
-// grown-up who changes nothing stores nothing. A language row has its place in the builder
-// (GrownUpsCornerBuilder's language row) for when the game speaks more than one.
+// grown-up who changes nothing stores nothing. The language button shows the game's language in
+// its own words and goes on to the next one (the screens are built again in it, see
+// GameScenes::SwitchLanguage).
 // Hides the banner while shown. Thread safety: main thread only.
 #include <array>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -28,6 +31,8 @@ public:
     Engine::ObjectRef<Engine::UI::Button> highContrastBtn;
     Engine::ObjectRef<Engine::UI::Button> biggerPiecesBtn;
     Engine::ObjectRef<Engine::UI::Button> childLockBtn;
+    /// Shows the game's language and switches to the next one (scene data).
+    Engine::ObjectRef<Engine::UI::Button> languageBtn;
     /// The volume steps, off to high, and the play-time limits of CornerSettings::kPlayMinutes
     /// (scene data); the chosen one is lit.
     Steps musicBtns;
@@ -45,6 +50,10 @@ public:
     void OnExit();
     /// Shows the corner in front of the other panels.
     static void Open(Engine::GameObject* corner);
+    /// The name of a language in that language ("fr": "Français"); the code itself when unknown.
+    static std::string LanguageName(std::string_view language);
+    /// The language after `language` in the game's list, round to the first.
+    static std::string NextLanguage(std::string_view language);
 
     void Start() override;
     void OnEnable() override;

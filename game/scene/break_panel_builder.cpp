@@ -2,6 +2,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/manager/texts.h"
 #include "game/panel/break_panel.h"
 #include "game/panel/overlay_back_key.h"
 #include "game/scene/panel_layout.h"
@@ -19,8 +20,8 @@ BreakPanel* BuildBreakPanel(Engine::GameObject* canvas) {
     Engine::GameObject* box = PanelLayout::Box(root, {1000, 800});
     PanelLayout::MakeImage(box, "picture", "moon", {0, 95}, {300, 300});
     PanelLayout::MakeText(box, "message",
-                          {.text = "Time for a break", .fontSize = 72, .bold = true}, {0, -130},
-                          {860, 120});
+                          {.text = Texts::Tr("Time for a break"), .fontSize = 72, .bold = true},
+                          {0, -130}, {860, 120});
     auto* panel = root->AddComponent<BreakPanel>();
     // The back key stays on the break screen: only a grown-up's answer leaves it.
     root->AddComponent<OverlayBackKey>([] {});

@@ -1,8 +1,10 @@
 #include "game/scene/grown_ups_corner_builder.h"
 
+#include <array>
 #include <string>
 
 #include "engine/ui/text.h"
+#include "game/manager/texts.h"
 #include "game/panel/grown_ups_corner.h"
 #include "game/panel/overlay_back_key.h"
 #include "game/scene/panel_layout.h"
@@ -10,30 +12,33 @@
 
 namespace {
 
-using GrownUpsCornerLayout::kFirstRowY;
-using GrownUpsCornerLayout::kRowHeight;
-using GrownUpsCornerLayout::RightRow;
-
+// Reference pixels from the box's centre; rows sit under the box's title band.
 constexpr Engine::Vector2 kBox{1780, 1020};  // the height of a notched phone's safe area
+constexpr float kFirstRowY = 240;
+constexpr float kRowHeight = 130;
 constexpr float kLeftLabelX = -590;
 constexpr Engine::Vector2 kLabelSize{500, 120};
 constexpr float kSwitchX = -180;
 constexpr Engine::Vector2 kSwitchSize{220, 120};
+constexpr float kLanguageX = -140;
+constexpr Engine::Vector2 kLanguageSize{300, 120};
 constexpr float kStepLabelX = 150;
 constexpr Engine::Vector2 kStepLabelSize{240, 120};
 constexpr float kFirstStepX = 360;
 constexpr float kStepPitch = 135;
 constexpr Engine::Vector2 kStepSize{125, 120};
+constexpr float kRightColumnX = 450;
 constexpr int kLabelFont = 50;
-constexpr int kStepFont = 42;
+constexpr int kButtonFont = 40;
+constexpr int kStepFont = 44;
 
-float LeftRowY(int row) {
+float RowY(int row) {
     return kFirstRowY - kRowHeight * static_cast<float>(row);
 }
 
-Engine::UI::TextDef Label(const char* text, Engine::TextAlignment alignment) {
+Engine::UI::TextDef Label(std::string text, Engine::TextAlignment alignment) {
     Engine::UI::TextDef def;
-    def.text = text;
+    def.text = std::move(text);
     def.fontSize = kLabelFont;
     def.bold = true;
     def.alignment = alignment;
@@ -42,28 +47,42 @@ Engine::UI::TextDef Label(const char* text, Engine::TextAlignment alignment) {
     return def;
 }
 
+Engine::UI::Button* Button(Engine::GameObject* box, const std::string& name,
+                           const std::string& label, Engine::Vector2 at, Engine::Vector2 size,
+                           int fontSize) {
+    Engine::UI::Button* button =
+        PanelLayout::LabelButton(box, name, "answer_button", label, at, size);
+    // The corner is built hidden: its label is found among inactive objects.
+    if (auto* text = button->GetComponentInChildren<Engine::UI::Text>(/*includeInactive=*/true)) {
+        text->SetFontSize(fontSize);
+    }
+    return button;
+}
+
+// A row of the left column: its label and its button.
+Engine::UI::Button* LeftRow(Engine::GameObject* box, int row, const std::string& name,
+                            const char* label, float buttonX, Engine::Vector2 buttonSize) {
+    const float y = RowY(row);
+    PanelLayout::MakeText(box, name + "Label", Label(Texts::Tr(label), Engine::TextAlignment::Left),
+                          {kLeftLabelX, y}, kLabelSize);
+    return Button(box, name + "Btn", Texts::Tr("Off"), {buttonX, y}, buttonSize, kLabelFont);
+}
+
 Engine::UI::Button* SwitchRow(Engine::GameObject* box, int row, const std::string& name,
                               const char* label) {
-    const float y = LeftRowY(row);
-    PanelLayout::MakeText(box, name + "Label", Label(label, Engine::TextAlignment::Left),
-                          {kLeftLabelX, y}, kLabelSize);
-    return PanelLayout::LabelButton(box, name + "Btn", "answer_button", "Off", {kSwitchX, y},
-                                    kSwitchSize);
+    return LeftRow(box, row, name, label, kSwitchX, kSwitchSize);
 }
 
 GrownUpsCorner::Steps StepRow(Engine::GameObject* box, int row, const std::string& name,
-                              const char* label, const char* const (&steps)[4]) {
-    const float y = RightRow(row).y;
-    PanelLayout::MakeText(box, name + "Label", Label(label, Engine::TextAlignment::Left),
+                              const char* label, const std::array<std::string, 4>& steps) {
+    const float y = RowY(row);
+    PanelLayout::MakeText(box, name + "Label", Label(Texts::Tr(label), Engine::TextAlignment::Left),
                           {kStepLabelX, y}, kStepLabelSize);
     GrownUpsCorner::Steps buttons;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Engine::Vector2 at{kFirstStepX + kStepPitch * static_cast<float>(i), y};
-        Engine::UI::Button* button = PanelLayout::LabelButton(
-            box, name + "Btns_" + std::to_string(i), "answer_button", steps[i], at, kStepSize);
-        if (auto* text = button->GetComponentInChildren<Engine::UI::Text>())
-            text->SetFontSize(kStepFont);
-        buttons[i] = button;
+        buttons[i] =
+            Button(box, name + "Btns_" + std::to_string(i), steps[i], at, kStepSize, kStepFont);
     }
     return buttons;
 }
@@ -72,20 +91,20 @@ constexpr const char* kDataText =
     "Progress and settings stay on this device. The game shows ads and counts how often they "
     "are shown and tapped, and sends play events to analytics.";
 
-void DataRow(Engine::GameObject* box, GrownUpsCorner* corner) {
+// Under the steps: what the game keeps and sends, then the two links.
+void DataRows(Engine::GameObject* box, GrownUpsCorner* corner) {
     Engine::UI::TextDef text;
-    text.text = kDataText;
+    text.text = Texts::Tr(kDataText);
     text.fontSize = 28;
     text.alignment = Engine::TextAlignment::Left;
     text.color = UiStyle::kInk;
-    const Engine::Vector2 at = RightRow(4) + Engine::Vector2{0, 15};
-    PanelLayout::MakeText(box, "dataTxt", text, at, {840, 120});
-    constexpr Engine::Vector2 kLink{300, 120};
-    const float y = at.y - 125;
+    // From under the last step row down to the links.
+    PanelLayout::MakeText(box, "dataTxt", text, {kRightColumnX, -220}, {840, 240});
+    constexpr Engine::Vector2 kLink{340, 120};
+    const float y = RowY(5);
     corner->privacyBtn =
-        PanelLayout::LabelButton(box, "privacyBtn", "answer_button", "Privacy", {250, y}, kLink);
-    corner->termBtn =
-        PanelLayout::LabelButton(box, "termBtn", "answer_button", "Terms", {650, y}, kLink);
+        Button(box, "privacyBtn", Texts::Tr("Privacy"), {250, y}, kLink, kButtonFont);
+    corner->termBtn = Button(box, "termBtn", Texts::Tr("Terms"), {650, y}, kLink, kButtonFont);
 }
 
 }  // namespace
@@ -93,9 +112,9 @@ void DataRow(Engine::GameObject* box, GrownUpsCorner* corner) {
 GrownUpsCorner* BuildGrownUpsCorner(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "GrownUpsCorner");
     Engine::GameObject* box = PanelLayout::Box(root, kBox);
-    Engine::UI::TextDef title = Label("For grown-ups", Engine::TextAlignment::Center);
+    Engine::UI::TextDef title = Label(Texts::Tr("For grown-ups"), Engine::TextAlignment::Center);
     title.fontSize = UiStyle::kTitleSize;
-    PanelLayout::MakeText(box, "title", title, {0, 430}, {900, 110});
+    PanelLayout::MakeText(box, "title", title, {0, 430}, {1100, 110});
 
     auto* corner = root->AddComponent<GrownUpsCorner>();
     root->AddComponent<OverlayBackKey>([corner] { corner->OnExit(); });
@@ -105,10 +124,12 @@ GrownUpsCorner* BuildGrownUpsCorner(Engine::GameObject* canvas) {
     corner->highContrastBtn = SwitchRow(box, 2, "highContrast", "Strong outlines");
     corner->biggerPiecesBtn = SwitchRow(box, 3, "biggerPieces", "Bigger pieces");
     corner->childLockBtn = SwitchRow(box, 4, "childLock", "Child lock");
-    corner->musicBtns = StepRow(box, 0, "music", "Music", {"Off", "Low", "Mid", "High"});
-    corner->effectsBtns = StepRow(box, 1, "effects", "Sounds", {"Off", "Low", "Mid", "High"});
-    corner->playTimeBtns = StepRow(box, 2, "playTime", "Play time", {"Off", "10", "20", "30"});
-    // Row kLanguageRow of the right column stays free for a language choice.
-    DataRow(box, corner);
+    corner->languageBtn = LeftRow(box, 5, "language", "Language", kLanguageX, kLanguageSize);
+    // Off, then louder and louder: numbers read the same in every language.
+    const std::array<std::string, 4> volumes = {Texts::Tr("Off"), "1", "2", "3"};
+    corner->musicBtns = StepRow(box, 0, "music", "Music", volumes);
+    corner->effectsBtns = StepRow(box, 1, "effects", "Sounds", volumes);
+    corner->playTimeBtns = StepRow(box, 2, "playTime", "Play time", {volumes[0], "10", "20", "30"});
+    DataRows(box, corner);
     return corner;
 }

@@ -14,6 +14,7 @@
 #include "game/manager/corner_settings.h"
 #include "game/manager/game_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/manager/texts.h"
 #include "game/panel/privacy_setting.h"
 #include "tests/game/panel/panel_scene.h"
 
@@ -147,6 +148,27 @@ TEST_F(GrownUpsCornerTest, ADamagedStoredCornerKeepsWhatReadsAndTheRestAtTheirDe
     Tap(kCorner + "reducedMotionBtn");
     expected.reducedMotion = true;
     EXPECT_EQ(CornerSettings::Parse(StoredCorner()), expected);
+}
+
+TEST_F(GrownUpsCornerTest, TheLanguageButtonGoesOnToTheNextLanguageAndTheGameSpeaksIt) {
+    OpenCorner();
+    const auto label = [this] {
+        return harness.Find(kCorner + "languageBtn")
+            ->GetComponentInChildren<Engine::UI::Text>()
+            ->text();
+    };
+    ASSERT_EQ(Texts::Language(), "en");
+    EXPECT_EQ(label(), "English");
+    Tap(kCorner + "languageBtn");
+    harness.StepFrames(3);
+    EXPECT_EQ(Texts::Language(), "fr");
+    EXPECT_NE(Stored(Const::SETTING_STORAGE).find(R"("language":"fr")"), std::string::npos);
+    OpenCorner();
+    EXPECT_EQ(label(), "Français");
+    EXPECT_EQ(harness.Find(kCorner + "title")->GetComponent<Engine::UI::Text>()->text(),
+              "Pour les parents");
+    EXPECT_EQ(GrownUpsCorner::NextLanguage("vi"), "en") << "round to the first";
+    Texts::SetLanguage("en");
 }
 
 TEST_F(GrownUpsCornerTest, WithTheChildLockBackOnHomeStaysInTheGame) {

@@ -88,7 +88,8 @@ TEST_P(EveryLanguage, TextsAreTranslatedAndFitTheirBoxesOnEveryScreen) {
     ExpectTextsFit("board");
     for (const char* panel : {"Canvas/SettingPanel", "Canvas/FramePanel", "Canvas/MissionPanel",
                               "Canvas/AdsInvalidPanel", "Canvas/LockPanel", "Canvas/ShopPanel",
-                              "Canvas/OpenSpecialPanel", "Canvas/QuestionPanel"}) {
+                              "Canvas/OpenSpecialPanel", "Canvas/QuestionPanel",
+                              "Canvas/GrownUpsCorner", "Canvas/BreakPanel"}) {
         Show(panel);
     }
     EXPECT_EQ(TextOf("Canvas/SettingPanel/box/title"), language.settings);
