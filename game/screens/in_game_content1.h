@@ -136,7 +136,7 @@ public:
     /// Tap-to-place (when the setting is on): lifts the piece of this id, or puts it down when it
     /// is the lifted one; another lifted piece is put down first.
     void SelectPiece(int id_);
-    /// Puts the lifted piece back down where it lies.
+    /// Puts the lifted piece back down where it lies; its place looks as before the lift.
     void DeselectPiece();
     /// The lifted piece's id, -1 when none is.
     int SelectedPiece() const { return m_selected; }
@@ -187,6 +187,9 @@ private:
     void RestoreKept();
     void KeepProgress() const;
     void FlyBack(Engine::UI::Image* piece);
+    // Ends the lift (scale and wiggle) and returns the lifted piece, which a drag, a snap or a
+    // flight takes over, place look included; nullptr when none was lifted.
+    Engine::UI::Image* LetGoOfSelected();
     void ReturnToTray(Engine::UI::Image* piece);
     Engine::Routine CompletionSequence(bool hidden);
     void FinishCompletion();

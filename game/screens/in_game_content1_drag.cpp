@@ -33,8 +33,12 @@ void InGameContent1::GetBeginDragPuzzle(int id_) {
     Engine::UI::Image* piece = PieceAt(id_);
     Engine::GameObject* layer = cloneZone.Get();
     if (!piece || !layer) return;
-    // A piece lifted by a tap and then dragged is the drag's from here on.
-    DeselectPiece();
+    // A piece lifted by a tap and then dragged is the drag's from here on, its place look too.
+    if (m_selected == id_) {
+        LetGoOfSelected();
+    } else {
+        DeselectPiece();
+    }
     Engine::GameObject* object = piece->gameObject();
     // A piece from the tray remembers its tray position, so a miss brings it back there.
     const bool fromTray = m_scrollZone && object->Parent() == m_scrollZone->gameObject();
@@ -90,7 +94,7 @@ void InGameContent1::Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* 
         star->gameObject()->SetAsLastSibling();
         star->Play();
     }
-    if (id_ == m_selected) DeselectPiece();
+    if (id_ == m_selected) LetGoOfSelected();
     ShowPlaced(id_, piece, target);
     if (calm) {
         // Calm motion: the piece fades in on its place instead of a burst of stars.

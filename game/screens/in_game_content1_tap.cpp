@@ -45,16 +45,25 @@ void InGameContent1::SelectPiece(int id_) {
     Engine::Tweens::LocalRotate(lifted, {0, 0, kTapWiggleDegrees}, kTapWiggleSeconds)
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);
+    if (ItemPuzzle* item = piece->GetComponent<ItemPuzzle>()) item->ShowPlace();
 }
 
 void InGameContent1::DeselectPiece() {
+    const int id_ = m_selected;
+    Engine::UI::Image* piece = LetGoOfSelected();
+    if (!piece || m_placed[static_cast<std::size_t>(id_)]) return;
+    if (ItemPuzzle* item = piece->GetComponent<ItemPuzzle>()) item->HidePlace();
+}
+
+Engine::UI::Image* InGameContent1::LetGoOfSelected() {
     Engine::UI::Image* piece = PieceAt(m_selected);
     m_selected = -1;
-    if (!piece) return;
+    if (!piece) return nullptr;
     Engine::Transform* lifted = piece->transform();
     Engine::Tweens::Kill(lifted);
     lifted->SetLocalEulerAngles({0, 0, 0});
     lifted->SetLocalScale(m_selectedScale);
+    return piece;
 }
 
 void InGameContent1::PlaceSelectedAt(Engine::Vector2 screen) {
@@ -63,7 +72,8 @@ void InGameContent1::PlaceSelectedAt(Engine::Vector2 screen) {
     const ItemPuzzle* item = piece ? piece->GetComponent<ItemPuzzle>() : nullptr;
     Engine::UI::Image* target = item ? item->TargetImg() : nullptr;
     if (!target || !DragLockOpen() || m_completing) return;
-    DeselectPiece();
+    // The place stays shown while the piece flies to it.
+    LetGoOfSelected();
     const Engine::Vector3 place = target->transform()->position();
     const Engine::Vector3 tap = PlayScreenSpace::ScreenToWorld(gameObject(), screen, place.z);
     const float fitZone =

@@ -71,6 +71,31 @@ void ItemPuzzle::KeepOnScreen() {
     if (!(placed == world)) self->SetPosition(placed);
 }
 
+void ItemPuzzle::ShowPlace() {
+    Engine::UI::Image* target = targetImg.Get();
+    if (!target) return;
+    if (special) {
+        target->SetAlpha(kSpecialDragAlpha);
+        target->gameObject()->SetActive(true);
+        return;
+    }
+    if (hidden) return;
+    target->SetColor(Engine::Color::Black().WithAlpha(kSilhouetteAlpha));
+    target->gameObject()->SetActive(true);
+}
+
+void ItemPuzzle::HidePlace() {
+    Engine::UI::Image* target = targetImg.Get();
+    if (!target) return;
+    if (special) {
+        target->SetAlpha(0.0f);
+        return;
+    }
+    if (hidden) return;
+    target->SetAlpha(0.0f);
+    target->gameObject()->SetActive(false);
+}
+
 Engine::UI::ScrollRect* ItemPuzzle::TrayOf() const {
     Engine::GameObject* parent = gameObject()->Parent();
     return parent ? parent->GetComponentInParent<Engine::UI::ScrollRect>() : nullptr;

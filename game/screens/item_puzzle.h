@@ -11,7 +11,8 @@
 // ignored. A drag that starts on a piece still in the tray and runs mostly along the tray's
 // scrolling axis scrolls the tray instead (every step of that drag goes to the scroll view), so a
 // child can scroll over the pieces; a drag towards the board lifts the piece.
-// A tap without a drag asks the play screen to lift the piece for tap-to-place.
+// A tap without a drag asks the play screen to lift the piece for tap-to-place; while lifted its
+// place shows as during a drag (ShowPlace), without the grow.
 // Logs "Visible" and "Invisible" when its graphic comes into and leaves the screen.
 // Thread safety: main thread only.
 
@@ -63,6 +64,11 @@ public:
     /// Moves the piece onto the nearest edge of the screen's safe area when its position lies
     /// outside it.
     void KeepOnScreen();
+    /// While the piece is lifted by a tap: shows its place as a drag does (the silhouette in
+    /// Shape by Shape, the half-seen target in Special Mode; a question mark already shows).
+    void ShowPlace();
+    /// The piece put down again unplaced: its place looks as it did before the lift.
+    void HidePlace();
 
     void OnInitializePotentialDrag(Engine::PointerEventData& data) override;
     void OnBeginDrag(Engine::PointerEventData& data) override;

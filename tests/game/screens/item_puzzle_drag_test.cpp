@@ -177,6 +177,72 @@ TEST_P(ModeDragTest, TapOnAPieceThenOnTheBoardPlacesIt_UnlessTheSwitchIsOff) {
     EXPECT_EQ(Screen()->CountItem(), before - 1);
 }
 
+// A piece lifted by a tap shows its place as a held piece does (the silhouette in Shape by Shape,
+// the half-seen target in Special Mode, the question mark as it was in Hidden Shape), while it is
+// lifted and while it flies there; put down again, the place looks as before.
+TEST_P(ModeDragTest, PieceLiftedByATapShowsItsPlaceUntilPutDown) {
+    // A point just inside the board's corner farthest from the place: a tap there flies the piece.
+    const auto FarBoardCorner = [this](Vector2 place) {
+        Engine::Vector3 corners[4];
+        Engine::RectTransform::Of(Screen()->TargetPuzzle()->gameObject())->GetWorldCorners(corners);
+        Vector2 centre{0, 0};
+        std::vector<Vector2> points;
+        for (const Engine::Vector3& corner : corners) {
+            points.push_back(PlayScreenSpace::WorldToScreen(Screen()->gameObject(), corner));
+            centre = centre + points.back() * 0.25f;
+        }
+        Vector2 far = centre;
+        for (const Vector2& point : points) {
+            const Vector2 inside = point + (centre - point) * 0.05f;
+            if (Vector2::Distance(inside, place) > Vector2::Distance(far, place)) far = inside;
+        }
+        EXPECT_GT(Vector2::Distance(far, place), FitZonePixels());
+        return far;
+    };
+    struct Look {
+        bool seen;
+        Engine::Color color;
+    };
+    const auto seen = [](Engine::UI::Image* target) {
+        return target->gameObject()->ActiveSelf() && target->color().a > 0.0f;
+    };
+    const std::vector<int> ids = OfferedIds();
+    Engine::UI::Image* target = Target(ids[0]);
+    const Look before{seen(target), target->color()};
+    Look lifted = before;
+    if (GetParam().mode == Const::MODE_SBS) {
+        lifted = {true, Engine::Color::Black().WithAlpha(ItemPuzzle::kSilhouetteAlpha)};
+    } else if (GetParam().mode == Const::MODE_SPECIAL) {
+        lifted = {true, before.color.WithAlpha(ItemPuzzle::kSpecialDragAlpha)};
+    }
+    const auto expectLook = [&](const Look& look, const char* when) {
+        EXPECT_EQ(seen(target), look.seen) << when;
+        if (look.seen) {
+            EXPECT_EQ(target->color(), look.color) << when;
+        }
+    };
+
+    Reveal(ids[0]);
+    const Vector2 piece = ScreenOf(Piece(ids[0])->transform());
+    harness.Tap(piece);
+    harness.StepSeconds(0.1);
+    ASSERT_EQ(Screen()->SelectedPiece(), ids[0]);
+    expectLook(lifted, "lifted");
+    harness.Tap(piece);
+    harness.StepSeconds(0.1);
+    ASSERT_EQ(Screen()->SelectedPiece(), -1);
+    expectLook(before, "put down");
+
+    // Lifted again and sent from the board's far corner: shown on the way, placed on arrival.
+    harness.Tap(piece);
+    harness.StepSeconds(0.1);
+    harness.Tap(FarBoardCorner(ScreenOf(target->transform())));
+    harness.StepFrames(1);
+    expectLook(lifted, "flying");
+    harness.StepSeconds(InGameContent1::kTapFlySeconds + 0.1);
+    expectLook({true, Engine::Color::White()}, "placed");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ModeDragTest, ::testing::Values(kOwl, kHouse, kPark), ModeName);
 
 class ShapeByShapeDragTest : public PlayScreenTest {
