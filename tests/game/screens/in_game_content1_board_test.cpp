@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
+#include "engine/media/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_system.h"
 #include "engine/ui/rect_transform.h"
@@ -186,6 +188,35 @@ TEST_F(PlayScreenTest, FirstFrame_TitlesTheHeaderAndPaintsThePlayBackgroundAndPr
     EXPECT_EQ(preview->sprite()->name(), "owl_full");
     EXPECT_NEAR(std::max(preview->rectTransform()->Size().x, preview->rectTransform()->Size().y),
                 InGameContent1::kPreviewBox, 0.5f);
+}
+
+// The tray's art was a notice box with a pink header band and two stars: the first piece lay on
+// the band and read as part of the tray's lid (Owl's branch as its handle). Inside its border,
+// from top to bottom, the tray is one plain colour, so whatever lies on it reads as a piece.
+TEST_F(PlayScreenTest, TrayIsPlainFromTopToBottomSoThePiecesOnItReadAsPieces) {
+    StartGame();
+    InGameContent1* screen = Open(kOwl);
+    ASSERT_NE(screen, nullptr);
+    auto* tray = screen->gameObject()
+                     ->FindChild("safeArea/scrollView/viewport")
+                     ->GetComponent<Engine::UI::Image>();
+    ASSERT_NE(tray, nullptr);
+    ASSERT_NE(tray->sprite(), nullptr);
+    const Engine::Texture* art = tray->sprite()->texture();
+    ASSERT_NE(art, nullptr);
+    const Engine::Color ground = art->GetPixel(art->Width() / 2, art->Height() / 2);
+    EXPECT_EQ(ground.a, 1.0f);
+    // Inside the outline and its shadow: 6% in from the top and the bottom, 15% from each side.
+    const int top = art->Height() * 6 / 100, bottom = art->Height() * 94 / 100;
+    for (int x = art->Width() * 15 / 100; x <= art->Width() * 85 / 100; x += art->Width() / 20) {
+        for (int y = top; y <= bottom; y += 2) {
+            const Engine::Color at = art->GetPixel(x, y);
+            ASSERT_TRUE(std::abs(at.r - ground.r) < 0.02f && std::abs(at.g - ground.g) < 0.02f &&
+                        std::abs(at.b - ground.b) < 0.02f)
+                << "the tray's art changes colour at " << x << "," << y << " of " << art->Width()
+                << "x" << art->Height();
+        }
+    }
 }
 
 // A snap's stars were 24 to 40 reference pixels: specks on a phone held at arm's length. They
