@@ -18,12 +18,20 @@ export async function waitForHome(game, timeoutMs = 30000) {
   return game.waitForActive(PLAY, timeoutMs);
 }
 
+const AD_CLOSE = "AdOverlay/FullScreen/CloseButton";
+
+// Taps the ad's close button and waits until the game has taken the tap: on a busy machine the
+// page runs frames late, and a second look too soon still sees the button and taps it again.
+async function closeAd(game) {
+  await game.tap(AD_CLOSE);
+  await game.waitFor("the ad to close", (t) => !(t.get(AD_CLOSE)?.active && t.get(AD_CLOSE)?.rect));
+}
+
 // Closes a full-screen ad of the ad network if one shows (an interstitial between screens).
 export async function closeAdIfShown(game) {
-  const close = await game.node("AdOverlay/FullScreen/CloseButton");
+  const close = await game.node(AD_CLOSE);
   if (!close?.active || !close.rect) return false;
-  await game.tap("AdOverlay/FullScreen/CloseButton");
-  await sleep(300);
+  await closeAd(game);
   return true;
 }
 
@@ -58,9 +66,9 @@ const OFFER = "Canvas/OpenSpecialPanel/watchAdsBtn";
 // A locked special picture opens after a rewarded video, which grants once its countdown ran.
 async function watchVideoToOpen(game) {
   await game.tap(OFFER);
-  await game.waitForActive("AdOverlay/FullScreen/CloseButton");
+  await game.waitForActive(AD_CLOSE);
   await sleep(6000);
-  await game.tap("AdOverlay/FullScreen/CloseButton");
+  await closeAd(game);
   // The picture opened shows in the reward panel; its claim button goes on to the picture list.
   await tapThrough(game, "Canvas/RewardPanel/claimBtn");
   await tapThrough(game, "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item0");
