@@ -6,6 +6,7 @@ const GAME = "Canvas/InGameContent1";
 const TRAY = `${GAME}/safeArea/scrollView`;
 const TRAY_PIECES = `${TRAY}/viewport/puzzleScrollZonePb/`;
 const SUCCESS = "Canvas/SuccesPanel/mainPage";
+const LIST_ITEM = "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item";
 
 // The buttons from the mode screen to a mode's topic menu.
 const MODE_PATHS = {
@@ -49,12 +50,12 @@ async function tapThrough(game, path) {
   await sleep(400);
 }
 
-// From the home screen to the first picture of a mode's first topic.
-export async function openFirstPicture(game, mode) {
+// From the home screen to a picture (the first by default) of a mode's first topic.
+export async function openFirstPicture(game, mode, item = 0) {
   await tapThrough(game, PLAY);
   for (const path of MODE_PATHS[mode]) await tapThrough(game, path);
   await tapThrough(game, "Canvas/topicMenu/safeArea/topics/content/topic0");
-  await tapThrough(game, "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item0");
+  await tapThrough(game, `${LIST_ITEM}${item}`);
   const tree = await game.waitFor("the play screen's board or the special-picture offer",
     (t) => boardName(t) !== null || t.get(OFFER)?.active);
   if (boardName(tree) === null) await watchVideoToOpen(game);
@@ -71,7 +72,7 @@ async function watchVideoToOpen(game) {
   await closeAd(game);
   // The picture opened shows in the reward panel; its claim button goes on to the picture list.
   await tapThrough(game, "Canvas/RewardPanel/claimBtn");
-  await tapThrough(game, "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item0");
+  await tapThrough(game, `${LIST_ITEM}0`);
 }
 
 function boardName(tree) {
@@ -120,11 +121,29 @@ export async function completePicture(game, board) {
   }
 }
 
+// From the picture list, a picture's play screen; its board's name.
+export async function openFromList(game, item) {
+  await tapThrough(game, `${LIST_ITEM}${item}`);
+  return boardName(await game.waitFor("the play screen's board", (t) => boardName(t) !== null));
+}
+
+// From the success panel (or the reward panel over it) back to the picture list.
+export async function backToList(game) {
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const tree = await game.tree();
+    if (tree.get(`${LIST_ITEM}0/picture`)?.active && !tree.get(SUCCESS)?.active) return;
+    if (Date.now() > deadline) fail("did not get back to the picture list");
+    if (tree.get("Canvas/RewardPanel/claimBtn")?.active) await game.tap("Canvas/RewardPanel/claimBtn");
+    else if (tree.get(`${SUCCESS}/backBtn`)?.active) await game.tap(`${SUCCESS}/backBtn`);
+    else await closeAdIfShown(game);
+    await sleep(700);
+  }
+}
+
 export async function waitForSuccess(game, timeoutMs = 20000) {
   return game.waitForActive(SUCCESS, timeoutMs);
 }
-
-const LIST_ITEM = "Canvas/inModeContent/safeArea/room/scrollView/viewport/content/item";
 
 // From the home screen to a mode's first picture list; the entries as the tree shows them.
 export async function openFirstList(game, mode) {

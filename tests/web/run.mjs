@@ -169,6 +169,24 @@ const cases = {
     });
   },
 
+  // A browser that refuses storage (here: no IndexedDB at all, as some private modes do): one
+  // clear line, and the game plays.
+  async storageRefused({ site }) {
+    await withBrowser({}, async (browser) => {
+      await browser.context.addInitScript(() => {
+        Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });
+      });
+      const game = await browser.open(`${site.url}?no-offline`);
+      await flows.waitForHome(game);
+      const board = await flows.openFirstPicture(game, "shapeByShape");
+      await flows.completePicture(game, board);
+      const lines = browser.console.filter((line) => line.includes("Progress is not saved in this browser"));
+      if (lines.length !== 1) fail(`want one line saying progress is not saved, got ${lines.length}`);
+      console.log(`storageRefused: ${board} played; the page said: ${lines[0]}`);
+      browser.checkNoProblems();
+    });
+  },
+
   // With the service worker in place and the network cut, a reload starts the game.
   async offline({ site }) {
     await withBrowser({}, async (browser) => {

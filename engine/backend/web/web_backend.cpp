@@ -3,9 +3,9 @@
 // Implemented features:
 //  [x] The canvas fills the browser window (the page's CSS) at the device pixel ratio and
 //      follows resizes and rotation (SDL's resizable, high-DPI canvas window).
-//  [x] Rendering through SDL's WebGL renderer; "?renderer=engine" in the address (or
-//      --renderer engine) draws with the engine's software renderer instead, shown through one
-//      streaming texture (both measured in bench/web).
+//  [x] Rendering by the engine's software renderer onto a 2D canvas (SDL's window surface);
+//      "?renderer=sdl" in the address (or --renderer sdl) draws with SDL's renderer on WebGL
+//      instead (both measured in bench/web/measure.mjs).
 //  [x] Mouse, touch and pen: the browser turns pens into mouse events; touches arrive as
 //      fingers (the first finger is the primary pointer) and the mouse events SDL makes up from
 //      them are dropped, so a tap is seen once.
@@ -84,6 +84,9 @@ bool WebBackend::CreateRenderer(WindowRenderer choice) {
     const std::string asked = WebPage::QueryParameter("renderer");
     if (asked == "engine") choice = WindowRenderer::Engine;
     if (asked == "sdl") choice = WindowRenderer::Sdl;
+    // By default the engine draws: it holds 60 frames a second at a tablet's 2048x1536 where
+    // SDL's renderer on WebGL without a GPU falls to 15 to 30 (bench/web/measure.mjs).
+    if (choice == WindowRenderer::Auto) choice = WindowRenderer::Engine;
     // The canvas takes one kind of drawing context: the engine's frames go to a 2D one (SDL's
     // window surface), SDL's renderer makes a WebGL one.
     if (choice == WindowRenderer::Engine) {
