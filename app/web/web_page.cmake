@@ -4,6 +4,17 @@
 
 set(SP_WEB_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(SP_ANDIKA_DIR /usr/share/fonts/truetype/andika)
+
+# The content as the page packs it: sounds as Ogg Vorbis (scripts/pack-web-content).
+set(SP_WEB_CONTENT ${CMAKE_BINARY_DIR}/content-web)
+add_custom_command(
+    OUTPUT ${SP_WEB_CONTENT}/.stamp
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/pack-web-content ${SP_HOST_CONTENT} ${SP_WEB_CONTENT}
+    DEPENDS ${SP_HOST_CONTENT}/catalogue.json ${PROJECT_SOURCE_DIR}/scripts/pack-web-content
+    COMMENT "Packing the content for the web (sounds as Ogg Vorbis)"
+    VERBATIM)
+add_custom_target(web-content DEPENDS ${SP_WEB_CONTENT}/.stamp)
+add_dependencies(shape-puzzle web-content)
 set(SP_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE INTERNAL "The browser build's site folder")
 
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/web_library_functions.rsp
@@ -23,14 +34,11 @@ target_link_options(shape-puzzle PRIVATE
     "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_sp_tree_dump,_sp_web_page_hidden]"
     "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS,addRunDependency,removeRunDependency]"
     "SHELL:--pre-js ${SP_WEB_PAGE_DIR}/storage.js"
-    "SHELL:--preload-file ${SP_HOST_CONTENT}@/content"
+    "SHELL:--preload-file ${SP_WEB_CONTENT}@/content"
     # The game's font, where the text rasteriser looks for it on a Debian desktop.
     "SHELL:--preload-file ${SP_ANDIKA_DIR}/Andika-Regular.ttf@${SP_ANDIKA_DIR}/Andika-Regular.ttf"
     "SHELL:--preload-file ${SP_ANDIKA_DIR}/Andika-Bold.ttf@${SP_ANDIKA_DIR}/Andika-Bold.ttf"
-    # The desktop build's own files in the content folder, and the contact sheet for people.
-    "SHELL:--exclude-file *contact_sheet.png"
-    "SHELL:--exclude-file *CMakeFiles"
-    "SHELL:--exclude-file *.cmake"
+    "SHELL:--exclude-file *.stamp"
 )
 if(SP_WEB_THREADS)
     # The task lanes' threads start from a pool made while the page loads: a browser starts a
@@ -38,7 +46,7 @@ if(SP_WEB_THREADS)
     target_link_options(shape-puzzle PRIVATE -sPTHREAD_POOL_SIZE=8)
 endif()
 set_property(TARGET shape-puzzle APPEND PROPERTY LINK_DEPENDS
-    ${SP_WEB_PAGE_DIR}/storage.js ${SP_HOST_CONTENT}/catalogue.json)
+    ${SP_WEB_PAGE_DIR}/storage.js ${SP_WEB_CONTENT}/.stamp)
 
 add_custom_target(web-site ALL
     COMMAND ${CMAKE_COMMAND}

@@ -41,7 +41,11 @@ const cases = {
       for (const mode of ["shapeByShape", "hiddenShape", "special"]) {
         const game = await browser.open(`${site.url}?no-offline&args=--verbose`);
         await flows.waitForHome(game);
+        // Sound starts with the first tap: browsers refuse (and complain of) earlier audio.
+        const audio = () => game.page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+        if ((await audio()) !== "none") fail(`${mode}: the sound output opened before the first tap`);
         const board = await flows.openFirstPicture(game, mode);
+        if ((await audio()) !== "running") fail(`${mode}: the sound output is ${await audio()} after the taps`);
         const drags = await flows.completePicture(game, board);
         // The success panel's next button is drawn green (once its entrance tween has run), or
         // the reward panel's claim button when a frame was earned and its panel came on top.
