@@ -15,6 +15,8 @@
 #include "app/monkey_scene.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
+#include "engine/core/log_capture.h"
+#include "engine/core/rich_text.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/json_record.h"
 #include "engine/io/player_prefs.h"

@@ -17,6 +17,8 @@
 
 #include "app/monkey.h"
 
+#include "engine/core/log_capture.h"
+
 namespace Engine {
 class LogCapture;
 class UiHarness;

@@ -14,6 +14,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
+#include "engine/core/log_capture.h"
+#include "engine/core/rich_text.h"
 #include "engine/core/time.h"
 #include "engine/io/player_prefs.h"
 #include "engine/media/media_services.h"

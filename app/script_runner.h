@@ -53,6 +53,8 @@
 
 #include "engine/core/math.h"
 
+#include "engine/core/log_capture.h"
+
 namespace Engine {
 class LogCapture;
 }

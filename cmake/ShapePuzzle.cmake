@@ -54,11 +54,13 @@ function(sp_add_bench name)
     sp_set_warnings(${name})
 endfunction()
 
-# Adds each listed subfolder that has a CMakeLists.txt (folders land one issue at a time).
+# Adds each listed subfolder; a listed folder without a CMakeLists.txt is an error, never skipped.
 function(sp_add_subdirectories)
     foreach(dir ${ARGN})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed as a part of the "
+                "build but has no CMakeLists.txt: add one, or take the folder off the list")
         endif()
+        add_subdirectory(${dir})
     endforeach()
 endfunction()

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/ui/sprite.h"
 #include "game/content/content_catalogue.h"

@@ -1,6 +1,7 @@
 #include "engine/core/application.h"
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace Engine {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/check.h"
-#include "engine/core/log.h"
+#include "engine/core/handler_errors.h"
 #include "engine/core/object.h"
 #include "engine/core/subscription.h"
 
@@ -98,9 +98,9 @@ public:
             try {
                 handler.fn(args...);
             } catch (const std::exception& e) {
-                Log::Error(std::string("Event handler threw: ") + e.what());
+                Detail::LogHandlerThrew("Event handler", e.what());
             } catch (...) {
-                Log::Error("Event handler threw an unknown exception");
+                Detail::LogHandlerThrew("Event handler", nullptr);
             }
         }
         if (--m_raising == 0) Compact();

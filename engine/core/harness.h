@@ -11,7 +11,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 

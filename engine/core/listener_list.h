@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/core/handler_errors.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -91,7 +91,7 @@ public:
             try {
                 listener.call(target, args...);
             } catch (const std::exception& e) {
-                Log::Error(std::string("Listener threw: ") + e.what());
+                Detail::LogHandlerThrew("Listener", e.what());
             }
         }
     }

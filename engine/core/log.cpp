@@ -4,9 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
+
+#include "engine/core/handler_errors.h"
+#include "engine/core/log_capture.h"
+#include "engine/core/rich_text.h"
 
 namespace Engine {
 namespace {
@@ -240,7 +247,7 @@ void Log::SetConsoleLevel(LogLevel lowest) {
     state.consoleLowest = lowest;
 }
 
-bool Log::OpenFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+bool Log::OpenFile(const std::string& path, std::uintmax_t maxBytes) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.file.close();
@@ -318,6 +325,14 @@ std::string LogCapture::Text() const {
 void LogCapture::Clear() {
     std::lock_guard lock(m_state->mutex);
     m_state->lines.clear();
+}
+
+void Detail::LogHandlerThrew(const char* what, const char* message) {
+    if (message) {
+        Log::Error(std::string(what) + " threw: " + message);
+    } else {
+        Log::Error(std::string(what) + " threw an unknown exception");
+    }
 }
 
 }  // namespace Engine

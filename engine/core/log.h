@@ -8,25 +8,19 @@
 // A line carries at most kMaxLineBytes of its text (the rest is counted, not written), and the
 // file stops growing at its byte limit with one line saying so, so a huge value logged in a loop
 // cannot fill the disk.
+// Kept light on purpose, since most sources include it: tests capture lines with LogCapture
+// (log_capture.h), and the rich-text helpers are in rich_text.h.
 // Thread safety: every function may be called from any thread; sinks run under the log's lock.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/log_line.h"
 
 namespace Engine {
-
-enum class LogLevel { Info, Warning, Error };
-
-struct LogLine {
-    LogLevel level = LogLevel::Info;
-    std::string text;  // as written, rich-text tags included
-};
 
 class Log {
 public:
@@ -60,45 +54,9 @@ public:
     static void SetConsoleLevel(LogLevel lowest);
     /// Also appends every line to this file (plain text, tags stripped) until it holds maxBytes;
     /// false if it cannot open.
-    static bool OpenFile(const std::filesystem::path& path,
-                         std::uintmax_t maxBytes = kMaxFileBytes);
+    static bool OpenFile(const std::string& path, std::uintmax_t maxBytes = kMaxFileBytes);
     /// Stops writing to the log file.
     static void CloseFile();
 };
-
-/// Captures log lines while alive; by default it silences the console meanwhile, so expected
-/// error lines are asserted by tests instead of printed.
-class LogCapture {
-public:
-    explicit LogCapture(bool silenceConsole = true);
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// Copy of the lines captured so far.
-    std::vector<LogLine> Lines() const;
-    /// Whether any captured line contains the text.
-    bool Contains(std::string_view text) const;
-    /// Whether any captured line of this level contains the text.
-    bool Contains(LogLevel level, std::string_view text) const;
-    /// How many captured lines contain the text.
-    std::size_t Count(std::string_view text) const;
-    /// All captured lines joined with newlines.
-    std::string Text() const;
-    /// Forgets the lines captured so far.
-    void Clear();
-
-private:
-    struct State;
-    std::shared_ptr<State> m_state;
-    int m_sinkId = 0;
-    bool m_silenced = false;
-    bool m_consoleWasOn = true;
-};
-
-/// Removes <color=...>, </color>, <b>, </b>, <i>, </i>, <size=...> and </size> tags.
-std::string StripRichText(std::string_view text);
-/// Turns <color=...> tags into ANSI colour escapes and strips the other tags.
-std::string RichTextToAnsi(std::string_view text);
 
 }  // namespace Engine

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 

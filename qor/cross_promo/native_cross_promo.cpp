@@ -1,6 +1,5 @@
 #include "qor/cross_promo/native_cross_promo.h"
 
-#include "engine/core/log.h"
 #include "engine/io/parental_gate.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

@@ -16,6 +16,8 @@
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/log_capture.h"
+#include "engine/core/rich_text.h"
 #include "engine/core/time.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"

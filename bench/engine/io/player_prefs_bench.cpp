@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/player_prefs.h"
 

@@ -1,6 +1,5 @@
 #include "qor/pim_ads/format/ads_format_base.h"
 
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/checked_number.h"
 #include "engine/io/parental_gate.h"

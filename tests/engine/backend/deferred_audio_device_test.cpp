@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/backend/sdl/sdl_mixer_audio_device.h"
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "tests/engine/media/test_files.h"
 
 namespace Engine {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/media/texture.h"
 #include "tests/engine/backend/test_video_writer.h"
 #include "tests/engine/media/test_files.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "tests/engine/media/test_files.h"
 #include "tests/engine/media/test_ogg_writer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/media/texture.h"
 
 namespace Engine {

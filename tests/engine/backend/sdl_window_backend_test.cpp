@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/input_queue.h"
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/media_services.h"
 #include "engine/media/texture.h"

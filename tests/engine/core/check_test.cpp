@@ -9,6 +9,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace Engine {

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
+#include "engine/core/log_capture.h"
 
 using namespace Engine;
 

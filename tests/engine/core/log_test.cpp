@@ -1,5 +1,8 @@
 #include "engine/core/log.h"
 
+#include "engine/core/log_capture.h"
+#include "engine/core/rich_text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

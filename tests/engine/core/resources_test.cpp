@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/harness.h"
+#include "engine/core/log_capture.h"
 
 using namespace Engine;
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/io/files.h"
 #include "temp_data_folder.h"
 

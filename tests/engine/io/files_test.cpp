@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "temp_data_folder.h"
 
 using namespace Engine;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/network_reachability.h"
 #include "engine/io/url_opener.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/io/url_opener.h"
 
 using namespace Engine;

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/core/main_thread.h"
 #include "temp_data_folder.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "temp_data_folder.h"
 
 using namespace Engine;

@@ -21,7 +21,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/core/routine.h"
 #include "engine/io/network_reachability.h"
 #include "engine/media/image.h"

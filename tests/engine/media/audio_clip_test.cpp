@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/media/media_services.h"
 #include "engine/media/silent_audio_device.h"
 #include "tests/engine/media/test_files.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/core/resources.h"
 
 namespace {

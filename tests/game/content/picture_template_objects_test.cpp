@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/core/screen.h"
 #include "engine/io/player_prefs.h"
 #include "game/manager/game_manager.h"

@@ -11,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
+#include "engine/core/log_capture.h"
 #include "engine/io/json_record.h"
 #include "engine/io/player_prefs.h"
 #include "game/manager/sound_manager.h"

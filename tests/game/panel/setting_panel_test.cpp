@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/log_capture.h"
 #include "engine/io/url_opener.h"
 #include "engine/media/audio_source.h"
 #include "engine/ui/image.h"

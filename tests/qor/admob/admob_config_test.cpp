@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "services/ad_network/sample_unit_ids.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "engine/core/resources.h"
 #include "tests/qor/firebase/service_test_env.h"
 

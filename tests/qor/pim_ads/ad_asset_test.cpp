@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log_capture.h"
 #include "engine/io/files.h"
 #include "qor/ads/const_value.h"
 #include "tests/qor/pim_ads/pim_ads_test_env.h"

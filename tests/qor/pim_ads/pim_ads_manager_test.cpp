@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log_capture.h"
 #include "engine/io/files.h"
 #include "engine/io/network_reachability.h"
 #include "qor/ads/const_value.h"

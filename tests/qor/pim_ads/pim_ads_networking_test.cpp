@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log_capture.h"
 #include "qor/ads/const_value.h"
 #include "tests/qor/pim_ads/pim_ads_test_env.h"
 

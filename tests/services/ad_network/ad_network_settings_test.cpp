@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "services/common/settings_file.h"
 
 namespace {

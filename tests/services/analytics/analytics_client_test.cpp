@@ -12,7 +12,7 @@
 #include <future>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <future>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "services/common/settings_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "tests/tools/house_ad_server/house_ad_setup.h"
 #include "tools/house_ad_server/house_ad_server.h"
 #include "tools/house_ad_server/server_config.h"

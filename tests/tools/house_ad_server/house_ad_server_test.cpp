@@ -16,7 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "tests/tools/house_ad_server/media_check.h"
 
 namespace {
