@@ -98,7 +98,9 @@ bool Complete(const std::string& answer) {
 std::string Exchange(const std::string& bytes) {
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
     Fuzz::Check(sock >= 0, "a socket opens");
-    timeval limit{5, 0};
+    // Generous: on a loaded machine the sanitized server can take seconds to be scheduled, and a
+    // server that never answers still fails the check (or hits the fuzzer's own time-out).
+    timeval limit{15, 0};
     ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     sockaddr_in address{};
