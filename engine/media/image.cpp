@@ -36,7 +36,8 @@ bool IsPngOrJpeg(std::span<const std::uint8_t> head) {
 std::optional<std::string> RefusalOf(std::span<const std::uint8_t> bytes) {
     if (!IsPngOrJpeg(bytes)) return "not a PNG or JPEG image";
     if (StartsWith(bytes, kJpeg) && !JpegHuffmanTablesFit(bytes)) {
-        return "damaged JPEG image: a Huffman table of more than 256 codes";
+        return "damaged JPEG image: a Huffman table of more than 256 codes, or a scan without its "
+               "table";
     }
     return std::nullopt;
 }

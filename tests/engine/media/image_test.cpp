@@ -85,6 +85,9 @@ TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
         // Its Huffman table declares more codes than the decoder's arrays hold (found by the
         // fuzz harness: the decoder wrote past them).
         {"jpeg_huffman_table_over_256_codes.jpg", "a Huffman table of more than 256 codes"},
+        // Its scan names a Huffman table that no segment defined (found by the fuzz harness: the
+        // decoder read its uninitialised table memory and out of bounds).
+        {"jpeg_scan_with_undefined_table.jpg", "a scan without its table"},
     };
     for (const auto& c : cases) {
         std::ifstream in(corpus / c.file, std::ios::binary);
