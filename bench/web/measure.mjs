@@ -1,7 +1,8 @@
 // Whole-page figures of the browser build in Debian's chromium (headless, no GPU: WebGL runs on
 // SwiftShader), printed as a table:
 //   transfer   bytes on the wire of a first visit (compressed as the server sends them), by part:
-//              code (.js, .wasm), content (.data: sprites, sounds, the rest), page (html, icons)
+//              code (.js, .wasm), content (.data: sprites, sounds, the rest, each compressed
+//              alone from build/web/content-web), page (html, icons)
 //   start      navigation to the home screen's first frame: cold (empty profile) and warm
 //              (the service worker's cache), median of RUNS
 //   drag       per-frame time of the game while a piece is dragged (the animation frame's
@@ -69,7 +70,7 @@ async function transfer(site) {
   await browser.close();
   // The content's parts, compressed one by one as a server would the whole file.
   const content = { sprites: 0, sounds: 0, other: 0 };
-  const root = path.join(path.dirname(siteDir), "..", "debug", "content");
+  const root = path.join(path.dirname(siteDir), "content-web");
   for (const file of walk(root)) {
     if (/contact_sheet|CMakeFiles|\.cmake$/.test(file)) continue;
     const bytes = zlib.gzipSync(fs.readFileSync(file), { level: 6 }).length;
