@@ -10,6 +10,7 @@
 
 #include "engine/core/input_queue.h"
 #include "engine/core/log_capture.h"
+#include "engine/core/screen.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/media_services.h"
 #include "engine/media/texture.h"
@@ -122,6 +123,26 @@ TEST(SdlWindowBackend, LeavingFullscreenRestoresTheWindowedSizeAndReportsIt) {
         EXPECT_EQ(events.back().type, InputEventType::Resize);
         EXPECT_EQ(events.back().screenPosition, (Vector2{320, 200}));
     }
+    backend->Shutdown();
+}
+
+// While the game holds full screen (a child lock) the window enters it at the next frame and F11
+// does not leave it; let go, F11 leaves it again.
+TEST(SdlWindowBackend, AHeldFullScreenIsEnteredAndNotLeftUntilLetGo) {
+    auto backend = MutedWindow(320, 200);
+    ASSERT_TRUE(backend);
+    auto* window = dynamic_cast<SdlWindowBackend*>(backend.get());
+    ASSERT_TRUE(window);
+    Screen::SetHoldFullScreen(true);
+    backend->ProcessEvents();
+    EXPECT_TRUE(window->IsFullscreen());
+    window->ToggleFullscreen();
+    backend->ProcessEvents();
+    EXPECT_TRUE(window->IsFullscreen());
+    Screen::SetHoldFullScreen(false);
+    window->ToggleFullscreen();
+    backend->ProcessEvents();
+    EXPECT_FALSE(window->IsFullscreen());
     backend->Shutdown();
 }
 
