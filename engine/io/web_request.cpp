@@ -77,6 +77,7 @@ struct NetState {
     int transfers = 0;  // requests with a curl handle in the multi handle
     std::list<Impl*> waiting;
     WebTimeouts timeouts;
+    std::string trustedCaFile;  // "" : the system's certificates only
     std::uint64_t receivedTotal = 0;
 };
 
@@ -331,6 +332,9 @@ bool Configure(const CurlApi& curl, Impl& impl) {
     curl.easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!Net().trustedCaFile.empty()) {
+        curl.easy_setopt(easy, CURLOPT_CAINFO, Net().trustedCaFile.c_str());
+    }
     curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -533,6 +537,10 @@ void WebRequests::SetTimeouts(const WebTimeouts& timeouts) {
 
 WebTimeouts WebRequests::Timeouts() {
     return Net().timeouts;
+}
+
+void WebRequests::SetTrustedCaFile(std::string path) {
+    Net().trustedCaFile = std::move(path);
 }
 
 }  // namespace Engine

@@ -112,6 +112,10 @@ public:
     static void SetTimeouts(const WebTimeouts& timeouts);
     /// The limits in use.
     static WebTimeouts Timeouts();
+    /// Trusts the certificates (PEM) of this file, with the system's folder of certificates,
+    /// for requests sent from now on; "" goes back to the system's only. For tests against a
+    /// server with a test certificate; the browser keeps its own trust and ignores it.
+    static void SetTrustedCaFile(std::string path);
 };
 
 }  // namespace Engine

@@ -396,4 +396,7 @@ WebTimeouts WebRequests::Timeouts() {
     return Net().timeouts;
 }
 
+// The browser decides which certificates it trusts.
+void WebRequests::SetTrustedCaFile(std::string) {}
+
 }  // namespace Engine

@@ -29,6 +29,9 @@ public:
         std::lock_guard lock(m_mutex);
         m_conn = PQconnectdb(m_conninfo.c_str());
         if (PQstatus(m_conn) != CONNECTION_OK) return "cannot connect: " + ConnectionError();
+        // The server's notices ("already exists, skipping") are not the operator's concern.
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
         return Migrate();
     }
 

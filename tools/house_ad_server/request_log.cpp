@@ -13,7 +13,10 @@ RequestLog::RequestLog(const std::string& path, long long maxBytes, std::size_t 
     m_file = std::fopen(path.c_str(), "a");
     m_ownsFile = m_file != nullptr;
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
+    // Only a regular file is moved aside when full: renaming a device such as /dev/null (or a
+    // pipe) would put a plain file in its place for everyone.
+    m_rotates = std::filesystem::is_regular_file(path, ec);
+    const auto size = m_rotates ? std::filesystem::file_size(path, ec) : 0;
     m_bytes = ec ? 0 : static_cast<long long>(size);
 }
 
@@ -35,7 +38,7 @@ void RequestLog::Append(const std::string& jsonLine) {
     while (m_lines.size() > m_keptLines) m_lines.pop_front();
     if (m_file == nullptr) return;
     const auto size = static_cast<long long>(jsonLine.size()) + 1;
-    if (m_ownsFile && m_bytes > 0 && m_bytes + size > m_maxBytes) Rotate();
+    if (m_rotates && m_bytes > 0 && m_bytes + size > m_maxBytes) Rotate();
     if (m_file == nullptr) return;
     std::fputs(jsonLine.c_str(), m_file);
     std::fputc('\n', m_file);

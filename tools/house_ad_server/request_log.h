@@ -2,7 +2,8 @@
 // The local ad server's request log: one JSON object per line, appended to a file (or written
 // to stderr) and the latest lines kept in memory for in-process tests. Secrets never reach it:
 // the caller masks them before the line is built. A file past its byte limit moves to
-// "<path>.1" (replacing an older one) and a fresh file starts, so the log stays bounded.
+// "<path>.1" (replacing an older one) and a fresh file starts, so the log stays bounded; a path
+// that is not a regular file (/dev/null, a pipe) is written as it is, never moved.
 // Thread safety: every member may be called from any thread (the server's worker threads).
 
 #include <cstdio>
@@ -37,6 +38,7 @@ private:
     std::string m_path;
     std::FILE* m_file = nullptr;
     bool m_ownsFile = false;
+    bool m_rotates = false;  // a regular file of our own, moved to "<path>.1" when full
     long long m_maxBytes;
     long long m_bytes = 0;
     std::size_t m_keptLines;

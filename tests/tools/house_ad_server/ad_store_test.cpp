@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/tools/house_ad_server/ad_store_checks.h"
 #include "tools/house_ad_server/ad_recorder.h"
 
 namespace {
@@ -40,37 +41,8 @@ protected:
 
 TEST_F(SqliteAdStoreTest, CountsAddUpPerDayGameAndCreativeAndOldDaysGo) {
     auto store = Tools::MakeSqliteAdStore(Path());
-    ASSERT_EQ(store->Open(), std::nullopt);
-    EXPECT_EQ(store->SchemaVersion(), Tools::CurrentAdStoreSchemaVersion());
-    ASSERT_TRUE(store->AddEvents({{"2027-01-01", "g1", 1, "US", AdEvent::Served},
-                                  {"2027-01-01", "g1", 2, "US", AdEvent::Served}}));
-    for (AdEvent e : {AdEvent::Impression, AdEvent::Count, AdEvent::Click, AdEvent::Impression}) {
-        ASSERT_TRUE(store->AddEvents({{"2027-01-01", "g1", 0, "US", e}}));
-    }
-    ASSERT_TRUE(store->AddEvents({{"2027-01-01", "g1", 0, "VN", AdEvent::Impression}}));
-    ASSERT_TRUE(store->AddEvents({{"2027-01-02", "g2", 0, "US", AdEvent::Click}}));
-
-    const auto all = store->Totals("", "");
-    ASSERT_TRUE(all);
-    const std::vector<DailyTotals> expected = {
-        {"2027-01-01", "g1", 0, 0, 3, 1, 1},  // both countries summed
-        {"2027-01-01", "g1", 1, 1, 0, 0, 0},
-        {"2027-01-01", "g1", 2, 1, 0, 0, 0},
-        {"2027-01-02", "g2", 0, 0, 0, 0, 1},
-    };
-    EXPECT_EQ(*all, expected);
-    EXPECT_EQ(store->Totals("g2", "")->size(), 1u);
-    EXPECT_EQ(store->Totals("", "2027-01-02")->size(), 1u);
-
-    ASSERT_TRUE(store->SaveUser({"g1", "h1", "t1", "US", "CA", "Desktop", "2027-01-01"}));
-    ASSERT_TRUE(store->SaveUser({"g1", "h2", "", "US", "CA", "Desktop", "2027-01-02"}));
-    ASSERT_TRUE(store->RemoveBefore("2027-01-02"));
-    EXPECT_EQ(store->Totals("", "")->size(), 1u);
-    // Reopened, it is the same database and nothing migrates again.
-    store.reset();
-    auto again = Tools::MakeSqliteAdStore(Path());
-    ASSERT_EQ(again->Open(), std::nullopt);
-    EXPECT_EQ(again->Totals("", "")->size(), 1u);
+    HouseAdTesting::CheckCountsAddUpAndOldDaysGo(*store,
+                                                 [&] { return Tools::MakeSqliteAdStore(Path()); });
 }
 
 TEST_F(SqliteAdStoreTest, AVersionOneDatabaseMigratesKeepingItsCounts) {

@@ -14,10 +14,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/log_capture.h"
 #include "tests/tools/house_ad_server/media_check.h"
+#include "tools/house_ad_server/request_log.h"
 
 namespace {
 
@@ -514,24 +516,58 @@ TEST(HouseAdServerCors, OnlyListedOriginsGetCorsHeadersAndPreflights) {
         ASSERT_TRUE(get);
         EXPECT_EQ(get->status, 200);
         EXPECT_EQ(get->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
-        auto post = client.Post("/api/v1/token/?access_token=k", headers, kRecord, "application/json");
+        auto post =
+            client.Post("/api/v1/token/?access_token=k", headers, kRecord, "application/json");
         ASSERT_TRUE(post);
         EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
 
         httplib::Request preflight;
         preflight.method = "OPTIONS";
         preflight.path = "/api/v1/token/";
-        preflight.headers = {{"Origin", c.origin}, {"Access-Control-Request-Method", "POST"},
+        preflight.headers = {{"Origin", c.origin},
+                             {"Access-Control-Request-Method", "POST"},
                              {"Access-Control-Request-Headers", "content-type"}};
         auto answer = client.send(preflight);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, c.allowed ? 204 : 403);
-        EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+        EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"),
+                  c.allowed ? c.origin : "");
         if (c.allowed) {
             EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
         }
     }
     server.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// The log given a device or a pipe (as /dev/null is) writes into it however much is logged:
+// moving it aside when "full" would leave a plain file in the device's place.
+TEST(RequestLogFile, APathThatIsNotARegularFileIsNeverMovedAside) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("sp_request_log_fifo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    size_t received = 0;
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        char buffer[4096];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) received += in.gcount();
+    });
+    {
+        Tools::RequestLog log(fifo.string(), 1024, 4);
+        ASSERT_TRUE(log.Opened());
+        for (int i = 0; i < 100; ++i) log.Append(std::string(99, 'x'));
+    }
+    reader.join();
+    EXPECT_EQ(received, 100u * 100u);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_FALSE(std::filesystem::exists(dir / "log.fifo.1"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
