@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/log_capture.h"
 #include "engine/io/web_request.h"
 #include "tests/qor/pim_ads/pim_ads_test_env.h"
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/log_capture.h"
 #include "tests/tools/house_ad_server/ad_store_checks.h"
 #include "tests/tools/house_ad_server/house_ad_setup.h"
 #include "tests/tools/house_ad_server/postgres_server.h"
