@@ -19,6 +19,7 @@
 #include "app/tree_dump.h"
 #include "engine/backend/backend.h"
 #include "engine/core/application.h"
+#include "engine/core/background_task.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/log_capture.h"
@@ -27,6 +28,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
+#include "engine/core/service_stack.h"
 #include "engine/core/time.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/data_folder_lock.h"
@@ -38,8 +40,13 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_harness.h"
 #include "engine/ui/ui_system.h"
+#include "qor/firebase/firebase_services.h"
 #include "services/ad_network/ad_network_sdk.h"
+#include "services/ad_network/ad_network_settings.h"
 #include "services/ad_network/ui_ad_presenter.h"
+#include "services/analytics/analytics_client.h"
+#include "services/common/environment.h"
+#include "services/push_messaging/push_messaging_client.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -186,13 +193,20 @@ private:
     std::unique_ptr<Services::Ads::UiAdPresenter> m_presenter;
 };
 
-// The headless game's overlay, for as long as its harness runs (a monkey restart makes a new one).
-// The SDK is made first so that it is destroyed after the overlay, whose destructor still talks
-// to it, should the process exit with an overlay alive.
-std::unique_ptr<AdOverlay>& HeadlessAdOverlay() {
-    [[maybe_unused]] static auto& sdk = Services::Ads::AdNetworkSdk::Shared();
-    static std::unique_ptr<AdOverlay> overlay;
-    return overlay;
+// The outside services' stand-ins, owned by the run: the ad network SDK (made here, after the
+// environment is settled) and the analytics and push-messaging clients (made on first use; their
+// task lanes are stopped here rather than left to the end of the process).
+void StartServiceStandIns(ServiceStack& services) {
+    using Services::Ads::AdNetworkSdk;
+    auto& sdk = services.Own("ad network SDK",
+                             std::make_unique<AdNetworkSdk>(Services::Ads::AdNetworkSettings::Load(
+                                 "", Services::Environment::Process())));
+    AdNetworkSdk::UseShared(&sdk);
+    services.Add("ad network SDK in use", [] { AdNetworkSdk::UseShared(nullptr); });
+    services.Add("analytics and push-messaging clients", [] {
+        QOR::FirebaseLib::FirebaseServices::SetMessaging(nullptr);
+        QOR::FirebaseLib::FirebaseServices::SetAnalytics(nullptr);
+    });
 }
 
 int Report(const ScriptResult& result) {
@@ -206,14 +220,16 @@ int Report(const ScriptResult& result) {
     return 2;
 }
 
-// The headless game's start in a fresh harness: safe area, tweens, the first scene's frame.
-void StartHeadless(UiHarness& harness, const AppOptions& options) {
+// The headless game's start in a fresh harness: safe area, tweens, the ad overlay (one per
+// harness: a monkey restart makes a new one), the first scene's frame.
+void StartHeadless(UiHarness& harness, const AppOptions& options,
+                   std::unique_ptr<AdOverlay>& overlay) {
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
     }
     Tweens::Install();
-    HeadlessAdOverlay().reset();
-    HeadlessAdOverlay() = std::make_unique<AdOverlay>(true);
+    overlay.reset();
+    overlay = std::make_unique<AdOverlay>(true);
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     harness.StepFrame();
 }
@@ -231,22 +247,23 @@ int RunHeadless(const AppOptions& options) {
                                     std::to_string(insets[1]) + "," + std::to_string(insets[2]) +
                                     "," + std::to_string(insets[3]);
         }
-        const int status =
-            RunGameMonkey(monkey, options.width, options.height,
-                          [&](UiHarness& harness) { StartHeadless(harness, options); });
-        HeadlessAdOverlay().reset();
-        return status;
+        std::unique_ptr<AdOverlay> overlay;
+        return RunGameMonkey(monkey, options.width, options.height, [&](UiHarness& harness) {
+            StartHeadless(harness, options, overlay);
+        });
     }
     UiHarness harness(options.seed.value_or(1), options.width, options.height);
+    // Declared after the harness: it goes first, while the scene still exists.
+    std::unique_ptr<AdOverlay> overlay;
     Log::SetConsoleEnabled(true);
-    StartHeadless(harness, options);
+    StartHeadless(harness, options, overlay);
     int status = 0;
     if (options.script) {
         HarnessHost host(harness);
         status = Report(ScriptRunner::RunFile(host, &harness.Log(), *options.script));
     }
     harness.Quit();
-    HeadlessAdOverlay().reset();
+    overlay.reset();
     return status;
 }
 
@@ -292,8 +309,8 @@ int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate)
 // game needs lives on the heap for as long as the page, and is never torn down (closing the tab
 // ends it; the store is flushed after every save).
 struct BrowserGame {
-    explicit BrowserGame(std::unique_ptr<Backend> b) : backend(std::move(b)), runtime(clock) {}
-    std::unique_ptr<Backend> backend;
+    explicit BrowserGame(std::shared_ptr<Backend> b) : backend(std::move(b)), runtime(clock) {}
+    std::shared_ptr<Backend> backend;
     MeteredClock clock;
     Runtime runtime;
     std::unique_ptr<AdOverlay> adOverlay;
@@ -301,7 +318,7 @@ struct BrowserGame {
 
 BrowserGame* g_browserGame = nullptr;
 
-void RunInBrowser(const AppOptions& options, std::unique_ptr<Backend> backend) {
+void RunInBrowser(const AppOptions& options, std::shared_ptr<Backend> backend) {
     const PixelSize size = backend->Render().ScreenSize();
     g_browserGame = new BrowserGame(std::move(backend));
     PrepareWindowGame(options, size);
@@ -379,8 +396,12 @@ int RunApp(const std::vector<std::string>& args) {
     // The terminal gets what needs a person's attention; the log file in the data folder keeps
     // every line.
     if (!options->verbose) Log::SetConsoleLevel(LogLevel::Warning);
+    // The run's long-lived services, made in this order and stopped in reverse when it ends (a
+    // browser page keeps them for its whole life).
+    auto services = std::make_unique<ServiceStack>();
     const bool ownsFolder = TakeDataFolder();
     OpenLogFile(!ownsFolder);
+    services->Add("log file", [] { Log::CloseFile(); });
 #ifdef __EMSCRIPTEN__
     if (ownsFolder) PlayWithoutStorageIfRefused();
 #endif
@@ -399,26 +420,35 @@ int RunApp(const std::vector<std::string>& args) {
     backendOptions.mute = options->mute || options->headless;
     backendOptions.icon = ContentFolder() / "window_icon.png";
     backendOptions.renderer = options->renderer;
-    std::unique_ptr<Backend> backend = CreateBackend(backendOptions, &error);
+    std::shared_ptr<Backend> backend = CreateBackend(backendOptions, &error);
     if (!backend) {
         std::fprintf(stderr, "shape-puzzle: cannot start: %s\n", error.c_str());
         return 1;
     }
+    services->Add("backend", [backend] { backend->Shutdown(); });
     backend->InstallMediaServices();
+    services->Add("media services", [] { MediaServices::Reset(); });
     // Platform events first, so the UI's input phase sees this frame's events.
     FrameHooks::Set(kBackendHook, FramePhase::Input, [b = backend.get()] {
         b->ProcessEvents();
         b->NewFrame();
     });
+    services->Add("backend frame hook", [] { FrameHooks::Remove(kBackendHook); });
     UseContent();
     // A monkey keeps the default stop signals: it has no script to cut short.
     if (!options->monkey) StopSignals::Install();
+    // Before the stand-ins read their settings from the environment.
     if (options->headless) AnswerServicesAtOnce();
+    StartServiceStandIns(*services);
+    services->Add("background tasks", [] { BackgroundTask::CancelAll(); });
+    services->Add("stop hook", [] { FrameHooks::Remove(kStopHook); });
+    services->Add("preferences store", [] { PlayerPrefs::Close(); });
     Log::Info("<color=green>Shape Puzzle</color> starting");
 
     if (options->frameTimes) FrameMeter::Install();
 #ifdef __EMSCRIPTEN__
     RunInBrowser(*options, std::move(backend));
+    (void)services.release();  // never torn down: closing the tab ends the game
     return 0;
 #endif
     const PixelSize size = backend->Render().ScreenSize();
@@ -432,12 +462,7 @@ int RunApp(const std::vector<std::string>& args) {
         Log::Info(std::string("Stopped by ") + StopSignals::Name(signal));
     }
 
-    PlayerPrefs::Close();
-    FrameHooks::Remove(kStopHook);
-    FrameHooks::Remove(kBackendHook);
-    MediaServices::Reset();
-    backend->Shutdown();
-    Log::CloseFile();
+    services->StopAll();
     std::error_code ec;
     if (monkeyFolder && status == 0) std::filesystem::remove_all(*monkeyFolder, ec);
     return status;
