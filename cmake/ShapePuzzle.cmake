@@ -23,6 +23,28 @@ function(sp_add_library name)
     sp_set_warnings(${name})
 endfunction()
 
+# GoogleTest's header costs every test source most of a second to parse: the test programs share
+# one precompiled copy of it. A compiler cache caches sources that use it only with these
+# sloppiness settings, which the launcher sets for these compilations alone.
+function(sp_use_test_pch target)
+    if(NOT TARGET sp_test_pch)
+        add_library(sp_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp)
+        target_link_libraries(sp_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+        sp_set_warnings(sp_test_pch)
+        target_precompile_headers(sp_test_pch PRIVATE <gtest/gtest.h>)
+        # SDL's flags define it for the tests that use SDL; a precompiled header is only used
+        # where the macros it saw are the same, so every test program defines it (it changes
+        # nothing in today's C library).
+        target_compile_definitions(sp_test_pch PRIVATE _REENTRANT)
+        set_target_properties(sp_test_pch PROPERTIES
+            CXX_COMPILER_LAUNCHER "env;CCACHE_SLOPPINESS=pch_defines,time_macros")
+    endif()
+    target_precompile_headers(${target} REUSE_FROM sp_test_pch)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    set_target_properties(${target} PROPERTIES
+        CXX_COMPILER_LAUNCHER "env;CCACHE_SLOPPINESS=pch_defines,time_macros")
+endfunction()
+
 # sp_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases registered with ctest.
 # Its main (tests/support/test_main.cpp) sets the environment every test runs in: SDL's dummy
 # drivers, SP_TEST_SOURCE_DIR and SP_TEST_BINARY_DIR. TIMEOUT (seconds, default 120) bounds each
@@ -40,6 +62,7 @@ function(sp_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sp_test_main GTest::gtest GTest::gmock
         Threads::Threads)
     sp_set_warnings(${name})
+    sp_use_test_pch(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
