@@ -45,6 +45,7 @@ TEST_F(MainThreadFixture, CallsFromAnotherThreadRunOnTheMainThreadAtTheNextFrame
 }
 
 TEST_F(MainThreadFixture, CallsForADestroyedObjectAreDropped) {
+    const Handle gone = target->handle();
     PostRecord(target->handle(), "component");
     PostRecord(object->handle(), "object");
     PostRecord(Handle{}, "nobody's");
@@ -52,7 +53,7 @@ TEST_F(MainThreadFixture, CallsForADestroyedObjectAreDropped) {
     harness.StepFrame();  // destroyed at the end of this frame: the calls still ran
     EXPECT_EQ(ran, (std::vector<std::string>{"component", "object", "nobody's"}));
     ran.clear();
-    PostRecord(target->handle(), "late");
+    PostRecord(gone, "late");
     PostRecord(Handle{}, "still runs");
     harness.StepFrame();
     EXPECT_EQ(ran, (std::vector<std::string>{"still runs"}));
