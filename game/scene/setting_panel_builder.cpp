@@ -25,11 +25,11 @@ SettingPanel* BuildSettingPanel(Engine::GameObject* canvas) {
     panel->FrameBtn = PanelLayout::SpriteButton(box, "FrameBtn", "btn_frame", {270, 40}, kIcon);
     panel->shopBtn = PanelLayout::SpriteButton(box, "shopBtn", "btn_shop", {0, -150}, kIcon);
     constexpr Engine::Vector2 kLink{280, 130};
-    panel->privacyBtn = PanelLayout::LabelButton(box, "privacyBtn", "answer_button", "Privacy",
-                                                 {-300, -240}, kLink);
+    panel->privacyBtn = PanelLayout::LabelButton(box, "privacyBtn", "answer_button",
+                                                 Texts::Tr("Privacy"), {-300, -240}, kLink);
     panel->grownUpsBtn =
         PanelLayout::SpriteButton(box, "grownUpsBtn", "btn_grown_ups", {0, -240}, {150, 150});
-    panel->termBtn =
-        PanelLayout::LabelButton(box, "termBtn", "answer_button", "Terms", {300, -240}, kLink);
+    panel->termBtn = PanelLayout::LabelButton(box, "termBtn", "answer_button", Texts::Tr("Terms"),
+                                              {300, -240}, kLink);
     return panel;
 }

@@ -141,7 +141,7 @@ export async function backToList(game) {
   }
 }
 
-export async function waitForSuccess(game, timeoutMs = 20000) {
+export async function waitForSuccess(game, timeoutMs = 45000) {
   return game.waitForActive(SUCCESS, timeoutMs);
 }
 

@@ -6,6 +6,7 @@
 import { chromium } from "playwright-core";
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 
@@ -63,7 +64,7 @@ export async function startAdServer({ origin, logFile }) {
   if (!fs.existsSync(exe)) fail(`no ad server at ${exe} (build the debug preset)`);
   let lastError;
   for (let attempt = 0; attempt < 5; attempt++) {
-    const port = freePort();
+    const port = await freePort();
     try {
       const key = `browser-test-${process.pid}`;
       const server = await startServer(exe, ["--port", String(port), "--api-key", key, "--cors-origin", origin, "--request-log", logFile], { name: "house-ad-server" });
@@ -75,8 +76,18 @@ export async function startAdServer({ origin, logFile }) {
   throw lastError;
 }
 
+// A port of 127.0.0.1 that nothing listens on, as the system hands one out (a port drawn at
+// random may be taken by another test or service running beside these).
 export function freePort() {
-  return 20000 + Math.floor(Math.random() * 20000);
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.unref();
+    probe.on("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
 }
 
 // The site served on a free port of 127.0.0.1 (tried a few times should one be taken), with the
@@ -85,7 +96,7 @@ export async function serveSite(siteDir, environment = [], fixedPort = 0) {
   if (!fs.existsSync(path.join(siteDir, "index.html"))) fail(`no built site in ${siteDir} (cmake --build --preset web)`);
   let lastError;
   for (let attempt = 0; attempt < 5; attempt++) {
-    const port = fixedPort || freePort();
+    const port = fixedPort || (await freePort());
     try {
       const args = [path.join(repoRoot, "scripts", "serve-web"), "--port", String(port), "--dir", siteDir];
       for (const item of environment) args.push("--environment", item);
@@ -248,7 +259,8 @@ export class GamePage {
   }
 
   // Waits until the condition on the tree holds; fails after timeoutMs with what was asked.
-  async waitFor(what, condition, timeoutMs = 20000) {
+  // The default wait leaves room for a loaded machine (a 2-core CI runner building beside it).
+  async waitFor(what, condition, timeoutMs = 45000) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       this.browser.checkNoProblems();

@@ -110,7 +110,7 @@ const cases = {
   // The in-house chain through the browser against a local ad server: IP lookup, token,
   // ad-get, the creative's media, and the default creative kept in the browser's store.
   async houseAds({ siteDir }) {
-    const sitePort = freePort();
+    const sitePort = await freePort();
     const origin = `http://127.0.0.1:${sitePort}`;
     const logFile = path.join(os.tmpdir(), `sp-web-house-ads-${process.pid}.jsonl`);
     const ads = await startAdServer({ origin, logFile });

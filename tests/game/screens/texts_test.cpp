@@ -93,6 +93,14 @@ TEST_P(EveryLanguage, TextsAreTranslatedAndFitTheirBoxesOnEveryScreen) {
         Show(panel);
     }
     EXPECT_EQ(TextOf("Canvas/SettingPanel/box/title"), language.settings);
+    // The settings' links read in the language too, as the corner's do.
+    for (const char* link : {"privacyBtn", "termBtn"}) {
+        const std::string label = TextOf(std::string("Canvas/SettingPanel/box/") + link + "/Text");
+        EXPECT_EQ(label, Texts::Tr(link == std::string("privacyBtn") ? "Privacy" : "Terms"));
+        if (language.code != std::string("en")) {
+            EXPECT_NE(label, link == std::string("privacyBtn") ? "Privacy" : "Terms");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage,
