@@ -116,6 +116,8 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
     ServerFolder folder("pg_two");
     folder.config["database"] = {{"postgresql", postgres.ConnInfo()}};
     folder.config["request_log"] = {{"path", "/dev/null"}};  // the two would share one file
+    // All 20 clients come from 127.0.0.1: the per-address cap must let them all in at once.
+    folder.config["limits"] = {{"max_connections_per_client", 64}, {"worker_threads", 128}};
     const std::string config = folder.WriteConfig();
     Instance first = Launch(config), second = Launch(config);
     ASSERT_GT(first.port, 0);
