@@ -1,5 +1,7 @@
 #include "engine/io/web_request.h"
 
+#include "engine/io/request_header.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -91,11 +93,6 @@ bool HasWebScheme(std::string_view url) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos ||
-           text.find('\0') != std::string_view::npos;
 }
 
 // A large body written page by page spends most of its time in page faults; huge pages cut
@@ -414,17 +411,12 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
         Log::Error("Web request: header \"" + std::string(name) + "\" set after sending");
         return;
     }
-    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
-        name.find(':') != std::string_view::npos) {
+    if (!RequestHeader::IsWellFormed(name, value)) {
         Log::Error("Web request: refused malformed header \"" + std::string(name) + "\"");
         return;
     }
     m_impl->headerLines.push_back(std::string(name) + ": " + std::string(value));
-    constexpr std::string_view kContentType = "content-type";
-    m_impl->hasContentType =
-        m_impl->hasContentType ||
-        std::equal(name.begin(), name.end(), kContentType.begin(), kContentType.end(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    m_impl->hasContentType = m_impl->hasContentType || RequestHeader::IsContentType(name);
 }
 
 void WebRequest::Send() {

@@ -29,6 +29,8 @@
 #include "engine/core/log.h"
 #include "engine/io/network_reachability.h"
 #include "engine/io/web_request.h"
+
+#include "engine/io/request_header.h"
 #include "engine/media/image.h"
 #include "engine/media/texture.h"
 
@@ -56,7 +58,7 @@ struct WebRequest::Impl {
     std::uint64_t progressBytes = 0;  // reported by the browser while the body arrives
     SteadyTime sentAt{};
     SteadyTime lastProgress{};
-    bool answered = false;  // headers or body bytes arrived
+    bool answered = false;               // headers or body bytes arrived
     std::uint64_t maxBytes = 0;          // 0: no limit
     std::filesystem::path bodyFilePath;  // empty: the body is kept in memory
     std::vector<std::uint8_t> received;
@@ -82,11 +84,6 @@ bool HasWebScheme(std::string_view url) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos ||
-           text.find('\0') != std::string_view::npos;
 }
 
 void Finish(Impl& impl, WebRequestResult result, std::string error) {
@@ -127,7 +124,9 @@ bool OverLimit(const Impl& impl, std::uint64_t bytes) {
 bool WriteBodyFile(Impl& impl) {
     std::FILE* file = std::fopen(impl.bodyFilePath.c_str(), "wb");
     bool ok = file != nullptr;
-    if (ok) ok = std::fwrite(impl.received.data(), 1, impl.received.size(), file) == impl.received.size();
+    if (ok)
+        ok = std::fwrite(impl.received.data(), 1, impl.received.size(), file) ==
+             impl.received.size();
     if (file != nullptr) ok = std::fclose(file) == 0 && ok;
     impl.received.clear();
     impl.received.shrink_to_fit();
@@ -256,18 +255,13 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
         Log::Error("Web request: header \"" + std::string(name) + "\" set after sending");
         return;
     }
-    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
-        name.find(':') != std::string_view::npos) {
+    if (!RequestHeader::IsWellFormed(name, value)) {
         Log::Error("Web request: refused malformed header \"" + std::string(name) + "\"");
         return;
     }
     m_impl->headers.emplace_back(name);
     m_impl->headers.emplace_back(value);
-    constexpr std::string_view kContentType = "content-type";
-    m_impl->hasContentType =
-        m_impl->hasContentType ||
-        std::equal(name.begin(), name.end(), kContentType.begin(), kContentType.end(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    m_impl->hasContentType = m_impl->hasContentType || RequestHeader::IsContentType(name);
 }
 
 void WebRequest::SetMaxBytes(std::uint64_t maxBytes) {
@@ -352,8 +346,8 @@ std::uint64_t WebRequest::DownloadedBytes() const {
 float WebRequest::DownloadProgress() const {
     if (m_impl->done) return 1.0f;
     if (m_impl->expectedBytes == 0) return 0.0f;
-    const double ratio = static_cast<double>(m_impl->progressBytes) /
-                         static_cast<double>(m_impl->expectedBytes);
+    const double ratio =
+        static_cast<double>(m_impl->progressBytes) / static_cast<double>(m_impl->expectedBytes);
     return static_cast<float>(std::min(ratio, 1.0));
 }
 
