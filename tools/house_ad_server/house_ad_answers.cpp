@@ -38,25 +38,25 @@ std::string ErrorAnswer(int code, const std::string& message) {
     return json{{"code", code}, {"message", message}}.dump();
 }
 
-std::string IpLookupAnswer(const std::string& countryCode, const std::string& region,
-                           const std::string& remoteAddr) {
+std::string IpLookupAnswer(const GeoPlace& place, const std::string& address) {
+    // The names of the fields a public lookup service answers; isp, org and as are not known.
     json answer = {
         {"status", "success"},
-        {"country", "Localland"},
-        {"countryCode", countryCode},
-        {"region", region},
-        {"regionName", "Loopback"},
-        {"city", "Localhost"},
-        {"zip", "00000"},
-        {"lat", 0.0},
-        {"lon", 0.0},
-        {"timezone", "UTC"},
-        {"isp", "Loopback"},
-        {"org", "Local ad server"},
-        {"as", "AS0 Loopback"},
-        {"query", remoteAddr},
+        {"country", place.country},
+        {"countryCode", place.countryCode},
+        {"region", place.region},
+        {"regionName", place.regionName},
+        {"city", place.city},
+        {"zip", place.zip},
+        {"lat", place.lat},
+        {"lon", place.lon},
+        {"timezone", place.timezone},
+        {"isp", ""},
+        {"org", ""},
+        {"as", ""},
+        {"query", address},
     };
-    return answer.dump();
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string InstallPage(const std::string& title) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/house_ad_server/creative_catalog.h"
+#include "tools/house_ad_server/geoip_database.h"
 
 namespace Tools {
 
@@ -18,9 +19,8 @@ std::string AdGetAnswer(const std::vector<const Creative*>& creatives, const std
 std::string CommandOkAnswer(const std::string& command);
 /// Error answer: "code" is the status, "message" says why.
 std::string ErrorAnswer(int code, const std::string& message);
-/// IP-lookup record for the caller at remoteAddr.
-std::string IpLookupAnswer(const std::string& countryCode, const std::string& region,
-                           const std::string& remoteAddr);
+/// IP-lookup record of the place for the caller at address ("query").
+std::string IpLookupAnswer(const GeoPlace& place, const std::string& address);
 /// Small page an install link of the server opens.
 std::string InstallPage(const std::string& title);
 

@@ -24,7 +24,9 @@
 #include "engine/core/log.h"
 #include "tools/house_ad_server/ad_picker.h"
 #include "tools/house_ad_server/ad_recorder.h"
+#include "tools/house_ad_server/client_address.h"
 #include "tools/house_ad_server/creative_catalog.h"
+#include "tools/house_ad_server/geoip_database.h"
 #include "tools/house_ad_server/guarded_http_server.h"
 #include "tools/house_ad_server/house_ad_answers.h"
 #include "tools/house_ad_server/keyed_hash.h"
@@ -180,6 +182,8 @@ struct HouseAdServer::Impl {
     std::shared_ptr<const CreativeCatalog> catalog = std::make_shared<CreativeCatalog>();
     Body blobPattern;
     AdRecorder recorder;
+    // None: every caller gets the configured defaults. Guarded by catalogMutex like the catalog.
+    std::shared_ptr<const GeoIpDatabase> geoip;
     std::thread retention;
     std::mutex randomMutex;
     std::mt19937_64 random{std::random_device{}()};
@@ -236,6 +240,28 @@ struct HouseAdServer::Impl {
         std::lock_guard lock(catalogMutex);
         catalog = std::move(loaded);
         return served;
+    }
+
+    std::shared_ptr<const GeoIpDatabase> GeoIp() {
+        std::lock_guard lock(catalogMutex);
+        return geoip;
+    }
+
+    // Opens the configured GeoIP file and swaps it in; a file that cannot be read leaves the
+    // one in use (if any) in place. False, with an error line, when it cannot be read.
+    bool LoadGeoIp() {
+        if (options.geoipDatabase.empty()) return true;
+        std::string error;
+        std::shared_ptr<const GeoIpDatabase> opened =
+            GeoIpDatabase::Open(options.geoipDatabase, error);
+        if (!opened) {
+            Engine::Log::Error("house-ad-server: GeoIP database " + options.geoipDatabase + " " +
+                               error);
+            return false;
+        }
+        std::lock_guard lock(catalogMutex);
+        geoip = std::move(opened);
+        return true;
     }
 
     std::vector<const Creative*> Pick(const CreativeCatalog& from, const std::string& country) {
@@ -504,6 +530,32 @@ struct HouseAdServer::Impl {
         return answer.dump();
     }
 
+    // The caller's country and region: from the GeoIP database for the client's address (behind
+    // a trusted proxy, the one it forwards), else the configured defaults, saying so in the log.
+    void HandleIpLookup(const httplib::Request& req, httplib::Response& res) {
+        std::string forwarded;
+        const size_t headers = req.get_header_value_count("X-Forwarded-For");
+        for (size_t i = 0; i < headers; ++i) {
+            forwarded +=
+                (forwarded.empty() ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+        }
+        const std::string client =
+            ClientAddress(req.remote_addr, forwarded, options.trustedProxies);
+        json extra = json::object();
+        if (client != req.remote_addr) extra["client"] = client;
+        GeoPlace place{.countryCode = options.countryCode, .region = options.region};
+        if (const auto database = GeoIp()) {
+            const GeoLookup found = database->Find(client);
+            if (found.outcome == GeoLookup::Outcome::Found) place = found.place;
+            extra["geoip"] = found.outcome == GeoLookup::Outcome::Found ? "found"
+                             : found.outcome == GeoLookup::Outcome::NotFound
+                                 ? "not in the database, answered the default"
+                                 : "lookup failed (" + found.error + "), answered the default";
+        }
+        Respond(req, res, RouteKind::Ip, "", Json(200, IpLookupAnswer(place, client)),
+                std::move(extra));
+    }
+
     void HandleMedia(const httplib::Request& req, httplib::Response& res) {
         const int id = std::atoi(req.matches[1].str().c_str());
         const std::string file = req.matches[2];
@@ -618,11 +670,7 @@ struct HouseAdServer::Impl {
         server.Post(R"(/api/v1/([A-Za-z0-9_-]+)/?)",
                     [this](const httplib::Request& req, httplib::Response& res,
                            const httplib::ContentReader& reader) { HandlePost(req, res, reader); });
-        server.Get("/json/?", [this](const auto& req, auto& res) {
-            Respond(
-                req, res, RouteKind::Ip, "",
-                Json(200, IpLookupAnswer(options.countryCode, options.region, req.remote_addr)));
-        });
+        server.Get("/json/?", [this](const auto& req, auto& res) { HandleIpLookup(req, res); });
         server.Get(R"(/media/(\d{1,6})/(icon\.png|banner\.png|video\.mp4))",
                    [this](const auto& req, auto& res) { HandleMedia(req, res); });
         server.Get(R"(/bytes/(\d{1,12}))",
@@ -694,6 +742,7 @@ bool HouseAdServer::Start() {
         Engine::Log::Error("house-ad-server: database: " + *error);
         return false;
     }
+    if (!s.LoadGeoIp()) return false;
     s.LoadCreatives(false);
     s.blobPattern = std::make_shared<const std::string>(64 * 1024, 'x');
     s.Route();
@@ -744,6 +793,15 @@ std::string HouseAdServer::AdGetAnswerFor(const std::string& countryCode,
 
 size_t HouseAdServer::ReloadCreatives() {
     return m_impl->LoadCreatives(true);
+}
+
+bool HouseAdServer::ReloadGeoIp() {
+    return m_impl->LoadGeoIp();
+}
+
+std::string HouseAdServer::GeoIpDescription() const {
+    const auto database = m_impl->GeoIp();
+    return database ? database->Description() : "";
 }
 
 std::string HouseAdServer::PublicUrl() const {

@@ -45,6 +45,11 @@ public:
     /// Reads the creatives folder again and serves the new set from the next request on;
     /// requests in flight finish with the old one. Returns how many creatives it serves.
     std::size_t ReloadCreatives();
+    /// Reads the configured GeoIP file again and answers from it from the next request on;
+    /// false (the one in use kept) when it cannot be read.
+    bool ReloadGeoIp();
+    /// The GeoIP database's type and build day ("GeoLite2-City built 2027-01-01"); "" without.
+    std::string GeoIpDescription() const;
     /// RootUrl() + "/api/v1", the base URL a client posts to.
     std::string ApiBaseUrl() const;
 

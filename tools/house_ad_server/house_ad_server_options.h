@@ -70,14 +70,16 @@ struct HouseAdServerOptions {
     std::string requestLogPath;                // JSON-lines request log; empty writes it to stderr
     long long requestLogMaxBytes = 8LL << 20;  // the log moves to "<path>.1" past this size
     int keptLogLines = 1000;                   // request log lines kept in memory (the latest ones)
-    int keptRecords = 100;              // raw user records kept in memory (command line only)
-    int creatives = 3;                  // the most creatives one "ad-get" lists
-    int adCount = 10;                   // the "ad_count" cap answered by "ad-get"
-    std::string countryCode = "US";     // answered by the IP lookup without a GeoIP database
-    std::string region = "CA";          //
-    FaultSettings faults;               // faults switched on at start
-    ConnectionLimits limits;            // read deadlines and connections per client
-    std::set<std::string> corsOrigins;  // web pages' origins answered with CORS headers
+    int keptRecords = 100;                 // raw user records kept in memory (command line only)
+    int creatives = 3;                     // the most creatives one "ad-get" lists
+    int adCount = 10;                      // the "ad_count" cap answered by "ad-get"
+    std::string countryCode = "US";        // answered by the IP lookup for an address the GeoIP
+    std::string region = "CA";             // database does not hold, or without one
+    std::string geoipDatabase;             // MaxMind DB file the IP lookup reads; empty: none
+    std::set<std::string> trustedProxies;  // peers whose X-Forwarded-For header is believed
+    FaultSettings faults;                  // faults switched on at start
+    ConnectionLimits limits;               // read deadlines and connections per client
+    std::set<std::string> corsOrigins;     // web pages' origins answered with CORS headers
 };
 
 /// Outcome of reading the command line.

@@ -1,6 +1,6 @@
 // house-ad-server: the in-house ad server as a program (see --help and the README).
 //   house-ad-server [options] | --config FILE      serve until SIGINT or SIGTERM; SIGHUP
-//                                                  reloads the creatives folder
+//                                                  reloads the creatives and the GeoIP file
 //   house-ad-server stats --config FILE | --data-dir DIR [--game ID] [--since YYYY-MM-DD]
 //   house-ad-server hash-key                       SHA-256 of the key read from stdin
 // Serving prints "listening on URL" as its first line. A bad option or configuration exits 2.
@@ -90,16 +90,26 @@ int Serve(const Tools::ParsedServerArgs& parsed) {
     Tools::HouseAdServer server(parsed.options);
     if (!server.Start()) return 1;
     std::printf("listening on %s\n", server.RootUrl().c_str());
-    std::printf(
-        "house-ad-server: /json/ answers the configured country %s and region %s "
-        "(no GeoIP database is read)\n",
-        parsed.options.countryCode.c_str(), parsed.options.region.c_str());
+    const Tools::HouseAdServerOptions& o = parsed.options;
+    if (o.geoipDatabase.empty()) {
+        std::printf(
+            "house-ad-server: /json/ answers the configured country %s and region %s "
+            "(no GeoIP database configured)\n",
+            o.countryCode.c_str(), o.region.c_str());
+    } else {
+        std::printf(
+            "house-ad-server: /json/ answers from the GeoIP database %s (%s), and the "
+            "configured country %s and region %s for addresses it does not hold\n",
+            o.geoipDatabase.c_str(), server.GeoIpDescription().c_str(), o.countryCode.c_str(),
+            o.region.c_str());
+    }
     std::fflush(stdout);
     for (;;) {
         int received = 0;
         sigwait(&signals, &received);
         if (received != SIGHUP) break;
         server.ReloadCreatives();
+        server.ReloadGeoIp();
     }
     server.Stop();
     return 0;

@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "tools/house_ad_server/client_address.h"
+#include "tools/house_ad_server/geoip_database.h"
 #include "tools/house_ad_server/guarded_http_server.h"
 #include "tools/house_ad_server/hash_secret.h"
 #include "tools/house_ad_server/web_address.h"
@@ -41,6 +43,7 @@ const std::set<std::string> kTopKeys = {"listen",
                                         "creatives_per_answer",
                                         "cors_origins",
                                         "geoip",
+                                        "trusted_proxies",
                                         "limits"};
 
 void OnlyKeys(const json& object, const std::string& field, const std::set<std::string>& keys) {
@@ -212,12 +215,34 @@ void ReadOrigins(const json& config, HouseAdServerOptions& o) {
 void ReadGeoIp(const json& config, HouseAdServerOptions& o) {
     const json* geoip = Field(config, "geoip");
     if (geoip == nullptr) return;
-    OnlyKeys(*geoip, "geoip", {"default_country", "default_region"});
+    OnlyKeys(*geoip, "geoip", {"database", "default_country", "default_region"});
+    o.geoipDatabase = Text(*geoip, "geoip.", "database", false);
+    if (!o.geoipDatabase.empty()) {
+        std::string why;
+        if (!GeoIpDatabase::Open(o.geoipDatabase, why)) {
+            throw ConfigFault{"geoip.database", o.geoipDatabase + " " + why};
+        }
+    }
     o.countryCode = Text(*geoip, "geoip.", "default_country", false, o.countryCode);
     o.region = Text(*geoip, "geoip.", "default_region", false, o.region);
     const bool code = o.countryCode.size() == 2 &&
                       std::all_of(o.countryCode.begin(), o.countryCode.end(), ::isupper);
     if (!code) throw ConfigFault{"geoip.default_country", "must be a code like US"};
+}
+
+void ReadTrustedProxies(const json& config, HouseAdServerOptions& o) {
+    const json* proxies = Field(config, "trusted_proxies");
+    if (proxies == nullptr) return;
+    if (!proxies->is_array()) throw ConfigFault{"trusted_proxies", "must be a list of addresses"};
+    for (size_t i = 0; i < proxies->size(); ++i) {
+        const json& proxy = (*proxies)[i];
+        const std::string address = CanonicalIp(proxy.is_string() ? proxy.get<std::string>() : "");
+        if (address.empty()) {
+            throw ConfigFault{"trusted_proxies[" + std::to_string(i) + "]",
+                              "must be an IP address like 127.0.0.1"};
+        }
+        o.trustedProxies.insert(address);
+    }
 }
 
 void ReadLimits(const json& config, HouseAdServerOptions& o) {
@@ -281,6 +306,7 @@ HouseAdServerOptions ReadConfig(const json& config) {
         static_cast<int>(Number(config, "", "creatives_per_answer", 0, 1000, o.creatives));
     ReadOrigins(config, o);
     ReadGeoIp(config, o);
+    ReadTrustedProxies(config, o);
     ReadLimits(config, o);
     return o;
 }

@@ -144,10 +144,15 @@ TEST(HouseAdServerProcess, ABadConfigurationExitsWithCodeTwoNamingTheField) {
 
 TEST(HouseAdServerProcess, ConfiguredServerReloadsOnSighupAndStatsPrintsWhatWasCounted) {
     ServerFolder folder("process_service");
+    folder.config["geoip"] = {{"database", SP_HOUSE_AD_GEOIP_FIXTURE}};
     const std::string config = folder.WriteConfig();
     Child child = Spawn({"--config", config});
     const int port = PortOf(ReadLine(child.out, std::chrono::seconds(20)));
     ASSERT_GT(port, 0);
+    EXPECT_NE(ReadLine(child.out, std::chrono::seconds(5))
+                  .find("/json/ answers from the GeoIP database " SP_HOUSE_AD_GEOIP_FIXTURE
+                        " (ShapePuzzle-Test-City built "),
+              std::string::npos);
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(std::chrono::seconds(10));
     const std::string base = std::string("/api/v1/");
