@@ -40,13 +40,10 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_harness.h"
 #include "engine/ui/ui_system.h"
-#include "qor/firebase/firebase_services.h"
+#include "qor/admob/ads_admob.h"
+#include "qor/init/outside_services.h"
 #include "services/ad_network/ad_network_sdk.h"
-#include "services/ad_network/ad_network_settings.h"
 #include "services/ad_network/ui_ad_presenter.h"
-#include "services/analytics/analytics_client.h"
-#include "services/common/environment.h"
-#include "services/push_messaging/push_messaging_client.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -170,13 +167,13 @@ bool TakeDataFolder() {
     return false;
 }
 
-// The ad network's banners and full-screen ads drawn with the engine's UI over the game, for
-// the engine's lifetime. A headless run that asked the stand-in to finish every full-screen ad
-// at once (SP_ADS_HEADLESS_AUTO) keeps the built-in presenter, which does that.
+// The ad network's banners and full-screen ads drawn with the engine's UI over the game. Made
+// after the engine loop and gone before it, so its objects go while the scene still runs. A
+// headless run that asked the stand-in to finish every full-screen ad at once
+// (SP_ADS_HEADLESS_AUTO) keeps the built-in presenter, which does that.
 class AdOverlay {
 public:
-    explicit AdOverlay(bool headless) {
-        auto& sdk = Services::Ads::AdNetworkSdk::Shared();
+    AdOverlay(Services::Ads::AdNetworkSdk& sdk, bool headless) : m_sdk(sdk) {
         if (headless && sdk.Settings().headlessAuto != Services::Ads::HeadlessAuto::None) return;
         m_presenter = std::make_unique<Services::Ads::UiAdPresenter>();
         sdk.SetPresenter(m_presenter.get());
@@ -184,30 +181,27 @@ public:
     }
     ~AdOverlay() {
         // The SDK stops using it before it goes.
-        if (m_presenter) Services::Ads::AdNetworkSdk::Shared().SetPresenter(nullptr);
+        if (m_presenter) m_sdk.SetPresenter(nullptr);
     }
     AdOverlay(const AdOverlay&) = delete;
     AdOverlay& operator=(const AdOverlay&) = delete;
 
 private:
+    Services::Ads::AdNetworkSdk& m_sdk;
     std::unique_ptr<Services::Ads::UiAdPresenter> m_presenter;
 };
 
-// The outside services' stand-ins, owned by the run: the ad network SDK (made here, after the
-// environment is settled) and the analytics and push-messaging clients (made on first use; their
-// task lanes are stopped here rather than left to the end of the process).
-void StartServiceStandIns(ServiceStack& services) {
-    using Services::Ads::AdNetworkSdk;
-    auto& sdk = services.Own("ad network SDK",
-                             std::make_unique<AdNetworkSdk>(Services::Ads::AdNetworkSettings::Load(
-                                 "", Services::Environment::Process())));
-    AdNetworkSdk::UseShared(&sdk);
-    services.Add("ad network SDK in use", [] { AdNetworkSdk::UseShared(nullptr); });
-    services.Add("analytics and push-messaging clients", [] {
-        QOR::FirebaseLib::FirebaseServices::SetMessaging(nullptr);
-        QOR::FirebaseLib::FirebaseServices::SetAnalytics(nullptr);
-    });
+// The SDK the run's services made.
+Services::Ads::AdNetworkSdk& RunSdk() {
+    return *QOR::Ads::AdsAdmob::sdkSlot.Get();
 }
+
+// The engine loop of a game in a window or a browser page, on the real clock.
+struct WindowLoop {
+    MeteredClock clock;
+    LogCapture log{false};
+    Runtime runtime{clock};
+};
 
 int Report(const ScriptResult& result) {
     if (result.ok) return 0;
@@ -220,21 +214,21 @@ int Report(const ScriptResult& result) {
     return 2;
 }
 
-// The headless game's start in a fresh harness: safe area, tweens, the ad overlay (one per
-// harness: a monkey restart makes a new one), the first scene's frame.
-void StartHeadless(UiHarness& harness, const AppOptions& options,
-                   std::unique_ptr<AdOverlay>& overlay) {
+// The headless game's set-up in a fresh harness: safe area and tweens.
+void PrepareHeadless(const AppOptions& options) {
     if (options.safeArea) {
         Screen::SetSafeArea(SafeAreaFromInsets(*options.safeArea, options.width, options.height));
     }
     Tweens::Install();
-    overlay.reset();
-    overlay = std::make_unique<AdOverlay>(true);
+}
+
+// The first scene and its first frame.
+void LoadFirstScene(UiHarness& harness, const AppOptions& options) {
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     harness.StepFrame();
 }
 
-int RunHeadless(const AppOptions& options) {
+int RunHeadless(const AppOptions& options, ServiceStack& services) {
     if (options.monkey) {
         // A monkey prints its report only; its log stays in the log file.
         Log::SetConsoleEnabled(false);
@@ -247,23 +241,28 @@ int RunHeadless(const AppOptions& options) {
                                     std::to_string(insets[1]) + "," + std::to_string(insets[2]) +
                                     "," + std::to_string(insets[3]);
         }
+        // One overlay per harness: a monkey restart makes a new one.
         std::unique_ptr<AdOverlay> overlay;
         return RunGameMonkey(monkey, options.width, options.height, [&](UiHarness& harness) {
-            StartHeadless(harness, options, overlay);
+            PrepareHeadless(options);
+            overlay.reset();
+            overlay = std::make_unique<AdOverlay>(RunSdk(), true);
+            LoadFirstScene(harness, options);
         });
     }
-    UiHarness harness(options.seed.value_or(1), options.width, options.height);
-    // Declared after the harness: it goes first, while the scene still exists.
-    std::unique_ptr<AdOverlay> overlay;
+    auto& harness = services.Own(
+        "engine loop",
+        std::make_unique<UiHarness>(options.seed.value_or(1), options.width, options.height));
     Log::SetConsoleEnabled(true);
-    StartHeadless(harness, options, overlay);
+    PrepareHeadless(options);
+    services.Own("ad overlay", std::make_unique<AdOverlay>(RunSdk(), true));
+    LoadFirstScene(harness, options);
     int status = 0;
     if (options.script) {
         HarnessHost host(harness);
         status = Report(ScriptRunner::RunFile(host, &harness.Log(), *options.script));
     }
     harness.Quit();
-    overlay.reset();
     return status;
 }
 
@@ -280,14 +279,13 @@ void PrepareWindowGame(const AppOptions& options, const PixelSize& size) {
     }
 }
 
-int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate) {
-    MeteredClock clock;
-    LogCapture log(false);
-    Runtime runtime(clock);
+int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate,
+              ServiceStack& services) {
+    auto& [clock, log, runtime] = services.Own("engine loop", std::make_unique<WindowLoop>());
     PrepareWindowGame(options, size);
     // Never faster than the display shows frames.
     runtime.SetMaxFrameRate(displayRate);
-    AdOverlay adOverlay(false);
+    services.Own("ad overlay", std::make_unique<AdOverlay>(RunSdk(), false));
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
     // A stop signal ends the loop at the next frame, through the same quit as closing the window.
     FrameHooks::Set(kStopHook, FramePhase::Input, [] {
@@ -305,26 +303,17 @@ int RunWindow(const AppOptions& options, const PixelSize& size, int displayRate)
 }
 
 #ifdef __EMSCRIPTEN__
-// In a browser the page's animation frames drive the game, and main returns at once: what the
-// game needs lives on the heap for as long as the page, and is never torn down (closing the tab
-// ends it; the store is flushed after every save).
-struct BrowserGame {
-    explicit BrowserGame(std::shared_ptr<Backend> b) : backend(std::move(b)), runtime(clock) {}
-    std::shared_ptr<Backend> backend;
-    MeteredClock clock;
-    Runtime runtime;
-    std::unique_ptr<AdOverlay> adOverlay;
-};
+// In a browser the page's animation frames drive the game, and main returns at once: the run's
+// services live for as long as the page and are never torn down (closing the tab ends it; the
+// store is flushed after every save).
+Runtime* g_browserRuntime = nullptr;
 
-BrowserGame* g_browserGame = nullptr;
-
-void RunInBrowser(const AppOptions& options, std::shared_ptr<Backend> backend) {
-    const PixelSize size = backend->Render().ScreenSize();
-    g_browserGame = new BrowserGame(std::move(backend));
+void RunInBrowser(const AppOptions& options, const PixelSize& size, ServiceStack& services) {
+    g_browserRuntime = &services.Own("engine loop", std::make_unique<WindowLoop>()).runtime;
     PrepareWindowGame(options, size);
-    g_browserGame->adOverlay = std::make_unique<AdOverlay>(false);
+    services.Own("ad overlay", std::make_unique<AdOverlay>(RunSdk(), false));
     SceneManager::LoadScene(options.scene.value_or(FirstSceneName()));
-    emscripten_set_main_loop([] { g_browserGame->runtime.RunFrame(); }, 0, false);
+    emscripten_set_main_loop([] { g_browserRuntime->RunFrame(); }, 0, false);
 }
 
 // A browser that refused the game a lasting store: it plays, and saves nothing over what an
@@ -439,21 +428,22 @@ int RunApp(const std::vector<std::string>& args) {
     if (!options->monkey) StopSignals::Install();
     // Before the stand-ins read their settings from the environment.
     if (options->headless) AnswerServicesAtOnce();
-    StartServiceStandIns(*services);
+    QOR::StartOutsideServices(*services, QOR::OutsideServiceSettingsForThisInstall());
     services->Add("background tasks", [] { BackgroundTask::CancelAll(); });
     services->Add("stop hook", [] { FrameHooks::Remove(kStopHook); });
     services->Add("preferences store", [] { PlayerPrefs::Close(); });
     Log::Info("<color=green>Shape Puzzle</color> starting");
 
     if (options->frameTimes) FrameMeter::Install();
+    const PixelSize size = backend->Render().ScreenSize();
 #ifdef __EMSCRIPTEN__
-    RunInBrowser(*options, std::move(backend));
+    RunInBrowser(*options, size, *services);
     (void)services.release();  // never torn down: closing the tab ends the game
     return 0;
 #endif
-    const PixelSize size = backend->Render().ScreenSize();
-    const int status = options->headless ? RunHeadless(*options)
-                                         : RunWindow(*options, size, backend->DisplayRate());
+    const int status = options->headless
+                           ? RunHeadless(*options, *services)
+                           : RunWindow(*options, size, backend->DisplayRate(), *services);
     if (options->frameTimes) {
         Log::Info("FRAMES: " + Describe(FrameMeter::Whole()));
         FrameMeter::Uninstall();

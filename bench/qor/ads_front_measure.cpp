@@ -19,12 +19,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/service_stack.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/network_reachability.h"
 #include "engine/io/player_prefs.h"
 #include "engine/ui/ui_harness.h"
 #include "qor/admob/ads_admob.h"
 #include "qor/admob/ads_manager.h"
+#include "qor/init/outside_services.h"
 #include "qor/pim_ads/pim_ads_config.h"
 #include "qor/pim_ads/pim_ads_manager.h"
 #include "services/ad_network/ad_network_sdk.h"
@@ -40,10 +42,11 @@ double MsSince(Clock::time_point start) {
 
 // One run: the time (ms) at which each milestone first held, or -1 after 10 s.
 std::map<std::string, double> OneRun(const Tools::HouseAdServer& server) {
-    Services::Ads::AdNetworkSdk sdk;  // the shipped settings
-    QOR::Ads::AdsAdmob::UseSdk(&sdk);
     std::map<std::string, double> at;
     {
+        // The SDK with the shipped settings, the other services in memory, as a run makes them.
+        Engine::ServiceStack services;
+        QOR::StartOutsideServices(services, QOR::OutsideServiceSettings{});
         Engine::UiHarness harness(1, 1280, 720);
         auto config = std::make_unique<QOR::Ads::PimAdsConfig>();
         config->urlMain = config->urlDev = server.ApiBaseUrl();
@@ -75,7 +78,6 @@ std::map<std::string, double> OneRun(const Tools::HouseAdServer& server) {
         }
         harness.Quit();
     }
-    QOR::Ads::AdsAdmob::UseSdk(nullptr);
     QOR::Ads::PimAdsManager::SetConfig(nullptr);
     Engine::PlayerPrefs::Discard();
     return at;

@@ -7,6 +7,7 @@
 namespace Engine {
 
 void ServiceStack::Add(std::string name, std::function<void()> stop) {
+    Log::Info("SERVICES: started " + name);
     m_entries.push_back({std::move(name), std::move(stop)});
 }
 
@@ -15,9 +16,9 @@ void ServiceStack::StopAll() {
         // Taken off first: a stop that adds or stops services sees the stack without itself.
         Entry entry = std::move(m_entries.back());
         m_entries.pop_back();
-        if (!entry.stop) continue;
         try {
-            entry.stop();
+            if (entry.stop) entry.stop();
+            Log::Info("SERVICES: stopped " + entry.name);
         } catch (const std::exception& e) {
             Log::Error("SERVICES: stopping " + entry.name + " threw: " + e.what());
         } catch (...) {

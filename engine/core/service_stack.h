@@ -3,6 +3,8 @@
 // order the program makes them, and they are stopped in exactly the reverse order, by StopAll or
 // when the stack goes. A service made later may rely on every one made before it, for as long
 // as it lives. Stopping a service never throws out of the stack: a stop that throws is logged.
+// Each start and stop is logged ("SERVICES: started <name>", "SERVICES: stopped <name>"), so a
+// run's log shows its order.
 // Thread safety: main thread only.
 
 #include <functional>
@@ -10,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/service_slot.h"
 
 namespace Engine {
 
@@ -29,6 +33,19 @@ public:
         T& ref = *service;
         auto held = std::make_shared<std::unique_ptr<T>>(std::move(service));
         Add(std::move(name), [held] { held->reset(); });
+        return ref;
+    }
+    /// A service the stack owns and puts in `slot` for its readers: when its turn to stop comes,
+    /// it is taken out of the slot and then destroyed.
+    template <class T>
+    T& Provide(std::string name, std::unique_ptr<T> service, ServiceSlot<T>& slot) {
+        T& ref = *service;
+        slot.Put(&ref);
+        auto held = std::make_shared<std::unique_ptr<T>>(std::move(service));
+        Add(std::move(name), [held, &slot] {
+            slot.Take(held->get());
+            held->reset();
+        });
         return ref;
     }
     /// Stops every service, the last added first; each stops once.

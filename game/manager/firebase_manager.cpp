@@ -11,7 +11,7 @@
 namespace {
 constexpr float kCheckDelaySeconds = 0.5f;
 
-Services::AnalyticsClient& Client() {
+Services::AnalyticsClient* Client() {
     return QOR::FirebaseLib::FirebaseServices::Analytics();
 }
 }  // namespace
@@ -27,12 +27,13 @@ void FirebaseManager::Start() {
 }
 
 void FirebaseManager::OnDestroy() {
-    Client().LogEvent(Services::AnalyticsNames::EventLevelEnd);
+    if (auto* client = Client()) client->LogEvent(Services::AnalyticsNames::EventLevelEnd);
 }
 
 void FirebaseManager::CheckDependencies() {
     using Services::DependencyStatus;
-    Services::AnalyticsClient* client = &Client();
+    Services::AnalyticsClient* client = Client();
+    if (!client) return;
     // No owner: the answer only touches the analytics client, which outlives every scene.
     client->CheckAndFixDependenciesAsync().ContinueOnMainThread(
         Engine::Handle{}, [client](const Services::Task<DependencyStatus>& task) {
@@ -57,7 +58,7 @@ void FirebaseManager::Send(const char* prefix, const std::string& name) {
     if (Engine::NetworkReachability::Current() == Engine::Reachability::NotReachable) return;
     const std::string replaced = Underscored(name);
     Engine::Log::Info("Firebase Event: " + replaced);
-    Client().LogEvent(prefix + replaced);
+    if (auto* client = Client()) client->LogEvent(prefix + replaced);
 }
 
 void FirebaseManager::Win(const std::string& name_) {

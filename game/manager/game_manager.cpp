@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "qor/admob/ads_admob.h"
 #include "services/ad_network/ad_network_sdk.h"
 
 void GameManager::Awake() {
@@ -11,9 +12,10 @@ void GameManager::Awake() {
     // A second instance keeps the first in Ins but still applies the device options.
     Engine::Time::SetTargetFrameRate(120);
     Engine::Screen::SetSleepTimeout(Engine::Screen::NeverSleep);
-    auto& sdk = Services::Ads::AdNetworkSdk::Shared();
-    sdk.SetMediationMetaData(kMediatedNetwork, "is_deviceid_optout", "true");
-    sdk.SetMediationMetaData(kMediatedNetwork, "is_child_directed", "true");
+    if (auto* sdk = QOR::Ads::AdsAdmob::sdkSlot.Get()) {
+        sdk->SetMediationMetaData(kMediatedNetwork, "is_deviceid_optout", "true");
+        sdk->SetMediationMetaData(kMediatedNetwork, "is_child_directed", "true");
+    }
     m_corner = CornerSettings::Load();
     Engine::Screen::SetHoldFullScreen(m_corner.childLock);
 }

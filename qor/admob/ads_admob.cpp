@@ -14,11 +14,6 @@ namespace {
 
 using namespace Services::Ads;
 
-AdNetworkSdk*& SdkOverride() {
-    static AdNetworkSdk* sdk = nullptr;
-    return sdk;
-}
-
 AdSize SizeOf(BannerSizeOp size) {
     switch (size) {
         case BannerSizeOp::Banner_320x50:
@@ -48,12 +43,9 @@ struct AdsAdmob::Slot {
     void (AdsAdmob::*doRequest)();
 };
 
-void AdsAdmob::UseSdk(AdNetworkSdk* sdk) {
-    SdkOverride() = sdk;
-}
-
 AdNetworkSdk& AdsAdmob::Sdk() {
-    return SdkOverride() ? *SdkOverride() : AdNetworkSdk::Shared();
+    // Callers have passed Blocked(), which is true without an SDK.
+    return *sdkSlot.Find();
 }
 
 void AdsAdmob::OnDestroy() {
@@ -80,7 +72,7 @@ void AdsAdmob::LogError(const std::string& adType, const std::string& msg) const
 }
 
 bool AdsAdmob::Blocked() const {
-    return !config || config->IsBlockAds();
+    return !config || config->IsBlockAds() || !sdkSlot.Find();
 }
 
 // ---- set-up ----
@@ -94,6 +86,8 @@ void AdsAdmob::Setup() {
     }
     config = std::make_unique<AdmobConfig>(*loaded);
     if (config->IsBlockAds()) return;
+    // Without an SDK (a release build that started the adapter too early) no ad is asked for.
+    if (!sdkSlot.Get()) return;
     if (!config->UseTestID()) LogMissingIds();
     AdsLog::Log("",
                 "Start Initializing: appID = " + config->AppId() +

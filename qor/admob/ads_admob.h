@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/service_slot.h"
 #include "qor/admob/admob_config.h"
 #include "qor/ads/safe_call_back.h"
 #include "services/ad_network/ad_types.h"
@@ -39,10 +40,12 @@ public:
     static constexpr std::array<int, 14> retryTimes = {0,   2,   5,   10,  20,  60,  60,
                                                        120, 120, 240, 240, 400, 400, 600};
 
-    /// The SDK the adapters talk to; nullptr (the default) means the process-wide one. Set it
-    /// before Setup; the SDK must outlive the adapters that use it.
-    static void UseSdk(Services::Ads::AdNetworkSdk* sdk);
-    /// The SDK in use.
+    /// Where the adapters find the ad network SDK: the run's services put it there before the
+    /// first Setup and take it away when they stop (after the adapters went).
+    static inline Engine::ServiceSlot<Services::Ads::AdNetworkSdk> sdkSlot{
+        "The ad network SDK was used before the run's services made it or after they stopped: "
+        "start them first (QOR::StartOutsideServices), and stop them after the scene"};
+    /// The SDK in use (only while it is in sdkSlot).
     static Services::Ads::AdNetworkSdk& Sdk();
 
     /// Loads the configuration and initialises the SDK (nothing when the asset is missing or

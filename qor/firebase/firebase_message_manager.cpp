@@ -52,7 +52,9 @@ void FirebaseMessageManager::CheckAndGetToken(TokenCallback onTokenReady) {
 
 Engine::Routine FirebaseMessageManager::GetTokenAsync() {
     isTokenReady = false;
-    const Services::Task<std::string> task = FirebaseServices::Messaging().GetTokenAsync();
+    Services::PushMessagingClient* client = FirebaseServices::Messaging();
+    if (!client) co_return;
+    const Services::Task<std::string> task = client->GetTokenAsync();
     // Captures a pointer to the frame's task: GCC 12 destroys by-value captures with
     // destructors in a co_await operand twice.
     const Services::Task<std::string>* pending = &task;

@@ -1,11 +1,10 @@
 #pragma once
-// The process-wide clients of the outside analytics and push-messaging services, created on
-// first use from the process environment (settings files and SP_* variables); the events file
-// and the token file default to "analytics_events.jsonl" and "push_token.txt" in the data
-// folder. Tests and tools install clients of their own before anything touches them.
-// Thread safety: any thread; creation and replacement are guarded by a lock. Replace a client
-// only while nothing else uses it (tests between runs).
-#include <memory>
+// Where the in-house wrappers find the clients of the outside analytics and push-messaging
+// services. The run's services make the clients and put them in these slots
+// (QOR::StartOutsideServices), and take them away again when they stop.
+// Thread safety: any thread (the slots are atomic); the clients say what they allow.
+
+#include "engine/core/service_slot.h"
 
 namespace Services {
 class AnalyticsClient;
@@ -16,14 +15,19 @@ namespace QOR::FirebaseLib {
 
 class FirebaseServices {
 public:
-    /// The analytics client (created on first use).
-    static Services::AnalyticsClient& Analytics();
-    /// The push-messaging client (created on first use).
-    static Services::PushMessagingClient& Messaging();
-    /// Uses this analytics client from now on (null: create one again on next use).
-    static void SetAnalytics(std::unique_ptr<Services::AnalyticsClient> client);
-    /// Uses this push-messaging client from now on (null: create one again on next use).
-    static void SetMessaging(std::unique_ptr<Services::PushMessagingClient> client);
+    /// The analytics client in use; nullptr (after a debug build stopped) when none runs.
+    static Services::AnalyticsClient* Analytics() { return analyticsSlot.Get(); }
+    /// The push-messaging client in use; nullptr (after a debug build stopped) when none runs.
+    static Services::PushMessagingClient* Messaging() { return messagingSlot.Get(); }
+
+    /// The analytics client's slot.
+    static inline Engine::ServiceSlot<Services::AnalyticsClient> analyticsSlot{
+        "The analytics client was used before the run's services made it or after they "
+        "stopped: start them first (QOR::StartOutsideServices), and stop them after the scene"};
+    /// The push-messaging client's slot.
+    static inline Engine::ServiceSlot<Services::PushMessagingClient> messagingSlot{
+        "The push-messaging client was used before the run's services made it or after they "
+        "stopped: start them first (QOR::StartOutsideServices), and stop them after the scene"};
 };
 
 }  // namespace QOR::FirebaseLib

@@ -53,7 +53,7 @@ void GAManager::InitializeFirebaseAnalytics() {
     } else {
         Engine::Log::Error("Missing GA setting SO in Resources folder");
     }
-    FirebaseServices::Analytics().SetAnalyticsCollectionEnabled(true);
+    if (auto* client = FirebaseServices::Analytics()) client->SetAnalyticsCollectionEnabled(true);
 }
 
 void GAManager::Unload() {
@@ -67,23 +67,27 @@ void GAManager::WriteEventLine(const std::string& name) const {
 void GAManager::LogEvent(const std::string& name,
                          const std::vector<Services::AnalyticsParameter>& parameters) {
     WriteEventLine(name);
-    if (sendTracking) FirebaseServices::Analytics().LogEvent(name, parameters);
+    if (!sendTracking) return;
+    if (auto* client = FirebaseServices::Analytics()) client->LogEvent(name, parameters);
 }
 
 void GAManager::LogEvent(const std::string& name,
                          const std::optional<Services::AnalyticsParameter>& parameter) {
     WriteEventLine(name);
     if (!sendTracking) return;
+    Services::AnalyticsClient* client = FirebaseServices::Analytics();
+    if (!client) return;
     if (parameter) {
-        FirebaseServices::Analytics().LogEvent(name, {*parameter});
+        client->LogEvent(name, {*parameter});
     } else {
-        FirebaseServices::Analytics().LogEvent(name);
+        client->LogEvent(name);
     }
 }
 
 void GAManager::SetUserProperties(const std::string& name, const std::string& property) {
     if (debug) Engine::Log::Info("<color=blue>GA properties:</color> " + name + "_" + property);
-    if (sendTracking) FirebaseServices::Analytics().SetUserProperty(name, property);
+    if (!sendTracking) return;
+    if (auto* client = FirebaseServices::Analytics()) client->SetUserProperty(name, property);
 }
 
 void GAManager::TrackPosInterAds(const std::string& pos) {

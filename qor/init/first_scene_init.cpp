@@ -35,7 +35,12 @@ void FirstSceneInit::Start() {
 
 void FirstSceneInit::StartDependencyCheck() {
     using Services::DependencyStatus;
-    Services::AnalyticsClient* client = &FirebaseLib::FirebaseServices::Analytics();
+    Services::AnalyticsClient* client = FirebaseLib::FirebaseServices::Analytics();
+    if (!client) {
+        Engine::Log::Error("Could not resolve all Firebase dependencies: no analytics client");
+        isDone = true;
+        return;
+    }
     client->CheckAndFixDependenciesAsync().ContinueOnMainThread(
         handle(), [this, client](const Services::Task<DependencyStatus>& task) {
             const DependencyStatus status =

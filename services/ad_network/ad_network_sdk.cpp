@@ -23,20 +23,6 @@ AdNetworkSdk::~AdNetworkSdk() {
     m_core->BuiltInPresenter().Close();
 }
 
-namespace {
-std::atomic<AdNetworkSdk*> g_installed{nullptr};
-}  // namespace
-
-AdNetworkSdk& AdNetworkSdk::Shared() {
-    if (AdNetworkSdk* installed = g_installed.load()) return *installed;
-    static AdNetworkSdk sdk(AdNetworkSettings::Load("", Environment::Process()));
-    return sdk;
-}
-
-void AdNetworkSdk::UseShared(AdNetworkSdk* sdk) {
-    g_installed.store(sdk);
-}
-
 void AdNetworkSdk::Initialize(InitializationCallback onComplete) {
     const AdNetworkSettings& s = m_core->Settings();
     InitializationStatus status;

@@ -33,13 +33,6 @@ public:
     AdNetworkSdk(const AdNetworkSdk&) = delete;
     AdNetworkSdk& operator=(const AdNetworkSdk&) = delete;
 
-    /// The process-wide SDK: the one a program installed with UseShared, else one made on first
-    /// use with settings from the environment (SP_ADS_SETTINGS and the other SP_ADS_ variables).
-    static AdNetworkSdk& Shared();
-    /// Makes `sdk` the process-wide SDK until UseShared(nullptr); its owner keeps it alive
-    /// meanwhile (the game keeps it among its services, so it goes at a known point).
-    static void UseShared(AdNetworkSdk* sdk);
-
     /// Starts the network; onComplete (may be empty) gets every adapter's status on the worker.
     void Initialize(InitializationCallback onComplete);
     /// Whether an initialisation has completed.

@@ -31,6 +31,7 @@
 #include "game/manager/const.h"
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
+#include "tests/qor/firebase/service_test_env.h"
 
 namespace ShapePuzzle {
 namespace {
@@ -134,6 +135,7 @@ protected:
         harness->StepFrame();
     }
 
+    QorTesting::ServiceTestEnv services;  // outlives every harness
     std::optional<UiHarness> harness;
     std::function<void()> rebuild;  // what a restart builds on the screen
     int restarts = 0;

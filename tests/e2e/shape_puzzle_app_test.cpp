@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app_options.h"
 #include "engine/media/image.h"
@@ -96,6 +97,27 @@ TEST_F(ShapePuzzleApp, TheTerminalShowsWarningsAndErrorsOnlyUnlessVerbose) {
             EXPECT_TRUE(line.starts_with("Warning: ") || line.starts_with("Error: ")) << line;
         }
     }
+}
+
+TEST_F(ShapePuzzleApp, AHeadlessRunStartsItsServicesInOneOrderAndStopsThemInReverse) {
+    const Outcome run =
+        RunApp("--headless --offline --size 640x360 --data-dir " + (folder / "data").string() +
+               " --script " + Script("wait 1\nquit\n").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> started, stopped;
+    std::istringstream lines(Testing::ReadText(folder / "data" / "shape-puzzle.log"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("SERVICES: started ")) started.push_back(line.substr(18));
+        if (line.starts_with("SERVICES: stopped ")) stopped.push_back(line.substr(18));
+    }
+    const std::vector<std::string> order = {
+        "log file",       "backend",           "media services",        "backend frame hook",
+        "ad network SDK", "analytics client",  "push-messaging client", "background tasks",
+        "stop hook",      "preferences store", "engine loop",           "ad overlay"};
+    EXPECT_EQ(started, order);
+    // The log file goes last, after its own line could be written.
+    const std::vector<std::string> reverse(order.rbegin(), order.rend() - 1);
+    EXPECT_EQ(stopped, reverse);
 }
 
 TEST_F(ShapePuzzleApp, BadArgumentsExitWithTwo) {

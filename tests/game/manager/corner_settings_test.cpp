@@ -13,6 +13,7 @@
 #include "engine/io/player_prefs.h"
 #include "game/manager/game_manager.h"
 #include "tests/engine/io/temp_data_folder.h"
+#include "tests/qor/firebase/service_test_env.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST(CornerSettingsRead, VolumeStepsRiseFromSilenceToFull) {
 class StoredCorner : public ::testing::Test {
 protected:
     Engine::Testing::TempDataFolder folder;
+    QorTesting::ServiceTestEnv services;
     Engine::Harness harness;
 };
 

@@ -11,11 +11,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/manager/const.h"
+#include "qor/admob/ads_admob.h"
 #include "services/ad_network/ad_network_sdk.h"
+#include "tests/qor/firebase/service_test_env.h"
 
 namespace {
 
 TEST(GameManager, Creation_ClaimsInsAndSetsTheDeviceOptions) {
+    QorTesting::ServiceTestEnv services;
     Engine::Harness harness;
     Engine::Time::SetTargetFrameRate(60);
     Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSetting);
@@ -24,7 +27,7 @@ TEST(GameManager, Creation_ClaimsInsAndSetsTheDeviceOptions) {
     EXPECT_EQ(Engine::Time::targetFrameRate(), 120);
     EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::NeverSleep);
     const auto meta =
-        Services::Ads::AdNetworkSdk::Shared().MediationMetaData(GameManager::kMediatedNetwork);
+        QOR::Ads::AdsAdmob::sdkSlot.Get()->MediationMetaData(GameManager::kMediatedNetwork);
     EXPECT_EQ(meta.at("is_deviceid_optout"), "true");
     EXPECT_EQ(meta.at("is_child_directed"), "true");
 
@@ -36,6 +39,7 @@ TEST(GameManager, Creation_ClaimsInsAndSetsTheDeviceOptions) {
 }
 
 TEST(GameManager, NewInstance_StartsWithNothingChosenAndDragsAllowed) {
+    QorTesting::ServiceTestEnv services;
     Engine::Harness harness;
     auto* manager = Engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     EXPECT_EQ(manager->Mode(), Const::INSTANCE_MODE);
@@ -54,6 +58,7 @@ TEST(GameManager, ScaleImage_FitsTheBoxKeepingTheAspectRatio) {
         {{100, 100}, {170, 120}, {170, 170}, 1.0f},
         {{300, 600}, {350, 360}, {180, 360}, 2.0f},
     };
+    QorTesting::ServiceTestEnv services;
     Engine::Harness harness;
     auto* manager = Engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     for (const Case& c : cases) {
@@ -69,6 +74,7 @@ TEST(GameManager, ScaleImage_FitsTheBoxKeepingTheAspectRatio) {
 }
 
 TEST(GameManager, ScaleImage_LeavesAnEmptyRectangleAlone) {
+    QorTesting::ServiceTestEnv services;
     Engine::Harness harness;
     auto* manager = Engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     auto* object = Engine::GameObject::Create("Picture");

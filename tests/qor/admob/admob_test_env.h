@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/service_stack.h"
 #include "engine/core/time.h"
 #include "qor/admob/admob_config.h"
 #include "qor/admob/ads_admob.h"
@@ -49,17 +50,26 @@ inline void InstallConfig(const QOR::Ads::AdmobConfig& config) {
                                                   std::make_unique<QOR::Ads::AdmobConfig>(config));
 }
 
-/// The SDK the adapters use while it lives.
+/// An SDK of the test's own, made on a service stack as the run makes its own: the adapters use
+/// it while it lives (in place of the one the test's services made, which comes back after).
 class TestSdk {
 public:
-    explicit TestSdk(const Services::Ads::AdNetworkSettings& settings) : sdk(settings) {
-        QOR::Ads::AdsAdmob::UseSdk(&sdk);
-    }
+    explicit TestSdk(const Services::Ads::AdNetworkSettings& settings)
+        : sdk(m_services.Provide("ad network SDK",
+                                 std::make_unique<Services::Ads::AdNetworkSdk>(settings),
+                                 QOR::Ads::AdsAdmob::sdkSlot)) {}
     ~TestSdk() {
-        QOR::Ads::AdsAdmob::UseSdk(nullptr);
+        m_services.StopAll();
         Engine::Resources::ClearCache();
     }
-    Services::Ads::AdNetworkSdk sdk;
+    TestSdk(const TestSdk&) = delete;
+    TestSdk& operator=(const TestSdk&) = delete;
+
+private:
+    Engine::ServiceStack m_services;
+
+public:
+    Services::Ads::AdNetworkSdk& sdk;
 };
 
 /// Main-thread log lines with the real time they were written at.

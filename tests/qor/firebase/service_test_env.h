@@ -1,16 +1,21 @@
 #pragma once
-// Test helper: analytics and push-messaging clients that answer at once (or fail, or lag, when
-// asked to), installed for the test's lifetime, with the in-house wrappers forgotten at the end.
+// Test helper: the outside services made as the run makes them (QOR::StartOutsideServices), for
+// the test's lifetime: analytics and push-messaging clients that answer at once (or fail, or
+// lag, when asked to), and the ad network SDK; the in-house wrappers are forgotten at the end.
 // Declare it before the Harness, so the scene goes first.
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "engine/core/harness.h"
+#include "engine/core/service_stack.h"
+#include "qor/admob/ads_admob.h"
 #include "qor/firebase/firebase_message_manager.h"
 #include "qor/firebase/firebase_services.h"
 #include "qor/firebase/ga_manager.h"
+#include "qor/init/outside_services.h"
 #include "services/analytics/analytics_client.h"
+#include "services/common/environment.h"
 #include "services/push_messaging/push_messaging_client.h"
 
 namespace QorTesting {
@@ -25,34 +30,40 @@ struct ServiceOptions {
 
 class ServiceTestEnv {
 public:
-    explicit ServiceTestEnv(const ServiceOptions& options = {}) { Install(options); }
+    explicit ServiceTestEnv(const ServiceOptions& options = {}) {
+        QOR::StartOutsideServices(m_services, SettingsFor(options));
+    }
     ~ServiceTestEnv() {
         QOR::FirebaseLib::FA::GAManager::Unload();
         QOR::FirebaseLib::FCM::FirebaseMessageManager::Unload();
-        QOR::FirebaseLib::FirebaseServices::SetAnalytics(nullptr);
-        QOR::FirebaseLib::FirebaseServices::SetMessaging(nullptr);
+        m_services.StopAll();
     }
     ServiceTestEnv(const ServiceTestEnv&) = delete;
     ServiceTestEnv& operator=(const ServiceTestEnv&) = delete;
 
-    /// Replaces the service clients (before anything touches them).
-    static void Install(const ServiceOptions& options) {
-        Services::AnalyticsSettings analytics;
-        analytics.checkLatencyMs = options.checkLatencyMs;
-        analytics.failDependencies = options.failDependencies;
-        QOR::FirebaseLib::FirebaseServices::SetAnalytics(
-            std::make_unique<Services::AnalyticsClient>(analytics));
-        Services::PushMessagingSettings push;
-        push.latencyMs = options.tokenLatencyMs;
-        push.fail = options.failToken;
-        QOR::FirebaseLib::FirebaseServices::SetMessaging(
-            std::make_unique<Services::PushMessagingClient>(push));
-    }
-
     /// The analytics client in use.
     static Services::AnalyticsClient& Analytics() {
-        return QOR::FirebaseLib::FirebaseServices::Analytics();
+        return *QOR::FirebaseLib::FirebaseServices::Analytics();
     }
+
+private:
+    // The ad network SDK as the environment says, unless the test made its own first
+    // (AdmobTesting::TestSdk); one it makes later goes over this one while it lives.
+    static QOR::OutsideServiceSettings SettingsFor(const ServiceOptions& options) {
+        QOR::OutsideServiceSettings settings;
+        settings.ads.reset();
+        if (!QOR::Ads::AdsAdmob::sdkSlot.Find()) {
+            settings.ads =
+                Services::Ads::AdNetworkSettings::Load("", Services::Environment::Process());
+        }
+        settings.analytics.checkLatencyMs = options.checkLatencyMs;
+        settings.analytics.failDependencies = options.failDependencies;
+        settings.push.latencyMs = options.tokenLatencyMs;
+        settings.push.fail = options.failToken;
+        return settings;
+    }
+
+    Engine::ServiceStack m_services;
 };
 
 /// Steps frames until done() holds, pausing a millisecond between frames so work on the

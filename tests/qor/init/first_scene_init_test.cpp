@@ -62,7 +62,7 @@ TEST_F(FirstSceneInitTest, FirstFrame_SetsSixtyMakesDdolRunsHooksAndSilencesRepo
     ASSERT_TRUE(StepUntil(harness, NextLoaded));
     EXPECT_TRUE(harness.Log().Contains("Init Firebase: Available"));
     EXPECT_FALSE(harness.Log().Contains("Could not resolve"));
-    EXPECT_TRUE(QOR::FirebaseLib::FirebaseServices::Analytics().HasDefaultInstance());
+    EXPECT_TRUE(QOR::FirebaseLib::FirebaseServices::Analytics()->HasDefaultInstance());
 }
 
 TEST_F(FirstSceneInitTest, SceneWaitsUntilTheDependencyCheckHasReported) {
@@ -88,7 +88,7 @@ TEST_F(FirstSceneInitTest, FailedCheck_IsLoggedAndTheNextSceneStillLoads) {
     ASSERT_TRUE(StepUntil(harness, NextLoaded));
     EXPECT_TRUE(harness.Log().Contains(
         Engine::LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableOther"));
-    EXPECT_FALSE(QOR::FirebaseLib::FirebaseServices::Analytics().HasDefaultInstance());
+    EXPECT_FALSE(QOR::FirebaseLib::FirebaseServices::Analytics()->HasDefaultInstance());
 }
 
 TEST_F(FirstSceneInitTest, EmptyNextScene_StaysAfterTouchingTheServices) {
