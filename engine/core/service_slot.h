@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <source_location>
 #include <vector>
 
 #include "engine/core/check.h"
@@ -26,14 +25,15 @@ public:
     ServiceSlot(const ServiceSlot&) = delete;
     ServiceSlot& operator=(const ServiceSlot&) = delete;
 
-    /// The service; nullptr (after a debug build stopped) when none runs.
-    T* Get(std::source_location where = std::source_location::current()) const {
+    /// The service; nullptr (after a debug build stopped) when none runs. The error names the
+    /// caller's place.
+    T* Get(const char* file = __builtin_FILE(), int line = __builtin_LINE()) const {
         T* service = Find();
         if (service) return service;
 #ifdef NDEBUG
-        Detail::LogProgrammerError(where.file_name(), static_cast<int>(where.line()), m_misuse);
+        Detail::LogProgrammerError(file, line, m_misuse);
 #else
-        Detail::StopOnProgrammerError(where.file_name(), static_cast<int>(where.line()), m_misuse);
+        Detail::StopOnProgrammerError(file, line, m_misuse);
 #endif
         return nullptr;
     }
