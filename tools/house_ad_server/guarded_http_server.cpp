@@ -20,6 +20,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Waits are cut into slices this long so a stopping server is noticed soon.
 constexpr int kSliceMs = 100;
+// Set while the connection this worker serves must close after the answer being written.
+thread_local bool t_closeAfterAnswer = false;
+
+// Answers the library gives to a request it could not read whole (bad request line or
+// headers, a URI too long, a bad range, a body too large or badly framed). What follows such a
+// request on its connection is not a request: read as one, it would be answered too (behind a
+// proxy that keeps its connections, to somebody else).
+bool EndsTheConnection(int status) {
+    return status == 400 || status == 411 || status == 413 || status == 414 || status == 416 ||
+           status == 417 || status == 431 || status >= 500;
+}
 
 std::string OpenSslError() {
     char text[256] = "unknown TLS error";
@@ -249,6 +260,13 @@ struct GuardedHttpServer::TlsContext {
 GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits) : m_limits(limits) {
     const size_t workers = static_cast<size_t>(std::max(1, m_limits.workerThreads));
     new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (EndsTheConnection(res.status)) {
+            res.set_header("Connection", "close");
+            t_closeAfterAnswer = true;
+        }
+        return HandlerResponse::Unhandled;
+    }));
 }
 
 GuardedHttpServer::~GuardedHttpServer() = default;
@@ -327,8 +345,9 @@ void GuardedHttpServer::Serve(socket_t sock) {
         if (!stream.WaitForRequest()) break;
         stream.StartRequest();
         bool closed = false;
+        t_closeAfterAnswer = false;
         const bool last = served + 1 == keep_alive_max_count_;
-        if (!process_request(stream, last, closed, noSetup) || closed) break;
+        if (!process_request(stream, last, closed, noSetup) || closed || t_closeAfterAnswer) break;
     }
     if (ssl) SSL_shutdown(ssl.get());
 }

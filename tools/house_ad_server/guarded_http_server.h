@@ -2,8 +2,10 @@
 // An httplib server that a few clients cannot starve: every request must arrive within a
 // deadline (one for the request line and headers, one for the body), each client address may
 // hold only so many connections at once, and the worker pool outnumbers that cap, so held or
-// dripping connections are cut off and refused while others are still answered. Optionally it
-// speaks TLS itself (OpenSSL), with the handshake under the header deadline too.
+// dripping connections are cut off and refused while others are still answered. A connection
+// ends after an answer to a request that may not have been read whole, so its remaining bytes
+// are never taken for a request. Optionally it speaks TLS itself (OpenSSL), with the handshake
+// under the header deadline too. The error handler is its own: do not replace it.
 // Thread safety: configure before listening; connections are served on the pool's workers.
 
 #include <httplib.h>

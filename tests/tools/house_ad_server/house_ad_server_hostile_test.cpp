@@ -1,5 +1,6 @@
 // The local ad server against hostile clients: connections held open by dripping headers, keys
-// hidden in paths, bodies over the limit in every content type.
+// hidden in paths, bodies over the limit in every content type, requests hidden after one the
+// server could not read.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -236,6 +237,75 @@ TEST_F(HouseAdServerHostileTest, OneBodyLimitHoldsForEveryContentType) {
         "application/json");
     EXPECT_TRUE(!chunked || chunked->status == 413) << chunked->status;
     EXPECT_EQ(m_server->CommandCount("token"), 0);
+}
+
+// Everything the server sends on the connection until it closes it (at most 10 s).
+std::string AnswersUntilClosed(int sock) {
+    timeval limit{10, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answers;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0) return n == 0 ? answers : answers + "<no close>";
+        answers.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(HouseAdServerHostileTest, BytesAfterARequestItCouldNotReadAreNeverAnsweredAsARequest) {
+    StartServer();
+    const std::string hidden = "GET /json/?hidden HTTP/1.1\r\nHost: a\r\n\r\n";
+    const std::string length = std::to_string(hidden.size());
+    const std::string post = std::string("POST /api/v1/token/?access_token=") + kKey +
+                             " HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a bad request line", "NOT A REQUEST\r\n\r\n" + hidden, "400"},
+        {"a URI too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n" + hidden, "414"},
+        {"a bad range, the request in its body",
+         "GET /json/ HTTP/1.1\r\nRange: bytes=zz\r\nContent-Length: " + length + "\r\n\r\n" +
+             hidden,
+         "416"},
+        {"a badly framed chunked body",
+         "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + hidden, "400"},
+        {"a body over the limit, the request at its end",
+         post + "Content-Length: " + std::to_string(70000 + hidden.size()) + "\r\n\r\n" +
+             std::string(70000, 'a') + hidden,
+         "413"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int sock = ConnectFrom("127.0.0.1", m_server->Port());
+        ASSERT_GE(sock, 0);
+        (void)!::send(sock, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
+        const std::string answers = AnswersUntilClosed(sock);
+        ::close(sock);
+        EXPECT_EQ(answers.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << answers;
+        EXPECT_EQ(Count(answers, "HTTP/1.1 "), 1u) << answers;
+        EXPECT_NE(answers.find("Connection: close\r\n"), std::string::npos) << answers;
+    }
+    // Requests that read whole still share a connection.
+    const int sock = ConnectFrom("127.0.0.1", m_server->Port());
+    ASSERT_GE(sock, 0);
+    const std::string two = "GET /nothing HTTP/1.1\r\nHost: a\r\n\r\n" + hidden;
+    (void)!::send(sock, two.data(), two.size(), MSG_NOSIGNAL);
+    ::shutdown(sock, SHUT_WR);
+    const std::string answers = AnswersUntilClosed(sock);
+    ::close(sock);
+    EXPECT_EQ(Count(answers, "HTTP/1.1 404"), 1u) << answers;
+    EXPECT_EQ(Count(answers, "HTTP/1.1 200"), 1u) << answers;
 }
 
 }  // namespace
