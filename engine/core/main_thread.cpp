@@ -25,10 +25,13 @@ struct Queue {
     std::atomic<std::thread::id> mainThread{};
 };
 
-// Leaked on purpose: other threads may still post while static objects are destroyed at exit.
+// One per process, made when the first Runtime binds the main thread: so it goes at exit only
+// after the task lanes (made later) have joined their workers. The services that post from
+// threads of their own (the ad network SDK, the analytics and push-messaging clients) are
+// stopped by the run's service stack before then.
 Queue& queue() {
-    static Queue* instance = new Queue;
-    return *instance;
+    static Queue instance;
+    return instance;
 }
 
 bool TakeNext(Entry& out) {

@@ -11,8 +11,9 @@ namespace {
 
 using Slot = Detail::HandleSlot;
 
-// Slot 0 stays empty so the null handle never resolves. The registry is never freed: objects
-// may outlive static destruction order at exit.
+// Slot 0 stays empty so the null handle never resolves. One per process and never freed: every
+// Object registers here, including data assets that function-local caches keep until exit, and
+// those may be destroyed after any static made later than them.
 struct Registry {
     std::vector<Slot> slots{Slot{nullptr, 0}};
     std::vector<std::uint32_t> freeSlots;

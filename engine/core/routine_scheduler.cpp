@@ -26,8 +26,9 @@ void LogConditionFailure() {
 }  // namespace
 
 RoutineScheduler& RoutineScheduler::Get() {
-    static RoutineScheduler* scheduler = new RoutineScheduler;
-    return *scheduler;
+    // One per process; each Runtime empties it when it starts and when it stops.
+    static RoutineScheduler scheduler;
+    return scheduler;
 }
 
 std::uint32_t RoutineScheduler::AllocateSlot() {

@@ -36,7 +36,8 @@ void ForEachBehaviourOf(GameObject& object, Fn&& fn) {
 
 World& World::Get() {
     SP_CHECK_MAIN_THREAD("the scene (Engine::World: objects, components, their lifecycle)");
-    // Never freed: objects may still be alive during static destruction at exit.
+    // One per process and never freed: a component destroyed at exit (held by a test or a
+    // static, past the last Runtime) still finds the world it leaves.
     static World* world = new World;
     return *world;
 }

@@ -83,6 +83,8 @@ struct NetState {
     std::uint64_t receivedTotal = 0;
 };
 
+// One per process and never freed: a request still alive at exit leaves its lists from its
+// destructor, which may run after the statics made later than it have gone.
 NetState& Net() {
     static NetState* state = new NetState;
     return *state;
