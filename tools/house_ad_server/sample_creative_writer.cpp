@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 }
 
 #include <array>
@@ -116,8 +117,10 @@ struct Encoder {
     }
 
     std::string Open(const std::filesystem::path& path, const SampleMediaOptions& options) {
-        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-        if (encoder == nullptr) return "no MPEG-4 encoder in libavcodec";
+        // H.264 (constrained baseline, 4:2:0) is what every browser's own video decoder plays,
+        // so the same samples serve the desktop build and the browser build.
+        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
+        if (encoder == nullptr) return "no H.264 encoder in libavcodec";
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str()) < 0) {
             return "no mp4 muxer";
         }
@@ -131,6 +134,9 @@ struct Encoder {
         codec->pix_fmt = AV_PIX_FMT_YUV420P;
         codec->gop_size = options.videoFps;
         codec->bit_rate = 300000;
+        codec->thread_count = 1;  // the same bytes on every build
+        av_opt_set(codec->priv_data, "profile", "baseline", 0);
+        av_opt_set(codec->priv_data, "preset", "veryfast", 0);
         if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }

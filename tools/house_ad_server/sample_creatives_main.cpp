@@ -7,6 +7,10 @@
 #include <fstream>
 #include <string>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "tools/house_ad_server/sample_creative_writer.h"
 
 namespace {
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR COUNT\n", argv[0]);
         return 2;
     }
+    av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are noise in a build's output
     const int count = std::atoi(argv[2]);
     for (int n = 1; n <= count; ++n) {
         const std::filesystem::path folder =
