@@ -42,6 +42,18 @@ struct VideoPlayer::PrepareJob {
     bool ok = false;
     std::string error;
     bool done = false;
+
+    // Whether the decoder is still loading what it opened (the browser's goes on after Open);
+    // a failure found then makes this a failed job.
+    bool StillOpening() {
+        if (!ok) return false;
+        const VideoOpenState state = decoder->OpenState();
+        if (state == VideoOpenState::Failed) {
+            ok = false;
+            error = decoder->LastError();
+        }
+        return state == VideoOpenState::Opening;
+    }
 };
 
 VideoPlayer::VideoPlayer() : m_texture(std::make_shared<Texture>(0, 0)) {
@@ -109,6 +121,7 @@ void VideoPlayer::Play() {
 void VideoPlayer::Pause() {
     m_playing = false;
     m_playWhenPrepared = false;
+    if (m_decoder) m_decoder->Pause();
 }
 
 void VideoPlayer::Stop() {
@@ -138,6 +151,7 @@ void VideoPlayer::OnDisable() {
     if (!m_playing) return;
     m_playing = false;
     m_pausedByDisable = true;
+    if (m_decoder) m_decoder->Pause();
 }
 
 void VideoPlayer::OnDestroy() {
@@ -157,6 +171,7 @@ void VideoPlayer::Step(double unscaledDeltaSeconds) {
     // A player going away at the end of this frame reports nothing more.
     if (IsPendingDestroy() || (gameObject() && gameObject()->IsPendingDestroy())) return;
     if (m_job && m_job->done) {
+        if (m_job->StillOpening()) return;  // asked again next frame
         FinishPrepare();
         return;  // the first frame is shown this frame; time runs from the next one
     }
@@ -204,6 +219,7 @@ void VideoPlayer::Advance(double deltaSeconds) {
     } else {
         m_playing = false;
         m_ended = true;
+        m_decoder->Pause();
     }
     if (loopPointReached) loopPointReached(*this);
 }

@@ -228,6 +228,89 @@ TEST_F(VideoPlayerTest, AMissingDecoderModuleIsAnErrorAndTheGameGoesOn) {
     EXPECT_EQ(errors, 2);
 }
 
+// A decoder that opens in its own time, as the browser's does: Opening for a number of frames,
+// then how it ends; one green frame; a count of the pauses it was told of.
+struct LateDecoderRecord {
+    int opensAfterPolls = 3;
+    VideoOpenState opensAs = VideoOpenState::Ready;
+    int polls = 0;
+    int pauses = 0;
+};
+
+class LateOpeningDecoder final : public VideoDecoder {
+public:
+    explicit LateOpeningDecoder(std::shared_ptr<LateDecoderRecord> record)
+        : m_record(std::move(record)) {}
+    bool Open(const std::filesystem::path&) override { return true; }
+    VideoOpenState OpenState() override {
+        if (++m_record->polls < m_record->opensAfterPolls) return VideoOpenState::Opening;
+        return m_record->opensAs;
+    }
+    VideoInfo Info() const override { return {8, 6, 10.0, 0.0}; }
+    VideoFrameResult DecodeFrameAt(double, Texture& into) override {
+        into.Resize(8, 6);
+        into.Fill(Color(0, 1, 0));
+        return VideoFrameResult::Frame;
+    }
+    void Pause() override { ++m_record->pauses; }
+    bool Rewind() override { return true; }
+    std::string LastError() const override { return "the page cannot play this video"; }
+
+private:
+    std::shared_ptr<LateDecoderRecord> m_record;  // outlives the test when the player does
+};
+
+TEST_F(VideoPlayerTest, ADecoderOpeningInItsOwnTimeIsWaitedFor) {
+    struct Case {
+        VideoOpenState opensAs;
+        bool prepares;
+    };
+    for (const Case c : {Case{VideoOpenState::Ready, true}, Case{VideoOpenState::Failed, false}}) {
+        auto record = std::make_shared<LateDecoderRecord>();
+        record->opensAs = c.opensAs;
+        MediaServices::SetVideoDecoderFactory(
+            [record] { return std::make_unique<LateOpeningDecoder>(record); });
+        prepared = errors = 0;
+        player->Stop();
+        player->SetUrl(video.string());
+        player->Play();
+        ASSERT_TRUE(StepUntil([&] { return record->polls > 0; }));
+        EXPECT_TRUE(player->isPreparing());
+        EXPECT_FALSE(player->isPrepared());
+        ASSERT_TRUE(StepUntil([&] { return prepared + errors > 0; }));
+        EXPECT_EQ(record->polls, record->opensAfterPolls);
+        EXPECT_EQ(player->isPlaying(), c.prepares);
+        EXPECT_EQ(prepared, c.prepares ? 1 : 0);
+        EXPECT_EQ(errors, c.prepares ? 0 : 1);
+        if (c.prepares) {
+            ExpectNear(player->texture()->GetPixel(4, 3), Color(0, 1, 0));
+        } else {
+            EXPECT_NE(lastError.find("the page cannot play this video"), std::string::npos)
+                << lastError;
+        }
+    }
+}
+
+// A decoder on a clock of its own (the browser's video element) is told whenever the player
+// stops asking for frames: paused, hidden, or at the end.
+TEST_F(VideoPlayerTest, TheDecoderIsToldOfEveryPause) {
+    auto record = std::make_shared<LateDecoderRecord>();
+    record->opensAfterPolls = 1;
+    MediaServices::SetVideoDecoderFactory(
+        [record] { return std::make_unique<LateOpeningDecoder>(record); });
+    player->SetUrl(video.string());
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); }));
+    player->Pause();
+    EXPECT_EQ(record->pauses, 1);
+    player->Play();
+    player->gameObject()->SetActive(false);
+    EXPECT_EQ(record->pauses, 2);
+    player->gameObject()->SetActive(true);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(record->pauses, 2);
+}
+
 TEST_F(VideoPlayerTest, DestroyedWhilePreparingEndsQuietly) {
     player->SetUrl(video.string());
     player->Prepare();
