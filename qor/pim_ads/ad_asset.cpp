@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/media/media_services.h"
-#include "engine/media/texture.h"
+#include "engine/media/video_file_check.h"
 #include "qor/ads/ads_log.h"
 #include "qor/ads/const_value.h"
 #include "qor/common/file_lib.h"
@@ -11,23 +10,6 @@
 #include "qor/pim_ads/pim_ads_config.h"
 
 namespace QOR::Ads {
-namespace {
-
-// Empty when the installed decoder opens the file and decodes its first frame, else why not.
-// Without a decoder (some tools and tests) a saved file is taken as it is.
-std::string VideoProblem(const std::string& fullPath) {
-    std::unique_ptr<Engine::VideoDecoder> decoder = Engine::MediaServices::NewVideoDecoder();
-    if (!decoder) return {};
-    if (!decoder->Open(fullPath)) return decoder->LastError();
-    const std::uint8_t blank[4] = {0, 0, 0, 0};
-    auto texture = Engine::Texture::FromPixels(1, 1, blank);
-    if (decoder->DecodeFrameAt(0, *texture) != Engine::VideoFrameResult::Frame) {
-        return "no frame: " + decoder->LastError();
-    }
-    return {};
-}
-
-}  // namespace
 
 // ---- DownloadAssets ----
 
@@ -131,22 +113,29 @@ void AdAsset::DownloadVideoClip::DoRequestDownload() {
         Host(), url, shortPath,
         [token = AliveToken(), this](bool success, std::string path) {
             if (token.expired()) return;
-            if (success) {
-                if (const std::string problem = VideoProblem(path); !problem.empty()) {
-                    AdsLog::LogError(ConstValue::PimAds,
-                                     "Damaged " + assetName + " (" + shortPath + "): " + problem);
-                    Common::FileLib::DeleteFile(shortPath);  // of no use to anyone
-                    success = false;
-                }
-            }
             if (!success) {
                 OnDownloadFail();
                 return;
             }
-            if (OnComplete) OnComplete(std::move(path));
-            OnDownloadSuccess();
+            SafeCallBack* host = Host();
+            if (!host) return;
+            Engine::CheckVideoFile(*host, path, [token, this, path](std::string problem) {
+                if (!token.expired()) OnVideoChecked(path, problem);
+            });
         },
         nullptr, MaxVideoBytes);
+}
+
+void AdAsset::DownloadVideoClip::OnVideoChecked(std::string path, const std::string& problem) {
+    if (!problem.empty()) {
+        AdsLog::LogError(ConstValue::PimAds,
+                         "Damaged " + assetName + " (" + shortPath + "): " + problem);
+        Common::FileLib::DeleteFile(shortPath);  // of no use to anyone
+        OnDownloadFail();
+        return;
+    }
+    if (OnComplete) OnComplete(std::move(path));
+    OnDownloadSuccess();
 }
 
 // ---- AdAsset ----

@@ -111,6 +111,10 @@ public:
         void DoRequestDownload() override;
 
     private:
+        // The saved file checked by the video decoder (in a later frame on the web): kept, or
+        // deleted and downloaded again.
+        void OnVideoChecked(std::string path, const std::string& problem);
+
         std::string url;
         std::string shortPath;
     };

@@ -1,4 +1,5 @@
-// Browser backend: SDL2 on a canvas, WebGL or software rendering, Web Audio, page input.
+// Browser backend: SDL2 on a canvas, WebGL or software rendering, Web Audio, page input, the
+// browser's video decoder.
 //
 // Implemented features:
 //  [x] The canvas fills the browser window (the page's CSS) at the device pixel ratio and
@@ -13,8 +14,8 @@
 //  [x] Safe area from the CSS safe-area insets, set again when the canvas size changes.
 //  [x] Sound through SDL_mixer on Web Audio, opened at the first press (browsers refuse sound
 //      before a gesture); silent and quiet until then, and for good with --mute.
+//  [x] Video through the browser's own decoder (web_video_decoder.h): what the browser plays.
 // Limitations:
-//  [ ] No video decoder: video ads report that they cannot play and the game carries on.
 //  [ ] ReadPixels must be called before EndFrame (the drawing buffer is not kept after present).
 
 #include "engine/backend/web/web_backend.h"
@@ -29,6 +30,7 @@
 #include "engine/backend/sdl/sdl_software_window_device.h"
 #include "engine/backend/sdl/sdl_text_rasterizer.h"
 #include "engine/backend/web/web_page.h"
+#include "engine/backend/web/web_video_decoder.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -174,7 +176,7 @@ AudioDevice& WebBackend::Audio() {
     return *m_audio;
 }
 VideoDecoderFactory WebBackend::VideoDecoders() const {
-    return {};
+    return WebVideoDecoder::Factory();
 }
 
 }  // namespace Engine

@@ -15,6 +15,7 @@
 #include "engine/media/media_system.h"
 #include "engine/media/texture.h"
 #include "tests/engine/backend/test_video_writer.h"
+#include "tests/engine/media/late_opening_decoder.h"
 #include "tests/engine/media/test_files.h"
 
 namespace Engine {
@@ -228,48 +229,15 @@ TEST_F(VideoPlayerTest, AMissingDecoderModuleIsAnErrorAndTheGameGoesOn) {
     EXPECT_EQ(errors, 2);
 }
 
-// A decoder that opens in its own time, as the browser's does: Opening for a number of frames,
-// then how it ends; one green frame; a count of the pauses it was told of.
-struct LateDecoderRecord {
-    int opensAfterPolls = 3;
-    VideoOpenState opensAs = VideoOpenState::Ready;
-    int polls = 0;
-    int pauses = 0;
-};
-
-class LateOpeningDecoder final : public VideoDecoder {
-public:
-    explicit LateOpeningDecoder(std::shared_ptr<LateDecoderRecord> record)
-        : m_record(std::move(record)) {}
-    bool Open(const std::filesystem::path&) override { return true; }
-    VideoOpenState OpenState() override {
-        if (++m_record->polls < m_record->opensAfterPolls) return VideoOpenState::Opening;
-        return m_record->opensAs;
-    }
-    VideoInfo Info() const override { return {8, 6, 10.0, 0.0}; }
-    VideoFrameResult DecodeFrameAt(double, Texture& into) override {
-        into.Resize(8, 6);
-        into.Fill(Color(0, 1, 0));
-        return VideoFrameResult::Frame;
-    }
-    void Pause() override { ++m_record->pauses; }
-    bool Rewind() override { return true; }
-    std::string LastError() const override { return "the page cannot play this video"; }
-
-private:
-    std::shared_ptr<LateDecoderRecord> m_record;  // outlives the test when the player does
-};
-
 TEST_F(VideoPlayerTest, ADecoderOpeningInItsOwnTimeIsWaitedFor) {
     struct Case {
         VideoOpenState opensAs;
         bool prepares;
     };
     for (const Case c : {Case{VideoOpenState::Ready, true}, Case{VideoOpenState::Failed, false}}) {
-        auto record = std::make_shared<LateDecoderRecord>();
+        auto record = std::make_shared<Testing::LateDecoderRecord>();
         record->opensAs = c.opensAs;
-        MediaServices::SetVideoDecoderFactory(
-            [record] { return std::make_unique<LateOpeningDecoder>(record); });
+        MediaServices::SetVideoDecoderFactory(Testing::LateOpeningDecoders(record));
         prepared = errors = 0;
         player->Stop();
         player->SetUrl(video.string());
@@ -294,10 +262,9 @@ TEST_F(VideoPlayerTest, ADecoderOpeningInItsOwnTimeIsWaitedFor) {
 // A decoder on a clock of its own (the browser's video element) is told whenever the player
 // stops asking for frames: paused, hidden, or at the end.
 TEST_F(VideoPlayerTest, TheDecoderIsToldOfEveryPause) {
-    auto record = std::make_shared<LateDecoderRecord>();
+    auto record = std::make_shared<Testing::LateDecoderRecord>();
     record->opensAfterPolls = 1;
-    MediaServices::SetVideoDecoderFactory(
-        [record] { return std::make_unique<LateOpeningDecoder>(record); });
+    MediaServices::SetVideoDecoderFactory(Testing::LateOpeningDecoders(record));
     player->SetUrl(video.string());
     player->Play();
     ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); }));
