@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { Browser, fail, freePort, removeProfile, serveSite, sleep, startAdServer } from "./harness.mjs";
 import * as flows from "./flows.mjs";
+import { videoCases } from "./video_ads.mjs";
 
 // The game asks the local in-house ad server for ads; a case without one expects those to fail.
 const AD_SERVER = /^http:\/\/127\.0\.0\.1:8750\//;
@@ -214,6 +215,8 @@ const cases = {
       browser.checkNoProblems();
     });
   },
+
+  ...videoCases,
 };
 
 async function main() {
