@@ -23,8 +23,7 @@ std::string FirstFrameProblem(VideoDecoder& decoder) {
     return {};
 }
 
-Routine AwaitOpened(std::shared_ptr<VideoDecoder> decoder,
-                    std::function<void(std::string)> done) {
+Routine AwaitOpened(std::shared_ptr<VideoDecoder> decoder, std::function<void(std::string)> done) {
     co_await WaitUntil([decoder] { return decoder->OpenState() != VideoOpenState::Opening; });
     done(FirstFrameProblem(*decoder));
 }
