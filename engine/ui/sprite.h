@@ -6,8 +6,9 @@
 // sprites by name: ones added explicitly, then "<name>.png" under the search folders (content),
 // each made once. The decoded pixels of a file's sprite are released at the end of the frame
 // (ReleaseUnused) when nothing but the registry holds the sprite, or when nothing has drawn or
-// read them for kIdleSecondsBeforeRelease (a hidden panel, a template object kept to be cloned);
-// they are decoded again when next needed.
+// read them for kIdleSecondsBeforeRelease (a hidden screen or panel, a template object kept to
+// be cloned); they are decoded again when next needed. Every shown image reads its sprite each
+// frame, so only what is not on screen is released.
 // Thread safety: main thread only.
 
 #include <cstdint>
@@ -27,8 +28,9 @@ struct Image;
 
 class Sprite {
 public:
-    /// Seconds of real time a file sprite's pixels stay decoded without being used.
-    static constexpr double kIdleSecondsBeforeRelease = 10.0;
+    /// Seconds of real time a file sprite's pixels stay decoded without being used: long enough
+    /// for a screen's transition, short enough that the screens left behind hold no pictures.
+    static constexpr double kIdleSecondsBeforeRelease = 0.5;
 
     /// A sprite over a region of a texture (pixels, origin bottom-left); pivot as a fraction.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect region,

@@ -6,7 +6,8 @@
 //      span of each row that holds something.
 //  [x] Filled rectangles, copied when opaque, else blended with SDL's own arithmetic.
 //  [x] Parallelograms (turned, scaled, sheared sprites) and triangles by an affine map, exact
-//      spans per row, bilinear (premultiplied, so no dark fringes) or nearest sampling.
+//      spans per row, bilinear (premultiplied, so no dark fringes) or nearest sampling, from
+//      premultiplied texels or from straight ones premultiplied as they are read (no copy).
 //  [x] Row kernels for AVX2 where the CPU has it (asked at run time) and SSE2 (every x86-64),
 //      and a portable scalar loop for the rest of each row and other CPUs; all give the same
 //      pixels. Bilinear rows run eight pixels at a time on AVX2, two on SSE2;
@@ -245,18 +246,22 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
     return rb | ag;
 }
 
+using Simd::Div255Lanes;
+using Simd::PremultipliedTexel;
+
+// A texel as the blends take it: premultiplied (straight texels are premultiplied as read).
+inline std::uint32_t Tap(std::uint32_t p, bool straight) {
+    return straight ? PremultipliedTexel(p) : p;
+}
+
 // The texel pairs at row0[0..1] and row1[0..1] mixed by fy, then the two columns by fx (the
 // order the vector kernels mix in).
 inline std::uint32_t Bilinear(const std::uint32_t* row0, const std::uint32_t* row1,
-                              std::uint32_t fx, std::uint32_t fy) {
-    return Lerp(Lerp(row0[0], row1[0], fy), Lerp(row0[1], row1[1], fy), fx);
+                              std::uint32_t fx, std::uint32_t fy, bool straight) {
+    return Lerp(Lerp(Tap(row0[0], straight), Tap(row1[0], straight), fy),
+                Lerp(Tap(row0[1], straight), Tap(row1[1], straight), fy), fx);
 }
 
-// x / 255 rounded in both 16-bit lanes, for lanes <= 255 * 255.
-inline std::uint32_t Div255Lanes(std::uint32_t x) {
-    x += 0x00800080u;
-    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
 
 // Every channel of a packed pixel times k / 255.
 inline std::uint32_t ScaleAll(std::uint32_t p, std::uint32_t k) {
@@ -298,7 +303,7 @@ void OverPremultipliedRow(const std::uint32_t* src, std::uint32_t* dst, int w, s
 // kernel; returns how many.
 int InteriorKernel(const std::uint32_t* base, int pitch, std::int32_t u, std::int32_t v,
                    std::int32_t stepU, std::int32_t stepV, int count, std::uint32_t* dst,
-                   std::uint32_t mod) {
+                   std::uint32_t mod, bool straight) {
     int x = 0;
 #if defined(__SSE2__)
     const Isa isa = Current();
@@ -308,18 +313,18 @@ int InteriorKernel(const std::uint32_t* base, int pitch, std::int32_t u, std::in
         const std::uint32_t* r0 = base + static_cast<std::ptrdiff_t>(v >> 16) * pitch;
         const std::uint32_t fy = (v >> 8) & 0xFF;
         if (isa == Isa::Avx2)
-            x = Simd::UprightSpanAvx2(r0, r0 + pitch, fy, u, stepU, count, dst, mod);
+            x = Simd::UprightSpanAvx2(r0, r0 + pitch, fy, u, stepU, count, dst, mod, straight);
         x += Simd::UprightSpanSse2(r0, r0 + pitch, fy, u + x * stepU, stepU, count - x, dst + x,
-                                   mod);
+                                   mod, straight);
         return x;
     }
     if (isa == Isa::Avx2)
-        x = Simd::BilinearSpanAvx2(base, pitch, u, v, stepU, stepV, count, dst, mod);
+        x = Simd::BilinearSpanAvx2(base, pitch, u, v, stepU, stepV, count, dst, mod, straight);
     x += Simd::BilinearSpanSse2(base, pitch, u + x * stepU, v + x * stepV, stepU, stepV, count - x,
-                                dst + x, mod);
+                                dst + x, mod, straight);
 #else
     (void)base, (void)pitch, (void)u, (void)v, (void)stepU, (void)stepV, (void)count, (void)dst,
-        (void)mod;
+        (void)mod, (void)straight;
 #endif
     return x;
 }
@@ -348,10 +353,7 @@ std::vector<std::uint32_t> ArgbBlit::PackRows(const std::uint32_t* pixels, int w
 }
 
 void ArgbBlit::Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = src[i], a = p >> 24;
-        dst[i] = a == 255 ? p : (ScaleAll(p | 0xFF000000u, a) & 0x00FFFFFFu) | (a << 24);
-    }
+    std::transform(src, src + count, dst, PremultipliedTexel);
 }
 
 namespace {
@@ -456,7 +458,7 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
             if (x == inner) {
                 const int drawn =
                     InteriorKernel(base, src.pitch, u, v, stepU, stepV, innerEnd - inner,
-                                   row + (inner - originX), modulate);
+                                   row + (inner - originX), modulate, src.straight);
                 x += drawn;
                 u += drawn * stepU;
                 v += drawn * stepV;
@@ -465,7 +467,8 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                         base + static_cast<std::ptrdiff_t>(v >> 16) * src.pitch + (u >> 16);
                     const std::uint32_t* r1 = r0 + src.pitch;
                     if ((r0[0] | r0[1] | r1[0] | r1[1]) >> 24 == 0) continue;  // clear texels
-                    const std::uint32_t p = Bilinear(r0, r1, (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+                    const std::uint32_t p =
+                        Bilinear(r0, r1, (u >> 8) & 0xFF, (v >> 8) & 0xFF, src.straight);
                     std::uint32_t& out = row[x - originX];
                     out = PremultipliedOver(ModulatePremultiplied(p, modulate), out);
                 }
@@ -481,10 +484,12 @@ void ArgbBlit::Transformed(const Region& src, const Mapping& m, std::uint32_t* d
                 const std::uint32_t* r1 =
                     base + static_cast<std::ptrdiff_t>(std::min(ty + 1, lastY)) * src.pitch;
                 if ((r0[xa] | r0[xb] | r1[xa] | r1[xb]) >> 24 == 0) continue;  // clear texels
-                p = Lerp(Lerp(r0[xa], r1[xa], fy), Lerp(r0[xb], r1[xb], fy), fx);
+                const bool straight = src.straight;
+                p = Lerp(Lerp(Tap(r0[xa], straight), Tap(r1[xa], straight), fy),
+                         Lerp(Tap(r0[xb], straight), Tap(r1[xb], straight), fy), fx);
             } else {
                 const int tx = std::clamp(u, 0, maxU) >> 16, ty = std::clamp(v, 0, maxV) >> 16;
-                p = base[static_cast<std::ptrdiff_t>(ty) * src.pitch + tx];
+                p = Tap(base[static_cast<std::ptrdiff_t>(ty) * src.pitch + tx], src.straight);
             }
             std::uint32_t& out = row[x - originX];
             out = PremultipliedOver(ModulatePremultiplied(p, modulate), out);

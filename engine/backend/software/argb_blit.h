@@ -63,6 +63,7 @@ public:
         const std::uint32_t* pixels = nullptr;  // the whole picture's first row
         int pitch = 0;                          // pixels per row
         int x = 0, y = 0, width = 0, height = 0;
+        bool straight = false;  // straight-alpha pixels, premultiplied as each is read
     };
     /// Where a destination pixel samples: the parallelogram's own coordinates (alpha, beta),
     /// each 0..1 inside it, are affine in the destination pixel centre (x + 0.5, y + 0.5);
@@ -78,7 +79,8 @@ public:
     /// Converts straight-alpha pixels to premultiplied ones (what Transformed samples).
     static void Premultiply(const std::uint32_t* src, std::uint32_t* dst, std::size_t count);
     /// Blends the parallelogram `mapping` describes over dst, inside the clip box [x0, x1) x
-    /// [y0, y1), sampling the PREMULTIPLIED region bilinearly or at the nearest texel. dst
+    /// [y0, y1), sampling the PREMULTIPLIED region (or a straight one, each texel premultiplied
+    /// as read: the same bytes as from its Premultiply copy) bilinearly or at the nearest texel. dst
     /// points at the pixel (originX, originY): a buffer holding only the box takes its corner.
     static void Transformed(const Region& src, const Mapping& mapping, std::uint32_t* dst,
                             int dstPitch, int x0, int y0, int x1, int y1, std::uint32_t modulate,

@@ -40,6 +40,14 @@ inline __m256i BroadcastAlpha(__m256i wide) {
                                   _MM_SHUFFLE(3, 3, 3, 3));
 }
 
+// Straight-alpha pixels in 16-bit lanes premultiplied (see the SSE2 PremultiplyWide).
+inline __m256i PremultiplyWide(__m256i p) {
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i scaled = Div255(_mm256_mullo_epi16(p, BroadcastAlpha(p)));
+    return _mm256_or_si256(_mm256_andnot_si256(alphaLanes, scaled),
+                           _mm256_and_si256(alphaLanes, p));
+}
+
 // Four pixels in 16-bit lanes: modulated straight-alpha source over destination (see the SSE2
 // BlendWide).
 inline __m256i BlendWide(__m256i s, __m256i d, __m256i mod, bool modulate) {
@@ -155,7 +163,7 @@ int FillRowAvx2(std::uint32_t* dst, int w, std::uint32_t argb) {
 
 int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::int32_t v,
                      std::int32_t stepU, std::int32_t stepV, int count, std::uint32_t* dst,
-                     std::uint32_t mod) {
+                     std::uint32_t mod, bool straight) {
     if (count < 8) return 0;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -212,9 +220,13 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
         const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
         auto half = [&](auto unpack8, auto unpack32) {
+            auto texels = [&](__m256i t) {
+                const __m256i wide = unpack8(t, zero);
+                return straight ? PremultiplyWide(wide) : wide;
+            };
             const __m256i wx = unpack32(fx2, fx2), wy = unpack32(fy2, fy2);
-            const __m256i left = Lerp(unpack8(tl, zero), unpack8(bl, zero), wy);
-            const __m256i right = Lerp(unpack8(tr, zero), unpack8(br, zero), wy);
+            const __m256i left = Lerp(texels(tl), texels(bl), wy);
+            const __m256i right = Lerp(texels(tr), texels(br), wy);
             const __m256i s = modulation.Apply(Lerp(left, right, wx));
             return OverWide(s, unpack8(d, zero));
         };
@@ -229,7 +241,7 @@ int BilinearSpanAvx2(const std::uint32_t* base, int pitch, std::int32_t u, std::
 
 int UprightSpanAvx2(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
                     std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
-                    std::uint32_t mod) {
+                    std::uint32_t mod, bool straight) {
     if (count < 4) return 0;
     // The two source rows mixed once per source column of [c0, c1], four 16-bit lanes each.
     thread_local std::vector<std::uint16_t> col;  // each drawing thread has its own
@@ -252,7 +264,12 @@ int UprightSpanAvx2(const std::uint32_t* row0, const std::uint32_t* row1, std::u
             top = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
             bottom = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
         }
-        const __m256i mixed = Lerp(_mm256_cvtepu8_epi16(top), _mm256_cvtepu8_epi16(bottom), wy);
+        __m256i wideTop = _mm256_cvtepu8_epi16(top), wideBottom = _mm256_cvtepu8_epi16(bottom);
+        if (straight) {
+            wideTop = PremultiplyWide(wideTop);
+            wideBottom = PremultiplyWide(wideBottom);
+        }
+        const __m256i mixed = Lerp(wideTop, wideBottom, wy);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(col.data() + 4 * c), mixed);
     }
     // Per pixel: the columns at its left and right tap, interleaved channel by channel, times
@@ -321,11 +338,11 @@ int FillRowAvx2(std::uint32_t*, int, std::uint32_t) {
     return 0;
 }
 int BilinearSpanAvx2(const std::uint32_t*, int, std::int32_t, std::int32_t, std::int32_t,
-                     std::int32_t, int, std::uint32_t*, std::uint32_t) {
+                     std::int32_t, int, std::uint32_t*, std::uint32_t, bool) {
     return 0;
 }
 int UprightSpanAvx2(const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::int32_t,
-                    std::int32_t, int, std::uint32_t*, std::uint32_t) {
+                    std::int32_t, int, std::uint32_t*, std::uint32_t, bool) {
     return 0;
 }
 

@@ -78,13 +78,26 @@ inline __m128i MixPair(__m128i columns, std::uint32_t fx) {
     return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
 }
 
+// Straight-alpha pixels in 16-bit lanes premultiplied: colour lanes c * a / 255 rounded, the
+// alpha lane kept (PremultipliedTexel's arithmetic).
+inline __m128i PremultiplyWide(__m128i p) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i scaled = Div255(_mm_mullo_epi16(p, BroadcastAlpha(p)));
+    return _mm_or_si128(_mm_andnot_si128(alphaLanes, scaled), _mm_and_si128(alphaLanes, p));
+}
+
+// Two texels in 16-bit lanes, premultiplied when they are straight.
+inline __m128i LoadTexelPair(const std::uint32_t* at, bool straight) {
+    const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
+                                           _mm_setzero_si128());
+    return straight ? PremultiplyWide(wide) : wide;
+}
+
 // The texel pairs at row0[0..1] and row1[0..1] mixed by fy, as two columns.
-inline __m128i MixRows(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
-    const __m128i bottom =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
+inline __m128i MixRows(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                       bool straight) {
+    const __m128i top = LoadTexelPair(row0, straight);
+    const __m128i bottom = LoadTexelPair(row1, straight);
     const __m128i wy0 = _mm_set1_epi16(static_cast<short>(256 - fy));
     const __m128i wy1 = _mm_set1_epi16(static_cast<short>(fy));
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)),
@@ -106,16 +119,18 @@ inline void StorePairOver(__m128i s, std::uint32_t* dst, std::uint32_t mod) {
 
 // Mixes the two source rows once per source column of [c0, c1]: four lanes per column in col.
 void MixColumns(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy, int c0,
-                int c1, std::uint16_t* col) {
+                int c1, std::uint16_t* col, bool straight) {
     int c = c0;
     for (; c + 1 <= c1; c += 2) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(col + 4 * (c - c0)),
-                         MixRows(row0 + c, row1 + c, fy));
+                         MixRows(row0 + c, row1 + c, fy, straight));
     }
     for (; c <= c1; ++c) {
+        const std::uint32_t t = straight ? PremultipliedTexel(row0[c]) : row0[c];
+        const std::uint32_t b = straight ? PremultipliedTexel(row1[c]) : row1[c];
         for (int lane = 0; lane < 4; ++lane) {
-            const std::uint32_t top = (row0[c] >> (8 * lane)) & 0xFFu;
-            const std::uint32_t bottom = (row1[c] >> (8 * lane)) & 0xFFu;
+            const std::uint32_t top = (t >> (8 * lane)) & 0xFFu;
+            const std::uint32_t bottom = (b >> (8 * lane)) & 0xFFu;
             col[4 * (c - c0) + lane] =
                 static_cast<std::uint16_t>((top * (256 - fy) + bottom * fy) >> 8);
         }
@@ -196,7 +211,7 @@ int FillRowSse2(std::uint32_t* dst, int w, std::uint32_t argb) {
 
 int BilinearSpanSse2(const std::uint32_t* base, int pitch, std::int32_t u, std::int32_t v,
                      std::int32_t stepU, std::int32_t stepV, int count, std::uint32_t* dst,
-                     std::uint32_t mod) {
+                     std::uint32_t mod, bool straight) {
     int x = 0;
     for (; x + 2 <= count; x += 2, u += 2 * stepU, v += 2 * stepV) {
         const std::int32_t u1 = u + stepU, v1 = v + stepV;
@@ -204,8 +219,10 @@ int BilinearSpanSse2(const std::uint32_t* base, int pitch, std::int32_t u, std::
         const std::uint32_t* b0 = base + static_cast<std::ptrdiff_t>(v1 >> 16) * pitch + (u1 >> 16);
         // Clear texels leave the destination as it is: skip a clear pair.
         if (AllClear(a0, a0 + pitch) && AllClear(b0, b0 + pitch)) continue;
-        const __m128i first = MixPair(MixRows(a0, a0 + pitch, (v >> 8) & 0xFF), (u >> 8) & 0xFF);
-        const __m128i second = MixPair(MixRows(b0, b0 + pitch, (v1 >> 8) & 0xFF), (u1 >> 8) & 0xFF);
+        const __m128i first =
+            MixPair(MixRows(a0, a0 + pitch, (v >> 8) & 0xFF, straight), (u >> 8) & 0xFF);
+        const __m128i second =
+            MixPair(MixRows(b0, b0 + pitch, (v1 >> 8) & 0xFF, straight), (u1 >> 8) & 0xFF);
         StorePairOver(_mm_unpacklo_epi64(first, second), dst + x, mod);
     }
     return x;
@@ -213,13 +230,13 @@ int BilinearSpanSse2(const std::uint32_t* base, int pitch, std::int32_t u, std::
 
 int UprightSpanSse2(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
                     std::int32_t u, std::int32_t stepU, int count, std::uint32_t* dst,
-                    std::uint32_t mod) {
+                    std::uint32_t mod, bool straight) {
     if (count < 2) return 0;
     thread_local std::vector<std::uint16_t> col;  // each drawing thread has its own
     const std::int32_t last = u + (count - 1) * stepU;
     const int c0 = std::min(u, last) >> 16, c1 = (std::max(u, last) >> 16) + 1;
     col.resize(static_cast<std::size_t>(c1 - c0 + 1) * 4);
-    MixColumns(row0, row1, fy, c0, c1, col.data());
+    MixColumns(row0, row1, fy, c0, c1, col.data(), straight);
     const __m128i zero = _mm_setzero_si128();
     const std::uint16_t* base = col.data() - 4 * static_cast<std::ptrdiff_t>(c0);
     auto columns = [base](std::int32_t at) {

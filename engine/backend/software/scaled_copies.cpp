@@ -27,17 +27,10 @@ namespace Engine {
 namespace {
 
 // The region sampled as the surface's blits sample it: in the texture's own byte order,
-// premultiplied, in 8-bit fixed point.
+// premultiplied as read, in 8-bit fixed point.
 void ResampleLikeTheBlits(const Texture& t, int sx, int sy, int sw, int sh, int w, int h,
                           std::uint32_t* out) {
-    const auto words = t.PixelWords();
-    std::vector<std::uint32_t> region(static_cast<std::size_t>(sw) * sh);
-    for (int y = 0; y < sh; ++y) {
-        ArgbBlit::Premultiply(&words[static_cast<std::size_t>(sy + y) * t.Width() + sx],
-                              &region[static_cast<std::size_t>(y) * sw],
-                              static_cast<std::size_t>(sw));
-    }
-    const ArgbBlit::Region source{region.data(), sw, 0, 0, sw, sh};
+    const ArgbBlit::Region source{t.PixelWords().data(), t.Width(), sx, sy, sw, sh, true};
     ArgbBlit::Mapping m;  // the copy's w x h pixels cover the whole region
     m.alphaX = 1.0f / static_cast<float>(w);
     m.betaY = 1.0f / static_cast<float>(h);

@@ -43,7 +43,7 @@ public:
     Entry Get(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h,
               std::uint64_t frame);
     /// A copy of the box [x0, x1) x [y0, y1) as ArgbBlit::Transformed draws `mapping` of the
-    /// texture's premultiplied `region` into it (clear outside the parallelogram); blended over
+    /// texture's `region` into it (clear outside the parallelogram); blended over
     /// the frame at (x0, y0) it gives the bytes the same Transformed call there gives. Null
     /// until the exact same mapping and box were asked for in kFramesBeforeCopy frames in a row
     /// (a turned sprite that stays put), and while the texture keeps changing. Valid until

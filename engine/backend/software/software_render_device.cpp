@@ -36,9 +36,6 @@ namespace {
 
 // Textures idle for this many frames are forgotten at the end of a frame.
 constexpr int kIdleFramesBeforeFree = 300;
-// A premultiplied copy (for turned and resized draws) outlives its last such draw this long: a
-// scale tween is over by then, and the sprite is drawn from its own pixels or a scaled copy.
-constexpr std::uint64_t kFramesKeepingPremultiplied = 30;
 // What a solid quad that is turned samples: one opaque white texel, modulated by its colour.
 constexpr std::uint32_t kWhiteTexel = ArgbBlit::kWhite;
 
@@ -185,7 +182,6 @@ void SoftwareRenderDevice::EndFrame() {
     Flush();
     m_scaled.EndFrame(m_frame);
     FreeDestroyedTextures();
-    FreeIdlePremultiplied();
     if (m_frame % 60 == 0) TrimTextureCache(kIdleFramesBeforeFree);
 }
 
@@ -313,7 +309,10 @@ ArgbBlit::Region SoftwareRenderDevice::SampledRegion(const DrawCommand& command,
         minV = std::min(minV, v), maxV = std::max(maxV, v);
     }
     ArgbBlit::Region region;
-    region.pixels = PremultipliedPixels(cached);
+    // Sampled straight from the texture, each texel premultiplied as it is read: a turned or
+    // scaled sprite needs no premultiplied copy of its texture (opaque texels are their own).
+    region.pixels = cached.pixels;
+    region.straight = !cached.opaque;
     region.pitch = cached.width;
     region.x = std::clamp(static_cast<int>(std::floor(minU + 1e-3f)), 0, cached.width - 1);
     region.y = std::clamp(static_cast<int>(std::floor(minV + 1e-3f)), 0, cached.height - 1);
@@ -412,34 +411,11 @@ void SoftwareRenderDevice::DrawTriangles(const DrawCommand& command,
     }
 }
 
-const std::uint32_t* SoftwareRenderDevice::PremultipliedPixels(CachedTexture& cached) {
-    cached.lastTurnedFrame = m_frame;
-    // Opaque pixels are their own premultiplied form.
-    if (cached.opaque) return cached.pixels;
-    const std::size_t count = static_cast<std::size_t>(cached.width) * cached.height;
-    if (cached.premultiplied.size() != count) {
-        cached.premultiplied.resize(count);
-        ArgbBlit::Premultiply(cached.pixels, cached.premultiplied.data(), count);
-    }
-    return cached.premultiplied.data();
-}
-
-void SoftwareRenderDevice::FreeIdlePremultiplied() {
-    for (auto& [id, entry] : m_cache) {
-        if (!entry.premultiplied.empty() &&
-            entry.lastTurnedFrame + kFramesKeepingPremultiplied < m_frame) {
-            entry.premultiplied = {};
-        }
-    }
-}
-
 SoftwareRenderDevice::CachedTexture* SoftwareRenderDevice::Prepare(const Texture& source) {
     CachedTexture& entry = m_cache[source.Id()];
     entry.lastFrame = m_frame;
     if (entry.version != source.Version()) {
-        if (!entry.premultiplied.empty()) Flush();  // queued blits may still read it
         entry.lifetime = source.Lifetime();
-        entry.premultiplied = {};
         entry.opaque = AllOpaque(source.PixelWords());
         entry.width = source.Width();
         entry.height = source.Height();

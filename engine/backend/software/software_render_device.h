@@ -58,17 +58,15 @@ public:
 
 private:
     // What the device keeps per texture, by id: the sprite is drawn from the texture's own
-    // pixels, so nothing is copied but the premultiplied form turned draws sample.
+    // pixels (turned and scaled draws premultiply them as they sample), so nothing is copied.
     struct CachedTexture {
         std::weak_ptr<const void> lifetime;  // expires with the texture: the entry is freed
-        std::uint64_t version = 0;  // the texture version `opaque` and `premultiplied` follow
+        std::uint64_t version = 0;  // the texture version `opaque` follows
         int width = 0;              // the texture's size at `version`
         int height = 0;
         std::uint64_t lastFrame = 0;
         bool opaque = false;                       // every pixel has alpha 255
         const std::uint32_t* pixels = nullptr;     // the texture's pixel words (this frame)
-        std::vector<std::uint32_t> premultiplied;  // made on a turned draw, freed when idle
-        std::uint64_t lastTurnedFrame = 0;         // the last frame it was drawn turned
     };
 
     // A drawing waiting for the batch: an upright blit (Over), a transformed one, or a filled
@@ -85,7 +83,7 @@ private:
         bool premultiplied = false;  // upright: src is premultiplied (a pre-scaled copy)
         const ArgbBlit::RowSpan* spans = nullptr;  // premultiplied and packed: row y0's span
         int spanX = 0;                             // the spans' column drawn at x0
-        ArgbBlit::Region region;  // transformed: the premultiplied source and its mapping
+        ArgbBlit::Region region;  // transformed: the sampled source and its mapping
         ArgbBlit::Mapping mapping;
         bool bilinear = false;
     };
@@ -122,13 +120,10 @@ private:
     /// Draws a quad that is no parallelogram as two triangles.
     void DrawTriangles(const DrawCommand& command, const ArgbBlit::Region& region, int texW,
                        int texH, bool bilinear);
-    /// The premultiplied region a textured quad samples.
+    /// The region of the texture's pixels a textured quad samples.
     ArgbBlit::Region SampledRegion(const DrawCommand& command, CachedTexture& texture);
     CachedTexture* Prepare(const Texture& texture);
     void FreeDestroyedTextures();
-    // The premultiplied pixels turned draws sample (made when needed).
-    const std::uint32_t* PremultipliedPixels(CachedTexture& entry);
-    void FreeIdlePremultiplied();
     void QueueBlit(const Blit& blit);
 
     PixelSize m_size;

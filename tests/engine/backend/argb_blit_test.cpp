@@ -219,6 +219,64 @@ ArgbBlit::Mapping ParallelogramMapping(float p0x, float p0y, float acrossX, floa
     return m;
 }
 
+// Parallelograms a kSrcW x kSrcH source is drawn onto in a 96 x 96 destination.
+struct Shape {
+    const char* name;
+    float p0x, p0y, acrossX, acrossY, downX, downY;
+    bool mirrored;
+};
+constexpr Shape kShapes[] = {
+    {"enlarged", 3.3f, 2.7f, 81.0f, 0, 0, 70.5f, false},
+    {"shrunk", 10.0f, 11.5f, 23.4f, 0, 0, 17.0f, false},
+    {"mirrored", 2.0f, 5.0f, 60.0f, 0, 0, 44.0f, true},
+    {"turned 17", 20.0f, 1.0f, 60.0f, 18.3f, -13.1f, 43.0f, false},
+    {"turned 130", 70.0f, 60.0f, -38.6f, 46.0f, -37.5f, -31.4f, false},
+    {"turned mirrored", 30.0f, 8.0f, 45.0f, 30.0f, -22.0f, 33.0f, true},
+    {"sheared", 5.0f, 6.0f, 70.0f, 4.0f, 20.0f, 60.0f, false},
+};
+
+// Sampling straight-alpha texels (each premultiplied as it is read) draws the bytes of sampling
+// their premultiplied copy, on every instruction set, for every shape, filter and modulation.
+TEST(ArgbBlit, SamplingStraightTexelsDrawsThePremultipliedCopysBytes) {
+    constexpr int kSrcW = 37, kSrcH = 29, kDst = 96;
+    std::mt19937 rng(5);
+    std::vector<std::uint32_t> straight(kSrcW * kSrcH), premultiplied(straight.size());
+    for (auto& p : straight) {
+        const std::uint32_t pick = rng() % 4;
+        const std::uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng() & 0xFF;
+        p = (rng() & 0x00FFFFFFu) | alpha << 24;
+    }
+    ArgbBlit::Premultiply(straight.data(), premultiplied.data(), straight.size());
+    ASSERT_NE(straight, premultiplied);
+    std::vector<std::uint32_t> background(kDst * kDst);
+    for (auto& p : background) p = rng();
+    const ArgbBlit::Region fromCopy{premultiplied.data(), kSrcW, 0, 0, kSrcW, kSrcH};
+    ArgbBlit::Region fromStraight{straight.data(), kSrcW, 0, 0, kSrcW, kSrcH};
+    fromStraight.straight = true;
+    for (ArgbBlit::Isa isa : {ArgbBlit::Isa::Scalar, ArgbBlit::Isa::Sse2, ArgbBlit::Isa::Avx2}) {
+        IsaGuard guard(isa);
+        if (guard.Used() != isa) continue;  // not on this CPU or build
+        for (std::uint32_t mod : {ArgbBlit::kWhite, 0x9CFFFFFFu, 0x7722FF88u}) {
+            for (const Shape& shape : kShapes) {
+                for (bool bilinear : {true, false}) {
+                    const auto m = ParallelogramMapping(shape.p0x, shape.p0y, shape.acrossX,
+                                                        shape.acrossY, shape.downX, shape.downY,
+                                                        kSrcW, kSrcH, shape.mirrored);
+                    auto expected = background, actual = background;
+                    ArgbBlit::Transformed(fromCopy, m, expected.data(), kDst, 0, 0, kDst, kDst,
+                                          mod, bilinear);
+                    ArgbBlit::Transformed(fromStraight, m, actual.data(), kDst, 0, 0, kDst, kDst,
+                                          mod, bilinear);
+                    EXPECT_EQ(actual, expected)
+                        << "instruction set " << static_cast<int>(isa) << ", " << shape.name
+                        << (bilinear ? ", bilinear" : ", nearest") << ", modulation " << std::hex
+                        << mod;
+                }
+            }
+        }
+    }
+}
+
 // Each vector kernel (SSE2, AVX2) against the scalar code on random pixels: the straight-alpha
 // and premultiplied blends, the filled rectangle and the sampled parallelograms (upright scaled,
 // mirrored, turned by several angles, sheared, nearest and bilinear, with every kind of modulation)
@@ -238,19 +296,7 @@ TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
     const ArgbBlit::Region region{premultiplied.data(), kSrcW, 0, 0, kSrcW, kSrcH};
     const std::uint32_t mods[] = {ArgbBlit::kWhite, 0x9CFFFFFFu, 0xFF40C0E0u, 0x7722FF88u};
 
-    const struct {
-        const char* name;
-        float p0x, p0y, acrossX, acrossY, downX, downY;
-        bool mirrored;
-    } shapes[] = {
-        {"enlarged", 3.3f, 2.7f, 81.0f, 0, 0, 70.5f, false},
-        {"shrunk", 10.0f, 11.5f, 23.4f, 0, 0, 17.0f, false},
-        {"mirrored", 2.0f, 5.0f, 60.0f, 0, 0, 44.0f, true},
-        {"turned 17", 20.0f, 1.0f, 60.0f, 18.3f, -13.1f, 43.0f, false},
-        {"turned 130", 70.0f, 60.0f, -38.6f, 46.0f, -37.5f, -31.4f, false},
-        {"turned mirrored", 30.0f, 8.0f, 45.0f, 30.0f, -22.0f, 33.0f, true},
-        {"sheared", 5.0f, 6.0f, 70.0f, 4.0f, 20.0f, 60.0f, false},
-    };
+    const auto& shapes = kShapes;
     // Everything drawn with one instruction set, in order, onto one destination per call.
     auto drawAll = [&](ArgbBlit::Isa isa) {
         IsaGuard guard(isa);
