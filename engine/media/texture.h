@@ -64,7 +64,9 @@ public:
     std::span<std::uint8_t> MutablePixels() {
         return {reinterpret_cast<std::uint8_t*>(m_pixels.data()), m_pixels.size() * 4};
     }
-    /// Records that the pixels were written through MutablePixels().
+    /// The same writable pixels as one word each (see PixelWords()); call MarkChanged() after.
+    std::span<std::uint32_t> MutableWords() { return m_pixels; }
+    /// Records that the pixels were written through MutablePixels() or MutableWords().
     void MarkChanged() { ++m_version; }
     /// Fills every pixel with one colour.
     void Fill(Color color);

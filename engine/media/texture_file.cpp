@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/media/image.h"
+#include "engine/media/image_shrinker.h"
 #include "engine/media/texture.h"
 
 #if defined(SP_PNG_ROWS)
@@ -39,7 +40,9 @@ void OnPngError(png_structp png, png_const_charp text) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // Reads the header and asks for 8-bit RGBA rows whatever the file holds; false on a bad header.
-bool ReadHeader(PngRead& read, std::FILE* file, png_uint_32& width, png_uint_32& height) {
+// `passes` is 1, or 7 for an interlaced file (whose rows come in several passes).
+bool ReadHeader(PngRead& read, std::FILE* file, png_uint_32& width, png_uint_32& height,
+                int& passes) {
     if (setjmp(png_jmpbuf(read.png))) return false;
     png_init_io(read.png, file);
     png_read_info(read.png, read.info);
@@ -49,7 +52,7 @@ bool ReadHeader(PngRead& read, std::FILE* file, png_uint_32& width, png_uint_32&
     png_set_strip_16(read.png);
     png_set_gray_to_rgb(read.png);
     png_set_filler(read.png, 0xFF, PNG_FILLER_AFTER);  // opaque alpha where there is none
-    png_set_interlace_handling(read.png);
+    passes = png_set_interlace_handling(read.png);
     png_read_update_info(read.png, read.info);
     return png_get_rowbytes(read.png, read.info) == static_cast<png_size_t>(width) * 4;
 }
@@ -61,8 +64,47 @@ bool ReadRows(PngRead& read, png_bytepp rows) {
     return true;
 }
 
+// Reads the rows of a file that is not interlaced one at a time into `row` and hands each to
+// the shrinker.
+bool ReadRowsShrunk(PngRead& read, png_bytep row, png_uint_32 height, ImageShrinker* shrinker) {
+    if (setjmp(png_jmpbuf(read.png))) return false;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(read.png, row, nullptr);
+        shrinker->AddRow(row);
+    }
+    png_read_end(read.png, nullptr);
+    return true;
+}
+
+// The rows of the file into `texture`, at its size: the file's own, or smaller (shrunk as they
+// are read; an interlaced file is read whole first, as its rows come in passes).
+bool ReadInto(PngRead& read, Texture& texture, png_uint_32 width, png_uint_32 height, int passes) {
+    const auto words = texture.MutableWords();
+    const bool shrunk = static_cast<png_uint_32>(texture.Width()) != width ||
+                        static_cast<png_uint_32>(texture.Height()) != height;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (!shrunk) {
+        std::vector<png_bytep> rows(height);
+        auto* bytes = reinterpret_cast<png_bytep>(words.data());
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = bytes + y * rowBytes;
+        return ReadRows(read, rows.data());
+    }
+    ImageShrinker shrinker(static_cast<int>(width), static_cast<int>(height), texture.Width(),
+                           texture.Height(), words);
+    if (passes == 1) {
+        std::vector<png_byte> row(rowBytes);
+        return ReadRowsShrunk(read, row.data(), height, &shrinker);
+    }
+    std::vector<png_byte> whole(rowBytes * height);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = whole.data() + y * rowBytes;
+    if (!ReadRows(read, rows.data())) return false;
+    for (png_uint_32 y = 0; y < height; ++y) shrinker.AddRow(rows[y]);
+    return true;
+}
+
 std::shared_ptr<Texture> LoadPng(std::FILE* file, const std::filesystem::path& path,
-                                 std::string* error) {
+                                 std::string* error, float scale) {
     PngRead read;
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, OnPngError, OnPngWarning);
     read.info = read.png ? png_create_info_struct(read.png) : nullptr;
@@ -73,8 +115,9 @@ std::shared_ptr<Texture> LoadPng(std::FILE* file, const std::filesystem::path& p
     }
     std::shared_ptr<Texture> texture;
     png_uint_32 width = 0, height = 0;
+    int passes = 1;
     std::string failure;
-    if (!ReadHeader(read, file, width, height)) {
+    if (!ReadHeader(read, file, width, height, passes)) {
         failure = std::string("not a decodable image: ") + read.message;
     } else if (width == 0 || height == 0) {
         failure = "not a decodable image: no pixels";
@@ -83,13 +126,10 @@ std::shared_ptr<Texture> LoadPng(std::FILE* file, const std::filesystem::path& p
         failure = "image too large: " + std::to_string(width) + "x" + std::to_string(height) +
                   " (at most " + std::to_string(ImageCodec::kMaxPixels) + " pixels)";
     } else {
-        texture = std::make_shared<Texture>(static_cast<int>(width), static_cast<int>(height));
-        const auto pixels = texture->MutablePixels();
-        std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y) {
-            rows[y] = pixels.data() + static_cast<std::size_t>(y) * width * 4;
-        }
-        if (!ReadRows(read, rows.data())) {
+        texture = std::make_shared<Texture>(
+            ImageShrinker::ScaledSide(static_cast<int>(width), scale),
+            ImageShrinker::ScaledSide(static_cast<int>(height), scale));
+        if (!ReadInto(read, *texture, width, height, passes)) {
             failure = std::string("not a decodable image: ") + read.message;
             texture = nullptr;
         }
@@ -112,15 +152,28 @@ bool IsPng(const unsigned char (&)[8], std::size_t) {
     return false;
 }
 
-std::shared_ptr<Texture> LoadPng(std::FILE*, const std::filesystem::path&, std::string*) {
+std::shared_ptr<Texture> LoadPng(std::FILE*, const std::filesystem::path&, std::string*, float) {
     return nullptr;
 }
 #endif
 
+// A decoded image as a texture, shrunk to `scale`.
+std::shared_ptr<Texture> ShrunkTexture(const Image& image, float scale) {
+    const int w = ImageShrinker::ScaledSide(image.width, scale);
+    const int h = ImageShrinker::ScaledSide(image.height, scale);
+    if (w == image.width && h == image.height) return Texture::FromImage(image);
+    auto texture = std::make_shared<Texture>(w, h);
+    ImageShrinker shrinker(image.width, image.height, w, h, texture->MutableWords());
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) shrinker.AddRow(image.pixels.data() + y * rowBytes);
+    texture->MarkChanged();
+    return texture;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> TextureFile::Load(const std::filesystem::path& path,
-                                           std::string* error) {
+                                           std::string* error, float scale) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         SetError(error, "cannot open image file " + path.string());
@@ -130,13 +183,13 @@ std::shared_ptr<Texture> TextureFile::Load(const std::filesystem::path& path,
     const std::size_t bytes = std::fread(head, 1, sizeof head, file);
     if (IsPng(head, bytes)) {
         std::rewind(file);
-        auto texture = LoadPng(file, path, error);
+        auto texture = LoadPng(file, path, error, scale);
         std::fclose(file);
         return texture;
     }
     std::fclose(file);
     const auto image = ImageCodec::LoadFile(path, error);
-    return image ? Texture::FromImage(*image) : nullptr;
+    return image ? ShrunkTexture(*image, scale) : nullptr;
 }
 
 }  // namespace Engine

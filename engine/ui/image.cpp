@@ -42,7 +42,7 @@ void Image::Populate(const DrawContext& context) {
         m_sprite.reset();
         SetColor(*m_fallbackColor);
     }
-    Rect region = m_sprite ? m_sprite->rect() : Rect{};
+    Rect region = m_sprite ? m_sprite->textureRect() : Rect{};
     if (m_type == ImageType::Filled) {
         if (m_fillAmount <= 0) return;
         const float f = m_fillAmount;

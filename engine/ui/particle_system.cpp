@@ -83,7 +83,7 @@ void ParticleSystem::Update() {
 void ParticleSystem::Populate(const DrawContext& context) {
     if (m_particles.empty() || !context.list) return;
     const Texture* texture = m_sprite ? m_sprite->texture() : nullptr;
-    const Rect region = m_sprite ? m_sprite->rect() : Rect{};
+    const Rect region = m_sprite ? m_sprite->textureRect() : Rect{};
     const Color base = DrawColor();
     for (const Particle& p : m_particles) {
         const float life = m_settings.lifetime > 0 ? p.age / m_settings.lifetime : 1;

@@ -1,5 +1,6 @@
 #include "engine/ui/sprite.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <system_error>
@@ -61,14 +62,16 @@ void Sprite::Load() const {
     m_sized = true;
     if (m_failed) return;
     std::string error;
-    m_texture = TextureFile::Load(m_file, &error);
+    const auto size = ImageCodec::ReadSize(m_file, &error);
+    m_texture = size ? TextureFile::Load(m_file, &error, SpriteRegistry::DecodeScale()) : nullptr;
     if (!m_texture) {
         ReportLoadError(error);
         return;
     }
     if (m_filter) m_texture->SetFilter(*m_filter);
-    m_region = {0, 0, static_cast<float>(m_texture->Width()),
-                static_cast<float>(m_texture->Height())};
+    m_region = {0, 0, static_cast<float>(size->first), static_cast<float>(size->second)};
+    m_textureScale = {static_cast<float>(m_texture->Width()) / static_cast<float>(size->first),
+                      static_cast<float>(m_texture->Height()) / static_cast<float>(size->second)};
 }
 
 void Sprite::ReadSize() const {
@@ -100,6 +103,12 @@ Rect Sprite::rect() const {
     return m_region;
 }
 
+Rect Sprite::textureRect() const {
+    Load();
+    const Vector2 k = m_textureScale;
+    return {m_region.x * k.x, m_region.y * k.y, m_region.width * k.x, m_region.height * k.y};
+}
+
 bool Sprite::HasImage() const {
     if (m_loaded) return m_texture != nullptr;
     ReadSize();
@@ -109,8 +118,9 @@ bool Sprite::HasImage() const {
 float Sprite::AlphaAt(float u, float v) const {
     const Texture* tex = texture();
     if (!tex || tex->Width() == 0 || tex->Height() == 0) return 0;
-    const float tu = (m_region.x + u * m_region.width) / static_cast<float>(tex->Width());
-    const float tv = (m_region.y + v * m_region.height) / static_cast<float>(tex->Height());
+    const Rect region = textureRect();
+    const float tu = (region.x + u * region.width) / static_cast<float>(tex->Width());
+    const float tv = (region.y + v * region.height) / static_cast<float>(tex->Height());
     return tex->AlphaAtUv(tu, tv);
 }
 
@@ -133,6 +143,7 @@ struct Registry {
     std::map<std::string, std::filesystem::path, std::less<>> files;  // indexed lazily
     bool indexed = true;
     std::set<std::string, std::less<>> reportedMissing;
+    float decodeScale = 1.0f;
 };
 
 Registry& registry() {
@@ -206,6 +217,18 @@ void SpriteRegistry::ReleaseUnused() {
     for (auto& [name, sprite] : registry().sprites) {
         if (sprite.use_count() == 1 || sprite->LastUsed() < idleBefore) sprite->ReleasePixels();
     }
+}
+
+void SpriteRegistry::SetDecodeScale(float scale) {
+    scale = std::clamp(scale, 0.01f, 1.0f);
+    Registry& r = registry();
+    if (scale == r.decodeScale) return;
+    r.decodeScale = scale;
+    for (auto& [name, sprite] : r.sprites) sprite->ReleasePixels();
+}
+
+float SpriteRegistry::DecodeScale() {
+    return registry().decodeScale;
 }
 
 void SpriteRegistry::Clear() {

@@ -8,7 +8,10 @@
 // (ReleaseUnused) when nothing but the registry holds the sprite, or when nothing has drawn or
 // read them for kIdleSecondsBeforeRelease (a hidden screen or panel, a template object kept to
 // be cloned); they are decoded again when next needed. Every shown image reads its sprite each
-// frame, so only what is not on screen is released.
+// frame, so only what is not on screen is released. Files are decoded at the registry's decode
+// scale (the UI's scale from its reference resolution to the screen, at most 1): a sprite keeps
+// its file's size as rect() for layout, and its texture is that much smaller in a smaller window
+// (textureRect() is the region in the texture's own pixels).
 // Thread safety: main thread only.
 
 #include <cstdint>
@@ -51,8 +54,12 @@ public:
     /// The shared texture (loads a file-backed sprite).
     std::shared_ptr<Texture> sharedTexture() const;
     /// The region of the texture in pixels, origin bottom-left (a file's header gives it
-    /// without decoding the pixels).
+    /// without decoding the pixels); a file's sprite gives it in the file's pixels whatever the
+    /// scale it was decoded at.
     Rect rect() const;
+    /// The region in the texture's own pixels (rect() shrunk as the file was; loads a file's
+    /// sprite): what a quad drawing the sprite samples.
+    Rect textureRect() const;
     /// Whether the sprite has a texture or a file whose header reads as an image (checked
     /// without decoding it); false, with the error logged, for a missing or damaged file.
     bool HasImage() const;
@@ -77,6 +84,7 @@ private:
 
     mutable std::shared_ptr<Texture> m_texture;
     mutable Rect m_region;
+    mutable Vector2 m_textureScale{1, 1};  // texture pixels per file pixel
     mutable bool m_loaded = true;
     mutable bool m_sized = true;    // m_region is known (from the file's header or its pixels)
     mutable bool m_failed = false;  // the file could not be read: logged once, draws nothing
@@ -102,6 +110,12 @@ public:
     /// Releases the decoded pixels of the file sprites that only the registry holds or that were
     /// not used for kIdleSecondsBeforeRelease (the engine calls it after drawing each frame).
     static void ReleaseUnused();
+    /// Sets the scale files are decoded at (clamped to (0, 1]; the UI renderer sets it to its
+    /// canvases' scale before each frame). A change releases the decoded pixels, so they are
+    /// decoded again at the new scale when next drawn.
+    static void SetDecodeScale(float scale);
+    /// The scale files are decoded at (1 until set).
+    static float DecodeScale();
     /// Forgets every sprite and folder.
     static void Clear();
 };

@@ -56,7 +56,7 @@ void SpriteRenderer::Draw(DrawList& list, const Affine2D& worldToScreen, const R
         m_visible = visible;
         NotifyVisibility(gameObject(), visible);
     }
-    if (visible) context.AddQuad(r, texture, m_sprite->rect(), m_color);
+    if (visible) context.AddQuad(r, texture, m_sprite->textureRect(), m_color);
 }
 
 std::vector<SpriteRenderer*> SpriteRenderer::AllInDrawOrder() {

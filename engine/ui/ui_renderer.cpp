@@ -16,6 +16,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/particle_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/sprite_renderer.h"
 
 namespace Engine {
@@ -275,12 +276,28 @@ void TakeScreenshot(RenderDevice& device) {
     }
     if (done) done(saved, saved ? std::string() : error);
 }
+
+// Pictures are decoded at the size the UI draws them at: the largest scale of the root canvases
+// shown (never above their files' own size). Set before anything is drawn, so a first frame
+// decodes each picture once.
+void FollowCanvasScale(const std::vector<Canvas*>& canvases) {
+    float largest = 0;
+    for (const Canvas* canvas : canvases) {
+        const GameObject* root = canvas->gameObject();
+        if (!canvas->isRootCanvas() || !root || !root->ActiveInHierarchy()) continue;
+        largest = std::max(largest, canvas->scaleFactor());
+    }
+    if (largest > 0) SpriteRegistry::SetDecodeScale(std::min(largest, 1.0f));
+}
+
 }  // namespace
 
 void UiRenderer::Collect(DrawList* list) {
     Canvas::ForceUpdateCanvases();
     frame().elements.clear();
-    for (Canvas* canvas : Canvas::AllInDrawOrder()) {
+    const std::vector<Canvas*> canvases = Canvas::AllInDrawOrder();
+    FollowCanvasScale(canvases);
+    for (Canvas* canvas : canvases) {
         GameObject* root = canvas->gameObject();
         if (!root || !root->ActiveInHierarchy()) continue;
         // The canvas object's own matrix is applied by Visit; start from its parent's.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/media/image.h"
+#include "engine/media/image_shrinker.h"
 #include "engine/media/texture.h"
 
 namespace Engine {
@@ -106,6 +107,35 @@ TEST_F(TextureFileTest, EveryKindOfPngGivesTheCodecsPixels) {
         const auto pixels = texture->Pixels();
         EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.end()), expected->pixels)
             << kind.name;
+    }
+}
+
+// Read at a scale, a file's rows are shrunk as they arrive (an interlaced one once it is whole):
+// the texture is the codec's picture shrunk to the scaled size.
+TEST_F(TextureFileTest, AtAScaleEveryKindOfPngGivesTheCodecsPixelsShrunk) {
+    const PngKind kinds[] = {
+        {"rgba8", PNG_COLOR_TYPE_RGBA, 8},
+        {"palette-with-alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"rgb8-interlaced", PNG_COLOR_TYPE_RGB, 8, true},
+    };
+    constexpr float kScale = 0.5f;
+    const int w = ImageShrinker::ScaledSide(kW, kScale), h = ImageShrinker::ScaledSide(kH, kScale);
+    ASSERT_LT(w, kW);
+    for (const PngKind& kind : kinds) {
+        const auto path = File(std::string(kind.name) + ".png");
+        WritePng(path, kind);
+        std::string error;
+        const auto image = ImageCodec::LoadFile(path, &error);
+        ASSERT_TRUE(image) << kind.name << ": " << error;
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(w) * h);
+        ImageShrinker shrinker(kW, kH, w, h, expected);
+        for (int y = 0; y < kH; ++y) shrinker.AddRow(image->pixels.data() + y * kW * 4);
+        const auto texture = TextureFile::Load(path, &error, kScale);
+        ASSERT_TRUE(texture) << kind.name << ": " << error;
+        EXPECT_EQ(texture->Width(), w) << kind.name;
+        EXPECT_EQ(texture->Height(), h) << kind.name;
+        const auto words = texture->PixelWords();
+        EXPECT_EQ(std::vector<std::uint32_t>(words.begin(), words.end()), expected) << kind.name;
     }
 }
 

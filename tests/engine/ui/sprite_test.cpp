@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
+#include "engine/core/screen.h"
 #include "engine/media/image.h"
 #include "engine/ui/animation_curve.h"
 #include "engine/ui/image.h"
@@ -130,6 +132,44 @@ TEST_F(SpriteTest, PixelsNothingDrawsForAWhileAreReleasedThoughHeld) {
     harness.StepFrame();
     ASSERT_TRUE(hidden->sprite()->texture()) << "shown again: decoded again";
     EXPECT_EQ(hidden->sprite()->texture()->GetPixel(0, 0), Color::White());
+}
+
+// On a screen half the UI's reference size, files are decoded at half their size: the texture
+// holds a quarter of the pixels, layout and hit-tests still speak of the file's size, and at the
+// reference size the files are decoded whole again.
+TEST_F(SpriteTest, OnASmallerScreenFilesAreDecodedSmallerAndKeepTheirSizeForLayout) {
+    Engine::Image halves;  // left half opaque white, right half clear
+    halves.width = 40;
+    halves.height = 20;
+    halves.pixels.assign(40 * 20 * 4, 0);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) std::fill_n(&halves.pixels[(y * 40 + x) * 4], 4, 255);
+    }
+    ASSERT_TRUE(ImageCodec::SavePng(halves, folder / "halves.png"));
+    SpriteRegistry::AddSearchFolder(folder);
+    Screen::SetSize(960, 540);
+    GameObject* canvas = UiScene::MakeCanvas();
+    UI::Image* image = UiScene::MakeImage(canvas, "Halves", {0, 0}, {40, 20});
+    image->SetSprite(SpriteRegistry::Get("halves"));
+    image->SetNativeSize();
+    harness.StepFrame();
+    EXPECT_FLOAT_EQ(SpriteRegistry::DecodeScale(), 0.5f);
+    const Sprite& sprite = *image->sprite();
+    ASSERT_TRUE(sprite.texture());
+    EXPECT_EQ(sprite.texture()->Width(), 20);
+    EXPECT_EQ(sprite.texture()->Height(), 10);
+    EXPECT_EQ(sprite.rect(), Rect(0, 0, 40, 20));
+    EXPECT_EQ(sprite.textureRect(), Rect(0, 0, 20, 10));
+    EXPECT_EQ(image->rectTransform()->sizeDelta(), Vector2(40, 20));
+    EXPECT_EQ(sprite.AlphaAt(0.4f, 0.5f), 1.0f);
+    EXPECT_EQ(sprite.AlphaAt(0.6f, 0.5f), 0.0f);
+
+    Screen::SetSize(1920, 1080);
+    harness.StepFrame();
+    EXPECT_FLOAT_EQ(SpriteRegistry::DecodeScale(), 1.0f);
+    ASSERT_TRUE(sprite.texture());
+    EXPECT_EQ(sprite.texture()->Width(), 40);
+    EXPECT_EQ(sprite.textureRect(), Rect(0, 0, 40, 20));
 }
 
 TEST(AnimationCurve, EvaluatesBetweenKeysAndHoldsTheEnds) {
