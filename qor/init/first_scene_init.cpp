@@ -4,7 +4,6 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/routine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "qor/firebase/firebase_message_manager.h"
@@ -30,7 +29,7 @@ void FirstSceneInit::Start() {
     Engine::Application::SetLimitUserTracking(false);
     Engine::Application::SetDeviceStatsEnabled(false);
     StartDependencyCheck();
-    StartRoutine(WaitForStartUp());
+    FinishStartUp();
 }
 
 void FirstSceneInit::StartDependencyCheck() {
@@ -41,8 +40,11 @@ void FirstSceneInit::StartDependencyCheck() {
         isDone = true;
         return;
     }
+    // The answer may come after this scene is gone: DDOL hosts it, and only touches this
+    // component while it lives.
     client->CheckAndFixDependenciesAsync().ContinueOnMainThread(
-        handle(), [this, client](const Services::Task<DependencyStatus>& task) {
+        DDOL::Instance()->handle(), [self = Engine::ObjectRef<FirstSceneInit>(this),
+                                     client](const Services::Task<DependencyStatus>& task) {
             const DependencyStatus status =
                 task.Result().value_or(DependencyStatus::UnavailableOther);
             const std::string name = Services::DependencyStatusName(status);
@@ -52,12 +54,11 @@ void FirstSceneInit::StartDependencyCheck() {
             } else {
                 client->DefaultInstance();
             }
-            isDone = true;
+            if (self) self->isDone = true;
         });
 }
 
-Engine::Routine FirstSceneInit::WaitForStartUp() {
-    co_await Engine::WaitUntil([this] { return isDone; });
+void FirstSceneInit::FinishStartUp() {
     FirebaseLib::FA::GAManager::Instance()->Preload();
     FirebaseLib::FCM::FirebaseMessageManager::Instance()->Preload();
     if (!nextScene.empty()) Engine::SceneManager::LoadScene(nextScene);

@@ -1,12 +1,13 @@
 #pragma once
 // QOR::Common::FirstSceneInit: the start-up scene's component. On its first frame it sets 60
 // frames per second, creates the persistent root object DDOL, runs the set-up hooks, switches
-// off the engine's own usage and performance reporting, starts the analytics client's
-// dependency check, and waits (one check per frame) until that check has reported, whatever
-// its status. Then it touches the analytics and push-messaging services, which set themselves
-// up on first use, and loads the next scene by name (an empty name stays in this scene).
+// off the engine's own usage and performance reporting and starts the analytics client's
+// dependency check. It does not wait for the check (the client holds the events given before
+// the check reports, and records them in order then): it touches the analytics and
+// push-messaging services, which set themselves up on first use, and loads the next scene by
+// name (an empty name stays in this scene). The check's answer is logged whenever it comes.
 // Thread safety: main thread only; the dependency check's answer comes back to the main thread
-// as a continuation keyed by this component (MainThread::Post).
+// as a continuation keyed by DDOL (MainThread::Post), which outlives the start-up scene.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ public:
 
 private:
     void StartDependencyCheck();
-    Engine::Routine WaitForStartUp();
+    void FinishStartUp();
 
     std::string nextScene;
     SetupHooks onSetup;

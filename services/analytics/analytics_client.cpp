@@ -52,8 +52,22 @@ Task<DependencyStatus> AnalyticsClient::CheckAndFixDependenciesAsync() {
     Task<DependencyStatus> task = source.GetTask();
     const DependencyStatus status =
         m_settings.failDependencies ? m_settings.failureStatus : DependencyStatus::Available;
-    m_worker->Post([source, status]() mutable { source.SetResult(status); },
-                   std::chrono::milliseconds(m_settings.checkLatencyMs));
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_checkState == CheckState::NotStarted) m_checkState = CheckState::FirstRunning;
+    }
+    // On the worker: what was held is recorded before any continuation of the check runs. The
+    // worker stops (and drops this) before the client is destroyed.
+    m_worker->Post(
+        [this, source, status]() mutable {
+            {
+                std::lock_guard lock(m_mutex);
+                m_checkState = CheckState::Reported;
+                RecordHeld();
+            }
+            source.SetResult(status);
+        },
+        std::chrono::milliseconds(m_settings.checkLatencyMs));
     return task;
 }
 
@@ -100,8 +114,7 @@ void AnalyticsClient::LogEvent(const std::string& name,
     json line = {{"time_ms", NowMs()}, {"event", name}};
     if (!params.empty()) line["params"] = params;
     std::lock_guard lock(m_mutex);
-    m_events.push_back(std::move(event));
-    Append(line.dump());
+    Record(Held{line.dump(), std::move(event), {}, {}});
 }
 
 void AnalyticsClient::SetUserProperty(const std::string& name, const std::string& value) {
@@ -113,9 +126,29 @@ void AnalyticsClient::SetUserProperty(const std::string& name, const std::string
                              "most 36); dropped");
         return;
     }
+    const std::string line =
+        json{{"time_ms", NowMs()}, {"user_property", name}, {"value", value}}.dump();
     std::lock_guard lock(m_mutex);
-    m_userProperties[name] = value;
-    Append(json{{"time_ms", NowMs()}, {"user_property", name}, {"value", value}}.dump());
+    Record(Held{line, std::nullopt, name, value});
+}
+
+void AnalyticsClient::Record(Held held) {
+    if (m_checkState == CheckState::FirstRunning) {
+        m_held.push_back(std::move(held));
+        return;
+    }
+    if (held.event) {
+        m_events.push_back(std::move(*held.event));
+    } else {
+        m_userProperties[held.property] = held.value;
+    }
+    Append(held.line);
+}
+
+void AnalyticsClient::RecordHeld() {
+    std::vector<Held> held = std::move(m_held);
+    m_held.clear();
+    for (Held& one : held) Record(std::move(one));
 }
 
 void AnalyticsClient::SetAnalyticsCollectionEnabled(bool enabled) {

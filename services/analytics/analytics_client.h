@@ -3,7 +3,9 @@
 // dependency check, events with or without parameters, user properties, the collection
 // switch and the predefined level events. Accepted events are appended as JSON lines to the
 // settings' events file and kept in memory; names that break the client's rules are logged
-// and dropped, as a real client drops them.
+// and dropped, as a real client drops them. Events and properties given while the first
+// dependency check runs are held and recorded, in the order given, the moment it reports, so
+// start-up need not wait for the check.
 // Thread safety: every member may be called from any thread (the dependency check's
 // continuation runs on the client's worker thread and may log events from there).
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,7 +74,8 @@ public:
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
     /// Checks (and would fix) the client's dependencies; completes on the worker thread with
-    /// Available, or with the settings' failure status when failure is forced.
+    /// Available, or with the settings' failure status when failure is forced. Until the first
+    /// check reports, events and properties are held (then recorded before it completes).
     Task<DependencyStatus> CheckAndFixDependenciesAsync();
     /// The default application object, made on the first call and the same one afterwards.
     const AnalyticsApp& DefaultInstance();
@@ -88,7 +92,7 @@ public:
     /// Whether collection is on.
     bool AnalyticsCollectionEnabled() const;
 
-    /// Events accepted so far, in order.
+    /// Events accepted so far, in order (not those still held for the first check).
     std::vector<AnalyticsEvent> Events() const;
     /// User properties set so far.
     std::map<std::string, std::string> UserProperties() const;
@@ -101,12 +105,26 @@ public:
     static std::vector<std::string> ReadEventsFile(const std::string& path);
 
 private:
+    // An event or a user property given while the first dependency check runs.
+    struct Held {
+        std::string line;                     // its JSON line
+        std::optional<AnalyticsEvent> event;  // an event, else a property:
+        std::string property, value;
+    };
+    enum class CheckState { NotStarted, FirstRunning, Reported };
+
     void Append(const std::string& jsonLine);
+    /// Records an event or property now, or holds it while the first check runs (m_mutex held).
+    void Record(Held held);
+    /// Records what was held, in order (m_mutex held).
+    void RecordHeld();
 
     AnalyticsSettings m_settings;
     std::unique_ptr<Engine::TaskLane> m_worker;
     mutable std::mutex m_mutex;  // guards everything below
     bool m_collectionEnabled = true;
+    CheckState m_checkState = CheckState::NotStarted;
+    std::vector<Held> m_held;
     std::vector<AnalyticsEvent> m_events;
     std::map<std::string, std::string> m_userProperties;
     bool m_fileErrorLogged = false;

@@ -219,6 +219,17 @@ ArgbBlit::Mapping ParallelogramMapping(float p0x, float p0y, float acrossX, floa
     return m;
 }
 
+// Straight-alpha pixels of random colours, a quarter clear, a quarter opaque, the rest between.
+std::vector<std::uint32_t> RandomPixels(std::mt19937& rng, int count) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count));
+    for (auto& p : pixels) {
+        const std::uint32_t pick = rng() % 4;
+        const std::uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng() & 0xFF;
+        p = (rng() & 0x00FFFFFFu) | alpha << 24;
+    }
+    return pixels;
+}
+
 // Parallelograms a kSrcW x kSrcH source is drawn onto in a 96 x 96 destination.
 struct Shape {
     const char* name;
@@ -240,12 +251,8 @@ constexpr Shape kShapes[] = {
 TEST(ArgbBlit, SamplingStraightTexelsDrawsThePremultipliedCopysBytes) {
     constexpr int kSrcW = 37, kSrcH = 29, kDst = 96;
     std::mt19937 rng(5);
-    std::vector<std::uint32_t> straight(kSrcW * kSrcH), premultiplied(straight.size());
-    for (auto& p : straight) {
-        const std::uint32_t pick = rng() % 4;
-        const std::uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng() & 0xFF;
-        p = (rng() & 0x00FFFFFFu) | alpha << 24;
-    }
+    const std::vector<std::uint32_t> straight = RandomPixels(rng, kSrcW * kSrcH);
+    std::vector<std::uint32_t> premultiplied(straight.size());
     ArgbBlit::Premultiply(straight.data(), premultiplied.data(), straight.size());
     ASSERT_NE(straight, premultiplied);
     std::vector<std::uint32_t> background(kDst * kDst);
@@ -284,12 +291,8 @@ TEST(ArgbBlit, SamplingStraightTexelsDrawsThePremultipliedCopysBytes) {
 TEST(ArgbBlit, EveryInstructionSetDrawsTheSameBytes) {
     constexpr int kSrcW = 37, kSrcH = 29, kDst = 96;
     std::mt19937 rng(21);
-    std::vector<std::uint32_t> straight(kSrcW * kSrcH), premultiplied(straight.size());
-    for (auto& p : straight) {
-        const std::uint32_t pick = rng() % 4;
-        const std::uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng() & 0xFF;
-        p = (rng() & 0x00FFFFFFu) | alpha << 24;
-    }
+    const std::vector<std::uint32_t> straight = RandomPixels(rng, kSrcW * kSrcH);
+    std::vector<std::uint32_t> premultiplied(straight.size());
     ArgbBlit::Premultiply(straight.data(), premultiplied.data(), straight.size());
     std::vector<std::uint32_t> background(kDst * kDst);
     for (auto& p : background) p = rng();

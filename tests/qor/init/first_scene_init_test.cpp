@@ -60,23 +60,34 @@ TEST_F(FirstSceneInitTest, FirstFrame_SetsSixtyMakesDdolRunsHooksAndSilencesRepo
     EXPECT_FALSE(Engine::Application::limitUserTracking());
     EXPECT_FALSE(Engine::Application::deviceStatsEnabled());
     ASSERT_TRUE(StepUntil(harness, NextLoaded));
+    ASSERT_TRUE(StepUntil(harness, [&] { return harness.Log().Contains("Init Firebase"); }));
     EXPECT_TRUE(harness.Log().Contains("Init Firebase: Available"));
     EXPECT_FALSE(harness.Log().Contains("Could not resolve"));
     EXPECT_TRUE(QOR::FirebaseLib::FirebaseServices::Analytics()->HasDefaultInstance());
 }
 
-TEST_F(FirstSceneInitTest, SceneWaitsUntilTheDependencyCheckHasReported) {
+// The next scene does not wait for a slow check; the events given meanwhile reach the client
+// in order once it reports, and the answer is still logged after the start-up scene is gone.
+TEST_F(FirstSceneInitTest, NextSceneLoadsWhileTheCheckRunsAndItsAnswerComesLater) {
     ServiceOptions options;
-    options.checkLatencyMs = 1000;
+    options.checkLatencyMs = 300;
     ServiceTestEnv services(options);
     Engine::Harness harness;
-    auto* init = Engine::GameObject::Create("Init")->AddComponent<FirstSceneInit>(kNext);
-    harness.StepFrames(5);
-    EXPECT_FALSE(init->IsDone());
-    EXPECT_FALSE(NextLoaded());
+    Engine::GameObject::Create("Init")->AddComponent<FirstSceneInit>(kNext);
+    harness.StepFrames(2);
+    ASSERT_TRUE(NextLoaded());
     EXPECT_FALSE(harness.Log().Contains("Init Firebase"));
-    ASSERT_TRUE(StepUntil(harness, NextLoaded));
+    ASSERT_NE(QOR::FirebaseLib::FirebaseServices::Analytics(), nullptr);
+    auto& analytics = *QOR::FirebaseLib::FirebaseServices::Analytics();
+    analytics.LogEvent("first_event");
+    analytics.LogEvent("second_event");
+    EXPECT_TRUE(analytics.Events().empty()) << "held until the check reports";
+    ASSERT_TRUE(StepUntil(harness, [&] { return harness.Log().Contains("Init Firebase"); }));
     EXPECT_TRUE(harness.Log().Contains("Init Firebase: Available"));
+    EXPECT_TRUE(analytics.HasDefaultInstance());
+    std::vector<std::string> names;
+    for (const auto& event : analytics.Events()) names.push_back(event.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"first_event", "second_event"}));
 }
 
 TEST_F(FirstSceneInitTest, FailedCheck_IsLoggedAndTheNextSceneStillLoads) {
@@ -86,6 +97,7 @@ TEST_F(FirstSceneInitTest, FailedCheck_IsLoggedAndTheNextSceneStillLoads) {
     Engine::Harness harness;
     Engine::GameObject::Create("Init")->AddComponent<FirstSceneInit>(kNext);
     ASSERT_TRUE(StepUntil(harness, NextLoaded));
+    ASSERT_TRUE(StepUntil(harness, [&] { return harness.Log().Contains("Init Firebase"); }));
     EXPECT_TRUE(harness.Log().Contains(
         Engine::LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableOther"));
     EXPECT_FALSE(QOR::FirebaseLib::FirebaseServices::Analytics()->HasDefaultInstance());

@@ -177,6 +177,48 @@ TEST_F(AnalyticsClientTest, DependencyCheckCompletesOnTheWorkerWithTheStatus) {
     }
 }
 
+// What is given while the first check runs is held, then recorded in the order given (events,
+// properties and the file's lines) before the check's continuation runs; later events, and
+// those of a client never checked, are recorded at once.
+TEST_F(AnalyticsClientTest, WhatIsGivenDuringTheFirstCheckIsRecordedInOrderWhenItReports) {
+    {
+        AnalyticsClient unchecked(m_settings);
+        unchecked.LogEvent("at_once");
+        EXPECT_EQ(unchecked.Events().size(), 1u);
+    }
+    std::filesystem::remove(m_settings.eventsFile);
+    m_settings.checkLatencyMs = 200;
+    AnalyticsClient client(m_settings);
+    std::promise<std::vector<std::string>> seenByContinuation;
+    auto names = [&client] {
+        std::vector<std::string> out;
+        for (const auto& event : client.Events()) out.push_back(event.name);
+        return out;
+    };
+    client.CheckAndFixDependenciesAsync().ContinueWith(
+        [&](const Services::Task<DependencyStatus>&) { seenByContinuation.set_value(names()); });
+    client.LogEvent("first");
+    client.SetUserProperty("colour", "red");
+    client.LogEvent("second", {{"n", std::int64_t{2}}});
+    EXPECT_TRUE(client.Events().empty());
+    EXPECT_TRUE(client.UserProperties().empty());
+    EXPECT_TRUE(FileLines().empty());
+
+    auto future = seenByContinuation.get_future();
+    ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(future.get(), (std::vector<std::string>{"first", "second"}));
+    client.LogEvent("third");
+    EXPECT_EQ(names(), (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(client.UserProperties().at("colour"), "red");
+    const auto lines = FileLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["event"], "first");
+    EXPECT_EQ(lines[1]["user_property"], "colour");
+    EXPECT_EQ(lines[2]["event"], "second");
+    EXPECT_EQ(lines[2]["params"]["n"], 2);
+    EXPECT_EQ(lines[3]["event"], "third");
+}
+
 TEST_F(AnalyticsClientTest, DefaultInstanceIsMadeOnceOnFirstUse) {
     AnalyticsClient client(m_settings);
     EXPECT_FALSE(client.HasDefaultInstance());
