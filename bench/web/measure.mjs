@@ -9,7 +9,7 @@
 //              callback) and the interval between frames, median and p95, at 1280x800 and
 //              2048x1536, for SDL's renderer on WebGL and for the engine's frames on a 2D canvas
 //   memory     the page's JavaScript heap and the game's WebAssembly memory after ten pictures
-// Usage: node bench/web/measure.mjs [--site build/web/site] [--runs 5]
+// Usage: node bench/web/measure.mjs [--site build/web/site] [--runs 5] [--parts transfer,start,drag,memory]
 // The desktop's headless figure for the same drag: bench/web/desktop_drag (same table format).
 import fs from "node:fs";
 import path from "node:path";
@@ -21,6 +21,7 @@ const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
 const siteDir = path.resolve(option("--site", "build/web/site"));
 const runs = Number(option("--runs", "5"));
+const parts = new Set(option("--parts", "transfer,start,drag,memory").split(","));
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN; };
 const p95 = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.min(s.length - 1, Math.ceil(s.length * 0.95) - 1)] : NaN; };
@@ -165,18 +166,18 @@ async function memoryAfterTenPictures(site) {
 const site = await serveSite(siteDir);
 try {
   console.log(`Load average before: ${fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
-  const t = await transfer(site);
-  console.log(`transfer  total ${kb(t.total)}: code ${kb(t.code)}, content ${kb(t.content)} (sprites ${kb(t.contentParts.sprites)}, sounds ${kb(t.contentParts.sounds)}, other ${kb(t.contentParts.other)}), page ${kb(t.page)}`);
-  const s = await startTimes(site);
-  console.log(`start     navigation to the home screen's first frame: cold ${s.cold.toFixed(0)} ms, warm ${s.warm.toFixed(0)} ms (median of ${runs})`);
-  for (const renderer of ["sdl", "engine"]) {
+  const t = parts.has("transfer") && (await transfer(site));
+  if (t) console.log(`transfer  total ${kb(t.total)}: code ${kb(t.code)}, content ${kb(t.content)} (sprites ${kb(t.contentParts.sprites)}, sounds ${kb(t.contentParts.sounds)}, other ${kb(t.contentParts.other)}), page ${kb(t.page)}`);
+  const s = parts.has("start") && (await startTimes(site));
+  if (s) console.log(`start     navigation to the home screen's first frame: cold ${s.cold.toFixed(0)} ms, warm ${s.warm.toFixed(0)} ms (median of ${runs})`);
+  for (const renderer of parts.has("drag") ? ["sdl", "engine"] : []) {
     for (const viewport of [{ width: 1280, height: 800 }, { width: 2048, height: 1536 }]) {
       const d = await dragFrames(site, viewport, renderer);
       console.log(`drag      ${renderer.padEnd(6)} ${viewport.width}x${viewport.height}: frame work median ${d.workMedian.toFixed(2)} ms, p95 ${d.workP95.toFixed(2)} ms; interval median ${d.intervalMedian.toFixed(2)} ms, p95 ${d.intervalP95.toFixed(2)} ms (${d.frames} frames)`);
     }
   }
-  const m = await memoryAfterTenPictures(site);
-  console.log(`memory    after ${m.pictures} pictures: JS heap ${kb(m.jsHeapUsed)} used of ${kb(m.jsHeapTotal)}, WebAssembly memory ${kb(m.wasmMemory)}`);
+  const m = parts.has("memory") && (await memoryAfterTenPictures(site));
+  if (m) console.log(`memory    after ${m.pictures} pictures: JS heap ${kb(m.jsHeapUsed)} used of ${kb(m.jsHeapTotal)}, WebAssembly memory ${kb(m.wasmMemory)}`);
 } finally {
   await site.stop();
 }
