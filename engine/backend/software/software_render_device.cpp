@@ -14,6 +14,8 @@
 //      in two parts of rows of equal work between the render thread and a helper thread where
 //      there are two cores; the rows are independent, so the picture is the same as with one
 //      thread. What an opaque full-frame blit covers (the clear under a background) is not drawn.
+//  [x] A frame drawn only where it changed (DrawNextFrameOnlyIn): every drawing is clipped to
+//      that box, the rest of the buffer keeps the last frame.
 //  [x] Read-back of the frame as RGBA8 at any time (the buffer keeps it after EndFrame).
 // Limitations:
 //  [ ] Axis-aligned upright sprites take whole texels for their UVs.
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "engine/media/draw_list.h"
 #include "engine/media/texture.h"
@@ -157,6 +160,14 @@ void SoftwareRenderDevice::Resize(PixelSize size) {
     Flush();
     m_size = PixelSize{std::max(size.width, 0), std::max(size.height, 0)};
     m_pixels.assign(static_cast<std::size_t>(m_size.width) * m_size.height, 0u);
+    SetDrawBox(FrameBox{0, 0, m_size.width, m_size.height});
+}
+
+void SoftwareRenderDevice::SetDrawBox(const FrameBox& box) {
+    m_drawBox[0] = std::clamp(box.x, 0, m_size.width);
+    m_drawBox[1] = std::clamp(box.y, 0, m_size.height);
+    m_drawBox[2] = std::clamp(box.x + box.width, m_drawBox[0], m_size.width);
+    m_drawBox[3] = std::clamp(box.y + box.height, m_drawBox[1], m_size.height);
 }
 
 void SoftwareRenderDevice::SetDrawThreads(int threads) {
@@ -168,6 +179,8 @@ void SoftwareRenderDevice::BeginFrame(Color clearColor) {
     ++m_frame;
     m_drawCalls = 0;
     m_clipOn = false;
+    SetDrawBox(std::exchange(m_nextDrawBox, std::nullopt)
+                   .value_or(FrameBox{0, 0, m_size.width, m_size.height}));
     // Queued with the blits: skipped when an opaque blit covers the frame.
     Fill(0, 0, m_size.width, m_size.height, FrameWord(clearColor), false, false);
 }
@@ -350,14 +363,15 @@ bool SoftwareRenderDevice::DrawTransformed(const DrawCommand& command,
     job.x1 = static_cast<int>(std::ceil(maxX));
     job.y1 = static_cast<int>(std::ceil(maxY));
     const Job whole = job;
-    if (!ClipBox(job, true)) return true;
+    // Not yet to the part of the frame drawn: a copy is made of the whole sprite.
+    if (!ClipBox(job, true, false)) return true;
     job.modulate = FrameWord(command.color);
     job.region = region;
     job.mapping = *mapping;
     job.bilinear = bilinear;
     // A turned sprite that stays put is drawn from a copy of what this job draws (the same
     // bytes; only the sprite's unclipped box can be copied, as clipping moves the first sample
-    // of a row).
+    // of a row). The copy is asked for even outside the part drawn, so it stays.
     const bool clipped =
         job.x0 != whole.x0 || job.y0 != whole.y0 || job.x1 != whole.x1 || job.y1 != whole.y1;
     const auto copy = clipped || !copyOf
@@ -374,13 +388,12 @@ bool SoftwareRenderDevice::DrawTransformed(const DrawCommand& command,
         QueueBlit(blit);
         return true;
     }
-    m_jobs.push_back(job);
+    if (ClipBox(job, true)) m_jobs.push_back(job);
     return true;
 }
 
-void SoftwareRenderDevice::DrawTriangles(const DrawCommand& command,
-                                         const ArgbBlit::Region& region, int texW, int texH,
-                                         bool bilinear) {
+void SoftwareRenderDevice::DrawTriangles(const DrawCommand& command, const ArgbBlit::Region& region,
+                                         int texW, int texH, bool bilinear) {
     const float screenH = static_cast<float>(m_size.height);
     Vector2 p[4], t[4];
     for (int i = 0; i < 4; ++i) {
@@ -457,9 +470,15 @@ void SoftwareRenderDevice::Fill(int x0, int y0, int x1, int y1, std::uint32_t co
     m_jobs.push_back(job);
 }
 
-bool SoftwareRenderDevice::ClipBox(Job& job, bool clip) const {
+bool SoftwareRenderDevice::ClipBox(Job& job, bool clip, bool drawBox) const {
     job.x0 = std::max(0, job.x0), job.y0 = std::max(0, job.y0);
     job.x1 = std::min(m_size.width, job.x1), job.y1 = std::min(m_size.height, job.y1);
+    if (drawBox) {
+        job.x0 = std::max(job.x0, m_drawBox[0]);
+        job.y0 = std::max(job.y0, m_drawBox[1]);
+        job.x1 = std::min(job.x1, m_drawBox[2]);
+        job.y1 = std::min(job.y1, m_drawBox[3]);
+    }
     if (clip && m_clipOn) {
         job.x0 = std::max(job.x0, m_clip[0]);
         job.y0 = std::max(job.y0, m_clip[1]);
@@ -470,7 +489,10 @@ bool SoftwareRenderDevice::ClipBox(Job& job, bool clip) const {
 }
 
 bool SoftwareRenderDevice::CoversFrame(const Job& job) const {
-    if (job.x0 > 0 || job.y0 > 0 || job.x1 < m_size.width || job.y1 < m_size.height) return false;
+    if (job.x0 > m_drawBox[0] || job.y0 > m_drawBox[1] || job.x1 < m_drawBox[2] ||
+        job.y1 < m_drawBox[3]) {
+        return false;
+    }
     switch (job.kind) {
         case Job::Kind::Blit:
             return job.opaque && job.modulate == ArgbBlit::kWhite;

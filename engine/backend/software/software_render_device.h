@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,11 @@ namespace Engine {
 
 struct DrawCommand;
 class Texture;
+
+/// Rows and columns of a frame in pixels, y down from the top row.
+struct FrameBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
 class SoftwareRenderDevice final : public RenderDevice {
 public:
@@ -42,6 +48,9 @@ public:
 
     /// Changes the frame buffer's size (a resized window); the next frame is drawn at it.
     void Resize(PixelSize size);
+    /// Draws the next frame only inside `box`: the caller knows the rest of it to be the last
+    /// frame, which the buffer still holds. Frames after that are drawn whole.
+    void DrawNextFrameOnlyIn(const FrameBox& box) { m_nextDrawBox = box; }
     /// Sets what DpiScale answers (a window's pixels per point).
     void SetDpiScale(float scale) { m_dpiScale = scale; }
     /// The frame buffer: Width() x Height() words, rows top down (complete after Submit).
@@ -100,14 +109,17 @@ private:
         const ArgbBlit::RowSpan* spans = nullptr;  // packed source: one span per source row
     };
 
+    /// Sets the part of the frame drawn (clamped to the frame).
+    void SetDrawBox(const FrameBox& box);
     /// Draws the queued jobs (before the textures' pixels may change).
     void Flush();
     /// Queues a box filled with a colour (clipped to the frame and, with `clip`, the clip box).
     void Fill(int x0, int y0, int x1, int y1, std::uint32_t colour, bool blend, bool clip);
-    /// Narrows the job's box to the frame and, with `clip`, to the clip box; false when nothing
-    /// is left to draw.
-    bool ClipBox(Job& job, bool clip) const;
-    /// Whether the job draws every pixel of the frame opaquely (what lies under it is hidden).
+    /// Narrows the job's box to the frame and, with `clip`, to the clip box, and with
+    /// `drawBox` to the part of the frame drawn; false when nothing is left to draw.
+    bool ClipBox(Job& job, bool clip, bool drawBox = true) const;
+    /// Whether the job draws every pixel of the part of the frame drawn opaquely (what lies
+    /// under it is hidden).
     bool CoversFrame(const Job& job) const;
     void Draw(const DrawCommand& command);
     void ApplyClip(const DrawCommand& command);
@@ -132,7 +144,9 @@ private:
     std::unordered_map<std::uint64_t, CachedTexture> m_cache;
     std::uint64_t m_frame = 0;
     bool m_clipOn = false;
-    int m_clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in frame pixels (y down)
+    int m_clip[4] = {0, 0, 0, 0};     // x0, y0, x1, y1 in frame pixels (y down)
+    int m_drawBox[4] = {0, 0, 0, 0};  // this frame's part drawn: x0, y0, x1, y1 (y down)
+    std::optional<FrameBox> m_nextDrawBox;
     int m_drawCalls = 0;
     ScaledCopies m_scaled;
     RowSplitter m_rows;                   // shares the blits' rows with a helper thread

@@ -4,7 +4,7 @@
 // Implemented features:
 //  [x] The canvas fills the browser window (the page's CSS) at the device pixel ratio and
 //      follows resizes and rotation (SDL's resizable, high-DPI canvas window).
-//  [x] Rendering by the engine's software renderer onto a 2D canvas (SDL's window surface);
+//  [x] Rendering by the engine's software renderer onto a 2D canvas (only the changed part);
 //      "?renderer=sdl" in the address (or --renderer sdl) draws with SDL's renderer on WebGL
 //      instead (both measured in bench/web/measure.mjs).
 //  [x] Mouse, touch and pen: the browser turns pens into mouse events; touches arrive as
@@ -29,6 +29,7 @@
 #include "engine/backend/sdl/sdl_render_device.h"
 #include "engine/backend/sdl/sdl_software_window_device.h"
 #include "engine/backend/sdl/sdl_text_rasterizer.h"
+#include "engine/backend/web/canvas_frame_output.h"
 #include "engine/backend/web/web_page.h"
 #include "engine/backend/web/web_video_decoder.h"
 #include "engine/core/application.h"
@@ -89,10 +90,11 @@ bool WebBackend::CreateRenderer(WindowRenderer choice) {
     // By default the engine draws: it holds 60 frames a second at a tablet's 2048x1536 where
     // SDL's renderer on WebGL without a GPU falls to 15 to 30 (bench/web/measure.mjs).
     if (choice == WindowRenderer::Auto) choice = WindowRenderer::Engine;
-    // The canvas takes one kind of drawing context: the engine's frames go to a 2D one (SDL's
-    // window surface), SDL's renderer makes a WebGL one.
+    // The canvas takes one kind of drawing context: the engine's frames go to a 2D one, SDL's
+    // renderer makes a WebGL one.
     if (choice == WindowRenderer::Engine) {
-        auto device = std::make_unique<SdlSoftwareWindowDevice>(m_window);
+        auto device = std::make_unique<SdlSoftwareWindowDevice>(
+            m_window, std::make_unique<CanvasFrameOutput>());
         // One thread draws: a hand-off between a page's threads costs more than the rows it shares.
         device->Software().SetDrawThreads(1);
         m_render = std::move(device);

@@ -668,3 +668,61 @@ TEST_F(SoftwareRenderDeviceTest, TurnedSpriteThatStaysPutLooksTheSameFromItsCopy
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// A frame drawn only where it changed gives the bytes of the whole frame drawn anew: over an
+// opaque background that covers the frame, with upright, scaled, turned, clipped and filled
+// drawings crossing the box's edges. What lies outside the box is not drawn.
+TEST(SoftwareRenderDeviceDrawBox, FrameDrawnOnlyWhereItChangedIsTheWholeNewFrame) {
+    constexpr int kWide = 160, kTall = 120;
+    auto noise = std::make_shared<Texture>(kWide, kTall);
+    std::mt19937 rng(9);
+    for (std::size_t i = 0; i < noise->MutablePixels().size(); ++i) {
+        noise->MutablePixels()[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(rng());
+    }
+    noise->MarkChanged();
+    auto disc = SoftDisc(40, FilterMode::Bilinear);
+    const auto scene = [&](float pieceX, Color fill) {
+        DrawList list;
+        list.AddTexturedRect(noise.get(), {0, 0, kWide, kTall});
+        list.AddTexturedRect(disc.get(), {30, 20, 40, 40});                        // upright
+        list.AddTexturedRect(disc.get(), {55, 50, 57, 33}, Color(1, 1, 1, 0.6f));  // scaled
+        DrawCommand turned;
+        turned.texture = disc.get();
+        turned.corners = RotatedSquare({70, 70}, 22, 37);
+        turned.hasClip = true;
+        turned.clip = {50, 40, 60, 60};
+        list.Add(turned);
+        list.AddSolidRect({48, 58, 30, 9}, fill);
+        list.AddTexturedRect(disc.get(), {pieceX, 40, 30, 30});  // the piece that moves
+        return list;
+    };
+    const auto draw = [](SoftwareRenderDevice& device, const DrawList& list) {
+        device.BeginFrame(Color(0.1f, 0.2f, 0.3f));
+        device.Submit(list);
+        device.EndFrame();
+        return device.ReadPixels()->pixels;
+    };
+    const DrawList before = scene(40, Color(0.2f, 0.9f, 0.4f, 0.5f));
+    const DrawList after = scene(62, Color(0.2f, 0.9f, 0.4f, 0.5f));
+    SoftwareRenderDevice whole(PixelSize{kWide, kTall});
+    const auto expected = draw(whole, after);
+
+    SoftwareRenderDevice partly(PixelSize{kWide, kTall});
+    draw(partly, before);
+    // Rows 50 to 82 from the top, columns 38 to 94: where the piece was and is, and more.
+    partly.DrawNextFrameOnlyIn(FrameBox{38, 50, 56, 32});
+    EXPECT_EQ(draw(partly, after), expected);
+    EXPECT_EQ(draw(partly, after), expected) << "the next frame is drawn whole";
+
+    // A change outside the box (the filled bar's colour, rows 53 to 62) stays undrawn there.
+    const auto beforeBar = draw(partly, before);
+    partly.DrawNextFrameOnlyIn(FrameBox{0, 0, kWide, 20});
+    const auto barOutside = draw(partly, scene(40, Color(1, 0, 0, 1)));
+    EXPECT_EQ(barOutside, beforeBar);
+}
+
+}  // namespace
+}  // namespace Engine
