@@ -37,7 +37,7 @@ export async function closeAdIfShown(game) {
 }
 
 // Taps a button, closing an ad first when one covers the screen.
-async function tapThrough(game, path) {
+export async function tapThrough(game, path) {
   const deadline = Date.now() + 20000;
   for (;;) {
     await closeAdIfShown(game);
@@ -100,8 +100,9 @@ function pickablePieces(tree) {
   return pieces;
 }
 
-// Drags every piece of the tray onto its place until the success panel shows.
-export async function completePicture(game, board) {
+// Drags every piece of the tray onto its place until the success panel shows, by finger unless
+// another `drag(fromPath, toPath)` is given.
+export async function completePicture(game, board, drag = (from, to) => game.drag(from, to)) {
   const deadline = Date.now() + 90000;
   let drags = 0;
   for (;;) {
@@ -114,7 +115,7 @@ export async function completePicture(game, board) {
       await sleep(200);
       continue;
     }
-    await game.drag(`${TRAY_PIECES}${piece}`, `${GAME}/safeArea/frame/${board}/${piece}`);
+    await drag(`${TRAY_PIECES}${piece}`, `${GAME}/safeArea/frame/${board}/${piece}`);
     drags++;
     // A drop is resolved within 0.45 s; a drag started before that does not move its piece.
     await sleep(700);
@@ -158,4 +159,18 @@ export async function openFirstList(game, mode) {
 export async function isCompletedInList(game, n) {
   const picture = await game.waitForActive(`${LIST_ITEM}${n}/picture`);
   return picture.colour === "255,255,255,255";
+}
+
+export const QUESTION = "Canvas/QuestionPanel/box";
+
+// Answers the parental question shown (A x B), rightly or with another number of the grid.
+export async function answerQuestion(game, rightly) {
+  const tree = await game.waitFor("the parental question", (t) => t.get(QUESTION)?.active && t.get(`${QUESTION}/questionTxt`)?.text);
+  const asked = /(\d+)\s*x\s*(\d+)/.exec(tree.get(`${QUESTION}/questionTxt`).text);
+  if (!asked) fail(`the parental question reads "${tree.get(`${QUESTION}/questionTxt`).text}"`);
+  const product = String(Number(asked[1]) * Number(asked[2]));
+  const answer = [...tree.keys()].find((p) => p.startsWith(`${QUESTION}/answerBtns_`) && !p.slice(QUESTION.length + 1).includes("/") &&
+    tree.get(p).active && (tree.get(p).text === product) === rightly);
+  if (!answer) fail(`no ${rightly ? "right" : "wrong"} answer to ${asked[0]} among the buttons`);
+  await game.tap(answer);
 }

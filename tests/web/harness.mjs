@@ -59,16 +59,27 @@ export async function startServer(command, args, { name, env, timeoutMs = 10000 
 }
 
 // The local in-house ad server (the desktop build's), answering the given page origin with CORS.
-export async function startAdServer({ origin, logFile }) {
+// With a data folder it keeps its counts there, and stats() reads them back as the server's own
+// statistics command reports them (the totals line: served, impressions, counts, clicks).
+export async function startAdServer({ origin, logFile, dataDir }) {
   const exe = path.join(repoRoot, "build", "debug", "tools", "house_ad_server", "house-ad-server");
   if (!fs.existsSync(exe)) fail(`no ad server at ${exe} (build the debug preset)`);
+  const stats = () => {
+    const report = execFileSync(exe, ["stats", "--data-dir", dataDir], { timeout: 10000 }).toString();
+    const total = report.split("\n").find((line) => line.startsWith("total"));
+    if (!total) fail(`the ad server's statistics have no totals line:\n${report}`);
+    const [served, impressions, counts, clicks] = total.trim().split(/\s+/).slice(1, 5).map(Number);
+    return { served, impressions, counts, clicks };
+  };
   let lastError;
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = await freePort();
     try {
       const key = `browser-test-${process.pid}`;
-      const server = await startServer(exe, ["--port", String(port), "--api-key", key, "--cors-origin", origin, "--request-log", logFile], { name: "house-ad-server" });
-      return { ...server, port, key, url: `http://127.0.0.1:${port}` };
+      const args = ["--port", String(port), "--api-key", key, "--cors-origin", origin, "--request-log", logFile];
+      if (dataDir) args.push("--data-dir", dataDir);
+      const server = await startServer(exe, args, { name: "house-ad-server" });
+      return { ...server, port, key, url: `http://127.0.0.1:${port}`, stats };
     } catch (error) {
       lastError = error;
     }
@@ -185,6 +196,22 @@ export class Browser {
       if (this.expectedFailures.some((pattern) => pattern.test(url))) return;
       this.problems.push(`request failed: ${url} (${request.failure()?.errorText})`);
     });
+  }
+
+  // The tabs the game opens from now on, as { url, hasOpener } once each has loaded. Outside
+  // addresses are answered here with an empty page: the test never leaves the machine.
+  async recordNewTabs() {
+    const tabs = [];
+    await this.context.route((url) => url.hostname !== "127.0.0.1", (route) =>
+      route.fulfill({ status: 200, contentType: "text/html", body: "<!doctype html><title>outside</title>" }));
+    this.context.on("page", async (page) => {
+      const tab = { url: "", hasOpener: null };
+      tabs.push(tab);
+      await page.waitForLoadState("load").catch(() => {});
+      tab.url = page.url();
+      tab.hasOpener = await page.evaluate(() => window.opener !== null).catch(() => null);
+    });
+    return tabs;
   }
 
   checkNoProblems() {

@@ -7,6 +7,9 @@ import path from "node:path";
 import { Browser, fail, freePort, removeProfile, serveSite, sleep, startAdServer } from "./harness.mjs";
 import * as flows from "./flows.mjs";
 import { videoCases } from "./video_ads.mjs";
+import { linkCases } from "./outside_links.mjs";
+import { trafficCases } from "./house_ad_traffic.mjs";
+import { penCases } from "./pen_input.mjs";
 
 // The game asks the local in-house ad server for ads; a case without one expects those to fail.
 const AD_SERVER = /^http:\/\/127\.0\.0\.1:8750\//;
@@ -217,6 +220,9 @@ const cases = {
   },
 
   ...videoCases,
+  ...linkCases({ withBrowser }),
+  ...trafficCases({ withBrowser }),
+  ...penCases({ withBrowser }),
 };
 
 async function main() {
