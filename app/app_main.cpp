@@ -242,13 +242,13 @@ int RunHeadless(const AppOptions& options, ServiceStack& services) {
                                     "," + std::to_string(insets[3]);
         }
         // One overlay per harness: a monkey restart makes a new one.
-        std::unique_ptr<AdOverlay> overlay;
-        return RunGameMonkey(monkey, options.width, options.height, [&](UiHarness& harness) {
-            PrepareHeadless(options);
-            overlay.reset();
-            overlay = std::make_unique<AdOverlay>(RunSdk(), true);
-            LoadFirstScene(harness, options);
-        });
+        return RunGameMonkey(monkey, options.width, options.height,
+                             [&](UiHarness& harness, ServiceStack& harnessServices) {
+                                 PrepareHeadless(options);
+                                 harnessServices.Own("ad overlay",
+                                                     std::make_unique<AdOverlay>(RunSdk(), true));
+                                 LoadFirstScene(harness, options);
+                             });
     }
     auto& harness = services.Own(
         "engine loop",

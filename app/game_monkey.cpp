@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/log_capture.h"
 #include "engine/core/rich_text.h"
+#include "engine/core/service_stack.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/json_record.h"
 #include "engine/io/player_prefs.h"
@@ -285,6 +286,7 @@ public:
     Engine::UiHarness& Harness() override { return *m_harness; }
     void Restart() override {
         m_harness->Quit();
+        m_services.StopAll();
         Engine::PlayerPrefs::Close();
         m_harness.reset();
         Start();
@@ -293,7 +295,7 @@ public:
 private:
     void Start() {
         m_harness.emplace(m_seed, m_width, m_height);
-        if (m_start) m_start(*m_harness);
+        if (m_start) m_start(*m_harness, m_services);
     }
 
     std::uint32_t m_seed;
@@ -302,6 +304,7 @@ private:
     GameStart m_start;
     Engine::RenderDevice* m_device;
     std::optional<Engine::UiHarness> m_harness;
+    Engine::ServiceStack m_services;  // the harness's own: they go before it
 };
 }  // namespace
 

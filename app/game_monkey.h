@@ -21,6 +21,7 @@
 
 namespace Engine {
 class LogCapture;
+class ServiceStack;
 class UiHarness;
 }  // namespace Engine
 
@@ -32,7 +33,9 @@ bool IsOutsideFailure(std::string_view line);
 /// captured (may be null) and listens to the log from now on.
 MonkeyProbes GameMonkeyProbes(const Engine::LogCapture* earlier);
 /// Starts the game in a fresh harness (loads the first scene and runs its first frame).
-using GameStart = std::function<void(Engine::UiHarness& harness)>;
+/// Starts the game in a fresh harness; what it makes for that harness alone goes on `services`,
+/// which are stopped before the harness goes (at a restart and at the end).
+using GameStart = std::function<void(Engine::UiHarness& harness, Engine::ServiceStack& services)>;
 /// Runs the monkey on the game in harnesses of width x height, each started by `start`, with
 /// the game's probes, and prints its report (stdout when it passes, stderr with the data folder
 /// otherwise); the exit status, 0 or 1.

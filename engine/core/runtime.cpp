@@ -37,9 +37,11 @@ void ResetEngineState() {
 }
 }  // namespace
 
-Runtime::Runtime(Clock& clock) : m_clock(clock) {
+Runtime::Runtime(Clock& clock) : m_clock(clock), m_world(std::make_unique<World>()) {
     if (current()) Log::Warning("A second engine Runtime was created; the first one is replaced");
     MainThread::BindToCurrentThread();
+    if (World::Exists()) DestroyEverything();  // the scene of the Runtime this one replaces
+    World::Attach(*m_world);
     ResetEngineState();
     current() = this;
     m_lastFrame = m_clock.Now();
@@ -48,6 +50,10 @@ Runtime::Runtime(Clock& clock) : m_clock(clock) {
 
 Runtime::~Runtime() {
     Shutdown();
+    // Still attached while it goes, so its last behaviours find the world they leave.
+    World* world = m_world.get();
+    m_world.reset();
+    World::Detach(world);
     if (current() == this) current() = nullptr;
 }
 

@@ -14,15 +14,19 @@
 //  11. end of frame  routines waiting for WaitForEndOfFrame resume
 //  12. between frames  in the threadless form, due task-lane jobs run (task_lane.h); lanes of
 //                   finished background tasks are freed
-// One Runtime at a time: creating it makes its thread the main thread and resets the scene,
-// routines, time, pending scene load and main-thread calls (registrations of scenes, templates, loaders and frame hooks stay); destroying it destroys
-// every object. Run() loops until Application::Quit, limiting to Time::targetFrameRate, and to
-// the display's rate where one is set (frames faster than the display shows are never seen).
-// Thread safety: main thread only.
+// One Runtime at a time: creating it makes its thread the main thread, destroys the scene of
+// any Runtime before it, makes its own (World::Get's while it lives) and resets routines, time,
+// pending scene load and main-thread calls (registrations of scenes, templates, loaders and
+// frame hooks stay); destroying it destroys every object and then its scene. Run() loops until
+// Application::Quit, limiting to Time::targetFrameRate, and to the display's rate where one is set
+// (frames faster than the display shows are never seen). Thread safety: main thread only.
+
+#include <memory>
 
 namespace Engine {
 
 class Clock;
+class World;
 
 class Runtime {
 public:
@@ -49,6 +53,7 @@ public:
 
 private:
     Clock& m_clock;
+    std::unique_ptr<World> m_world;
     double m_lastFrame = 0;
     int m_maxFrameRate = 0;
     bool m_shutDown = false;

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine_scheduler.h"
+#include "engine/core/service_slot.h"
 
 namespace Engine {
 namespace {
@@ -32,14 +33,39 @@ void ForEachBehaviourOf(GameObject& object, Fn&& fn) {
     }
 }
 
+ServiceSlot<World>& Attached() {
+    static ServiceSlot<World> slot{
+        "The scene (Engine::World: objects, components, their lifecycle) was used while no "
+        "engine Runtime ran: make the Runtime first (a Harness in a test), and keep scene "
+        "objects and what touches them inside its life"};
+    return slot;
+}
 }  // namespace
 
 World& World::Get() {
     SP_CHECK_MAIN_THREAD("the scene (Engine::World: objects, components, their lifecycle)");
-    // One per process and never freed: a component destroyed at exit (held by a test or a
-    // static, past the last Runtime) still finds the world it leaves.
-    static World* world = new World;
-    return *world;
+    if (World* world = Attached().Get()) return *world;
+    static World spare;
+    return spare;
+}
+
+bool World::Exists() {
+    return Attached().Find() != nullptr;
+}
+
+void World::Attach(World& world) {
+    Attached().Put(&world);
+}
+
+void World::Detach(World* world) {
+    Attached().Take(world);
+}
+
+World::World() = default;
+
+World::~World() {
+    m_roots.clear();
+    m_holder.reset();
 }
 
 GameObject& World::Holder() {

@@ -3,6 +3,8 @@
 // of live behaviours, pending Starts and pending destructions, and the stack of behaviours whose
 // callbacks are running (so a callback cannot free the object it runs on). Used by GameObject,
 // Behaviour, the scene manager and the engine loop; game code uses GameObject and SceneManager.
+// Each Runtime makes its own world and puts it where Get finds it while it runs; touching the
+// scene with no Runtime running is a programmer error.
 // Thread safety: main thread only (a debug build stops on Get from another thread).
 
 #include <cstddef>
@@ -20,8 +22,22 @@ class GameObject;
 
 class World {
 public:
-    /// The process-wide scene state.
+    World();
+    /// Destroys what is left (while the lists its behaviours leave are whole).
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The running engine's scene state. A debug build stops when no Runtime runs; a release
+    /// build logs that and hands out a spare world that no frame runs.
     static World& Get();
+    /// Whether a Runtime's world is in place.
+    static bool Exists();
+    /// Makes `world` the one Get returns, over any other (the Runtime's, while it lives).
+    static void Attach(World& world);
+    /// Takes `world` away (it may have gone already); the latest one still attached is Get's
+    /// again.
+    static void Detach(World* world);
 
     /// Scene roots in sibling order.
     std::vector<std::unique_ptr<GameObject>>& Roots() { return m_roots; }

@@ -31,9 +31,8 @@ OutsideServiceSettings OutsideServiceSettingsForThisInstall() {
 
 void StartOutsideServices(Engine::ServiceStack& stack, const OutsideServiceSettings& settings) {
     using FirebaseLib::FirebaseServices;
-    if (settings.ads) {
-        stack.Provide("ad network SDK",
-                      std::make_unique<Services::Ads::AdNetworkSdk>(*settings.ads),
+    if (settings.makesAdNetworkSdk) {
+        stack.Provide("ad network SDK", std::make_unique<Services::Ads::AdNetworkSdk>(settings.ads),
                       Ads::AdsAdmob::sdkSlot);
     }
     stack.Provide("analytics client",

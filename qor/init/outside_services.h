@@ -6,8 +6,6 @@
 // the last one went.
 // Thread safety: main thread only.
 
-#include <optional>
-
 #include "services/ad_network/ad_network_settings.h"
 #include "services/analytics/analytics_settings.h"
 #include "services/push_messaging/push_messaging_settings.h"
@@ -19,8 +17,9 @@ class ServiceStack;
 namespace QOR {
 
 struct OutsideServiceSettings {
-    /// None: the caller made the ad network SDK itself (a test's own).
-    std::optional<Services::Ads::AdNetworkSettings> ads = Services::Ads::AdNetworkSettings{};
+    Services::Ads::AdNetworkSettings ads;
+    /// False: the caller made the ad network SDK itself (a test's own).
+    bool makesAdNetworkSdk = true;
     Services::AnalyticsSettings analytics;
     Services::PushMessagingSettings push;
 };

@@ -47,6 +47,17 @@ TEST_F(CheckTest, EngineObjectsTouchedOffTheMainThreadStop) {
     EXPECT_GE(World::Get().LiveBehaviourCount(), 0u);
 }
 
+TEST(CheckWithoutEngine, TheSceneTouchedAfterTheRuntimeStoppedStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    {
+        Harness harness;
+        GameObject::Create("Kept");
+    }
+    EXPECT_DEBUG_DEATH(GameObject::Create("Orphan"),
+                       "The scene \\(Engine::World.* was used while no engine Runtime ran: make "
+                       "the Runtime first");
+}
+
 TEST_F(CheckTest, VerifyIsTheConditionAndReleaseLogsTheSentence) {
     EXPECT_TRUE(SP_VERIFY(true, "never shown"));
     EXPECT_DEBUG_DEATH(

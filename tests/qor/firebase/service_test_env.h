@@ -51,11 +51,8 @@ private:
     // (AdmobTesting::TestSdk); one it makes later goes over this one while it lives.
     static QOR::OutsideServiceSettings SettingsFor(const ServiceOptions& options) {
         QOR::OutsideServiceSettings settings;
-        settings.ads.reset();
-        if (!QOR::Ads::AdsAdmob::sdkSlot.Find()) {
-            settings.ads =
-                Services::Ads::AdNetworkSettings::Load("", Services::Environment::Process());
-        }
+        settings.makesAdNetworkSdk = QOR::Ads::AdsAdmob::sdkSlot.Find() == nullptr;
+        settings.ads = Services::Ads::AdNetworkSettings::Load("", Services::Environment::Process());
         settings.analytics.checkLatencyMs = options.checkLatencyMs;
         settings.analytics.failDependencies = options.failDependencies;
         settings.push.latencyMs = options.tokenLatencyMs;
