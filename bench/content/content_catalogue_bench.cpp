@@ -1,8 +1,9 @@
-// Loading the content catalogue: generated ones of 290 and 2,900 pictures (10x and 100x the
-// build's; five pieces each, spread over topics of fifteen), and the build's real catalogue.
-// Aim: 2,900 pictures parsed and registered within 40 ms, and ten times the pictures taking no
-// more than ten times as long. Only JSON is read; no texture is
-// decoded, so the time is what start-up pays for the catalogue.
+// Loading the content catalogue: generated ones of 290, 2,900 and 29,000 pictures (10x, 100x
+// and 1000x the build's; five pieces each, spread over topics of fifteen), and the build's real
+// catalogue. Aim: 2,900 pictures parsed and registered within 40 ms, and ten times the pictures
+// taking no more than ten times as long (each measure fits O(N) with a small RMS). Only JSON is
+// read; no texture is decoded, so the time is what start-up pays for the catalogue. Freeing the
+// catalogue afterwards is not timed: the game keeps it for the whole session.
 
 #include <benchmark/benchmark.h>
 
@@ -63,16 +64,21 @@ void BM_LoadGeneratedCatalogue(benchmark::State& state) {
     const std::string text = GeneratedCatalogue(pictures);
     for (auto _ : state) {
         auto catalogue = ContentCatalogue::Parse(text, "/content");
+        state.PauseTiming();
         if (!catalogue || catalogue->AllPictures().size() != static_cast<std::size_t>(pictures))
             state.SkipWithError("catalogue did not load");
-        benchmark::DoNotOptimize(catalogue);
+        catalogue.reset();
+        state.ResumeTiming();
     }
+    state.SetComplexityN(pictures);
     state.SetLabel(std::to_string(text.size() / 1024) + " KiB of JSON");
 }
 BENCHMARK(BM_LoadGeneratedCatalogue)
     ->ArgName("pictures")
     ->Arg(290)
     ->Arg(2900)
+    ->Arg(29000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 // What start-up adds on top of parsing: file-backed sprites and template builders, no decoding.
@@ -86,12 +92,15 @@ void BM_RegisterSpritesAndTemplates(benchmark::State& state) {
         Engine::SpriteRegistry::Clear();
         state.ResumeTiming();
     }
+    state.SetComplexityN(state.range(0));
     state.SetLabel(std::to_string(catalogue->Sprites().size()) + " sprites");
 }
 BENCHMARK(BM_RegisterSpritesAndTemplates)
     ->ArgName("pictures")
     ->Arg(290)
     ->Arg(2900)
+    ->Arg(29000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadRealCatalogue(benchmark::State& state) {

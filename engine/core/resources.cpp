@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/string_map.h"
 #include "engine/core/world.h"
 
 namespace Engine {
@@ -15,7 +16,7 @@ struct ResourceState {
     std::filesystem::path root = "resources";
     std::map<const void*, std::function<std::shared_ptr<void>(const std::string&)>> loaders;
     std::map<std::pair<const void*, std::string>, std::shared_ptr<void>, std::less<>> assets;
-    std::map<std::string, Resources::TemplateBuilder, std::less<>> builders;
+    StringMap<Resources::TemplateBuilder> builders;  // one per picture of a large catalogue
     std::map<std::string, ObjectRef<GameObject>, std::less<>> templates;
 };
 

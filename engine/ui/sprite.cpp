@@ -1,12 +1,12 @@
 #include "engine/ui/sprite.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/string_map.h"
 #include "engine/core/time.h"
 #include "engine/media/image.h"
 #include "engine/media/texture_file.h"
@@ -30,12 +30,13 @@ std::shared_ptr<Sprite> Sprite::FromImage(const Image& image, std::string name) 
     return Create(std::move(texture), region, {0.5f, 0.5f}, 100, std::move(name));
 }
 
-std::shared_ptr<Sprite> Sprite::FromFile(std::filesystem::path path, std::string name) {
+std::shared_ptr<Sprite> Sprite::FromFile(std::string path, std::string name) {
     auto sprite = std::make_shared<Sprite>();
     sprite->m_file = std::move(path);
     sprite->m_loaded = false;
     sprite->m_sized = false;
-    sprite->m_name = name.empty() ? sprite->m_file.stem().string() : std::move(name);
+    sprite->m_name =
+        name.empty() ? std::filesystem::path(sprite->m_file).stem().string() : std::move(name);
     return sprite;
 }
 
@@ -52,8 +53,7 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::span<const std::uint8_t> bytes, s
 void Sprite::ReportLoadError(const std::string& error) const {
     if (m_failed) return;
     m_failed = true;
-    Log::Error("Sprite '" + m_name + "' could not be loaded from " + m_file.string() + ": " +
-               error);
+    Log::Error("Sprite '" + m_name + "' could not be loaded from " + m_file + ": " + error);
 }
 
 void Sprite::Load() const {
@@ -138,10 +138,11 @@ void Sprite::SetFilterMode(FilterMode mode) {
 
 namespace {
 struct Registry {
-    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    StringMap<std::shared_ptr<Sprite>> sprites;
     std::vector<std::filesystem::path> folders;
-    std::map<std::string, std::filesystem::path, std::less<>> files;  // indexed lazily
+    StringMap<std::filesystem::path> files;  // indexed lazily
     bool indexed = true;
+    SpriteRegistry::FileLookup lookup;
     std::set<std::string, std::less<>> reportedMissing;
     float decodeScale = 1.0f;
 };
@@ -177,10 +178,25 @@ void IndexFolders(Registry& r) {
         }
     }
 }
+
+// A search folder's file for the name, then the lookup's; null when neither has one.
+std::optional<std::string> FileFor(Registry& r, std::string_view name) {
+    IndexFolders(r);
+    auto it = r.files.find(name);
+    if (it == r.files.end()) it = r.files.find(FileStem(name));
+    if (it != r.files.end()) return it->second.string();
+    if (!r.lookup) return std::nullopt;
+    const std::string* file = r.lookup(name);
+    return file ? std::optional<std::string>(*file) : std::nullopt;
+}
 }  // namespace
 
 void SpriteRegistry::Add(std::string name, std::shared_ptr<Sprite> sprite) {
     registry().sprites[std::move(name)] = std::move(sprite);
+}
+
+void SpriteRegistry::SetFileLookup(FileLookup lookup) {
+    registry().lookup = std::move(lookup);
 }
 
 void SpriteRegistry::AddSearchFolder(std::filesystem::path folder) {
@@ -191,11 +207,8 @@ void SpriteRegistry::AddSearchFolder(std::filesystem::path folder) {
 std::shared_ptr<Sprite> SpriteRegistry::Get(std::string_view name) {
     Registry& r = registry();
     if (auto found = r.sprites.find(name); found != r.sprites.end()) return found->second;
-    IndexFolders(r);
-    auto it = r.files.find(name);
-    if (it == r.files.end()) it = r.files.find(FileStem(name));
-    if (it != r.files.end()) {
-        auto sprite = Sprite::FromFile(it->second, std::string(name));
+    if (std::optional<std::string> file = FileFor(r, name)) {
+        auto sprite = Sprite::FromFile(std::move(*file), std::string(name));
         r.sprites.emplace(std::string(name), sprite);
         return sprite;
     }
@@ -207,9 +220,7 @@ std::shared_ptr<Sprite> SpriteRegistry::Get(std::string_view name) {
 
 bool SpriteRegistry::Has(std::string_view name) {
     Registry& r = registry();
-    if (r.sprites.contains(name)) return true;
-    IndexFolders(r);
-    return r.files.contains(name) || r.files.contains(FileStem(name));
+    return r.sprites.contains(name) || FileFor(r, name).has_value();
 }
 
 void SpriteRegistry::ReleaseUnused() {

@@ -4,7 +4,8 @@
 // pixels only when its texture is needed (drawn or hit-tested); a missing or damaged file logs
 // one error and leaves a sprite without a texture, which draws as nothing. SpriteRegistry finds
 // sprites by name: ones added explicitly, then "<name>.png" under the search folders (content),
-// each made once. The decoded pixels of a file's sprite are released at the end of the frame
+// then the file a lookup names (the content catalogue), each made once, when first asked for.
+// The decoded pixels of a file's sprite are released at the end of the frame
 // (ReleaseUnused) when nothing but the registry holds the sprite, or when nothing has drawn or
 // read them for kIdleSecondsBeforeRelease (a hidden screen or panel, a template object kept to
 // be cloned); they are decoded again when next needed. Every shown image reads its sprite each
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,7 +44,8 @@ public:
     /// A sprite over the whole of decoded pixels.
     static std::shared_ptr<Sprite> FromImage(const Image& image, std::string name = {});
     /// A sprite over the whole of an image file, decoded on first use.
-    static std::shared_ptr<Sprite> FromFile(std::filesystem::path path, std::string name = {});
+    /// Named after the file's stem when no name is given.
+    static std::shared_ptr<Sprite> FromFile(std::string path, std::string name = {});
     /// A sprite over PNG or JPEG bytes; null (logged) when they are not an image.
     static std::shared_ptr<Sprite> FromBytes(std::span<const std::uint8_t> bytes,
                                              std::string name = {});
@@ -89,7 +92,7 @@ private:
     mutable bool m_sized = true;    // m_region is known (from the file's header or its pixels)
     mutable bool m_failed = false;  // the file could not be read: logged once, draws nothing
     mutable double m_lastUsed = 0;
-    std::filesystem::path m_file;
+    std::string m_file;  // a plain string: sprites are made by the thousand, loaded far fewer
     Vector2 m_pivot{0.5f, 0.5f};
     float m_pixelsPerUnit = 100;
     std::string m_name;
@@ -98,8 +101,14 @@ private:
 
 class SpriteRegistry {
 public:
+    /// The image file of a sprite name, or null when the lookup knows none.
+    using FileLookup = std::function<const std::string*(std::string_view name)>;
+
     /// Makes a sprite findable by name (replaces an earlier one).
     static void Add(std::string name, std::shared_ptr<Sprite> sprite);
+    /// Sets where a name that is neither added nor in the search folders is looked up last
+    /// (replaces the lookup before); what it points into must live as long as the lookup.
+    static void SetFileLookup(FileLookup lookup);
     /// Adds a folder searched for "<name>.png" (its subfolders included; blanks and signs in a
     /// name match "_" in the file name).
     static void AddSearchFolder(std::filesystem::path folder);
@@ -116,7 +125,7 @@ public:
     static void SetDecodeScale(float scale);
     /// The scale files are decoded at (1 until set).
     static float DecodeScale();
-    /// Forgets every sprite and folder.
+    /// Forgets every sprite, folder and lookup.
     static void Clear();
 };
 

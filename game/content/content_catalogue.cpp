@@ -2,61 +2,67 @@
 
 #include <algorithm>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/io/json_number.h"
+#include "engine/io/json_tree.h"
 
 namespace {
 
-using nlohmann::json;
+using Json = Engine::JsonTree::Value;
 const char* const kLogPrefix = "Content catalogue: ";
 
 void LogError(const std::string& text) {
     Engine::Log::Error(kLogPrefix + text);
 }
 
-std::string TextOf(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+std::string_view TextOf(Json object, std::string_view key) {
+    const auto value = object.Find(key);
+    return value ? value->String() : std::string_view();
 }
 
 // Numbers that do not fit read as the default, like those of the wrong type.
-int IntOf(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return 0;
-    return Engine::JsonInteger<int>(*it).value.value_or(0);
+int IntOf(Json object, std::string_view key) {
+    const auto value = object.Find(key);
+    if (!value || !value->IsInteger()) return 0;
+    return value->Integer<int>().value.value_or(0);
 }
 
-// Numbers and flags of the wrong type read as the default: json::value() would throw instead.
-float FloatOf(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end()) return 0.0f;
-    return Engine::JsonFloat<float>(*it).value.value_or(0.0f);
+float FloatOf(Json object, std::string_view key) {
+    const auto value = object.Find(key);
+    return value ? value->Float<float>().value.value_or(0.0f) : 0.0f;
 }
 
-bool FlagOf(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_boolean() && it->get<bool>();
+bool FlagOf(Json object, std::string_view key) {
+    const auto value = object.Find(key);
+    return value && value->Boolean();
 }
 
-const json& ListOf(const json& object, const char* key) {
-    static const json empty = json::array();
-    auto it = object.find(key);
-    return it != object.end() && it->is_array() ? *it : empty;
+// The elements of an array member; none when it is absent or no array.
+Engine::JsonTree::Children ListOf(Json object, std::string_view key) {
+    const auto value = object.Find(key);
+    return value && value->IsArray() ? value->Children() : Engine::JsonTree::Children();
 }
+
+// Where an entry sits, for its log line: joined only when a line is written.
+struct Place {
+    std::string_view what;
+    std::string_view whose = {};
+    std::string_view after = {};
+
+    std::string Text() const { return std::string(what).append(whose).append(after); }
+};
 
 }  // namespace
 
 // Builds a catalogue from its JSON; owns the name lookups while the lists are filled.
 class ContentCatalogueReader {
 public:
-    ContentCatalogueReader(ContentCatalogue& catalogue, std::filesystem::path folder)
-        : m_catalogue(catalogue), m_folder(std::move(folder)) {}
+    ContentCatalogueReader(ContentCatalogue& catalogue, const std::filesystem::path& folder)
+        : m_catalogue(catalogue), m_folder(folder.native()) {}
 
-    void Read(const json& root) {
+    void Read(Json root) {
         ReadArt(root);
         m_catalogue.m_topicsSbs = ReadTopics(root, "sbs");
         m_catalogue.m_topicsHs = ReadTopics(root, "hs");
@@ -68,45 +74,47 @@ public:
 
 private:
     // A sprite entry; the empty sprite (logged) when it has no name or file.
-    ContentSprite Sprite(const json& entry, const std::string& where) {
+    ContentSprite Sprite(Json entry, const Place& where) {
         ContentSprite sprite;
-        if (!entry.is_object() || TextOf(entry, "sprite").empty() ||
-            TextOf(entry, "file").empty()) {
-            LogError(where + " has no sprite name or file; left out");
+        const std::string_view name = TextOf(entry, "sprite");
+        const std::string_view file = TextOf(entry, "file");
+        if (name.empty() || file.empty()) {
+            LogError(where.Text() + " has no sprite name or file; left out");
             return sprite;
         }
-        sprite.name = TextOf(entry, "sprite");
-        sprite.file = m_folder / TextOf(entry, "file");
+        sprite.name = name;
+        sprite.file = FileInFolder(file);
         sprite.width = IntOf(entry, "width");
         sprite.height = IntOf(entry, "height");
-        m_catalogue.m_sprites.emplace(sprite.name, sprite);
+        m_catalogue.m_sprites->Add(sprite);
         return sprite;
     }
 
-    void ReadArt(const json& root) {
-        for (const json& entry : ListOf(root, "backgrounds")) {
-            ContentSprite sprite = Sprite(entry, "a background");
+    void ReadArt(Json root) {
+        for (Json entry : ListOf(root, "backgrounds")) {
+            ContentSprite sprite = Sprite(entry, {"a background"});
             if (sprite.IsSet()) m_catalogue.m_backgrounds.push_back(std::move(sprite));
         }
         for (const char* list : {"topics", "ui"}) {
-            for (const json& entry : ListOf(root, list))
-                Sprite(entry, std::string("an entry of ") + list);
+            for (Json entry : ListOf(root, list)) Sprite(entry, {"an entry of ", list});
         }
     }
 
-    std::shared_ptr<const PictureTemplate> ReadPicture(const json& entry, int mode) {
+    std::shared_ptr<const PictureTemplate> ReadPicture(Json entry, int mode) {
         auto picture = std::make_shared<PictureTemplate>();
         picture->mode = mode;
-        picture->sprite = Sprite(entry, "a picture");
+        picture->sprite = Sprite(entry, {"a picture"});
         if (!picture->sprite.IsSet()) return nullptr;
         picture->name = TextOf(entry, "name");
-        if (entry.contains("full"))
-            picture->full = Sprite(entry["full"], "picture " + picture->sprite.name + " (full)");
-        if (entry.contains("shape"))
-            picture->shape = Sprite(entry["shape"], "picture " + picture->sprite.name + " (shape)");
-        for (const json& child : ListOf(entry, "children")) {
+        if (const auto full = entry.Find("full"))
+            picture->full = Sprite(*full, {"picture ", picture->sprite.name, " (full)"});
+        if (const auto shape = entry.Find("shape"))
+            picture->shape = Sprite(*shape, {"picture ", picture->sprite.name, " (shape)"});
+        const Engine::JsonTree::Children children = ListOf(entry, "children");
+        picture->children.reserve(children.Count());
+        for (Json child : children) {
             PieceTemplate piece;
-            piece.sprite = Sprite(child, "a piece of " + picture->sprite.name);
+            piece.sprite = Sprite(child, {"a piece of ", picture->sprite.name});
             if (!piece.sprite.IsSet()) return nullptr;  // child i must stay piece i
             piece.name = TextOf(child, "name");
             piece.position = {FloatOf(child, "x"), FloatOf(child, "y")};
@@ -119,12 +127,12 @@ private:
     }
 
     std::shared_ptr<const SpecicalTopicSt> ReadPrerequisites(const PictureTemplate& picture,
-                                                             const json& entry) {
+                                                             Json entry) {
         auto record = std::make_shared<SpecicalTopicSt>();
         record->name = picture.sprite.name;
-        for (const json& name : ListOf(entry, "requires")) {
-            auto it = name.is_string() ? m_catalogue.m_pictures.find(name.get<std::string>())
-                                       : m_catalogue.m_pictures.end();
+        for (Json name : ListOf(entry, "requires")) {
+            auto it = name.IsString() ? m_catalogue.m_pictures.find(name.String())
+                                      : m_catalogue.m_pictures.end();
             if (it == m_catalogue.m_pictures.end()) {
                 LogError("special picture " + picture.sprite.name +
                          " requires an unknown picture; left out");
@@ -135,16 +143,16 @@ private:
         return record;
     }
 
-    std::vector<std::shared_ptr<const TopicSt>> ReadTopics(const json& root, const char* mode) {
+    std::vector<std::shared_ptr<const TopicSt>> ReadTopics(Json root, const char* mode) {
         const bool hidden = std::string_view(mode) == "hs";
         const bool special = std::string_view(mode) == "special";
         std::vector<std::shared_ptr<const TopicSt>> topics;
-        for (const json& entry : ListOf(root, mode)) {
+        for (Json entry : ListOf(root, mode)) {
             auto topic = std::make_shared<TopicSt>();
             topic->title = TextOf(entry, "title");
-            if (entry.contains("picture"))
-                topic->picture = Sprite(entry["picture"], "topic " + topic->title);
-            for (const json& pictureEntry : ListOf(entry, "pictures")) {
+            if (const auto button = entry.Find("picture"))
+                topic->picture = Sprite(*button, {"topic ", topic->title});
+            for (Json pictureEntry : ListOf(entry, "pictures")) {
                 std::shared_ptr<const PictureTemplate> picture =
                     ReadPicture(pictureEntry, special  ? 300
                                               : hidden ? 200
@@ -154,9 +162,8 @@ private:
                 // preview is left out rather than shifting every later index.
                 ContentSprite preview;
                 if (hidden) {
-                    preview = pictureEntry.contains("preview")
-                                  ? Sprite(pictureEntry["preview"], "a preview")
-                                  : preview;
+                    if (const auto shown = pictureEntry.Find("preview"))
+                        preview = Sprite(*shown, {"a preview"});
                     if (!preview.IsSet()) {
                         LogError("Hidden Shape picture " + picture->sprite.name +
                                  " has no preview; left out");
@@ -173,29 +180,30 @@ private:
         return topics;
     }
 
-    std::vector<std::shared_ptr<const FrameSt>> ReadFrameList(const json& root, const char* key) {
+    std::vector<std::shared_ptr<const FrameSt>> ReadFrameList(Json root, const char* key) {
         std::vector<std::shared_ptr<const FrameSt>> frames;
-        for (const json& entry : ListOf(root, key)) {
+        for (Json entry : ListOf(root, key)) {
             auto frame = std::make_shared<FrameSt>();
-            frame->picture = Sprite(entry, std::string("an entry of ") + key);
+            frame->picture = Sprite(entry, {"an entry of ", key});
             frame->title = TextOf(entry, "title");
             frames.push_back(std::move(frame));
         }
         return frames;
     }
 
-    void ReadFrames(const json& root) {
+    void ReadFrames(Json root) {
         m_catalogue.m_squareFrames = ReadFrameList(root, "squareFrames");
         m_catalogue.m_wideFrames = ReadFrameList(root, "wideFrames");
-        for (const json& entry : ListOf(root, "missions")) {
+        for (Json entry : ListOf(root, "missions")) {
             auto mission = std::make_shared<MissionSt>();
             mission->numberPicture = IntOf(entry, "numberPicture");
-            const std::string frameName = TextOf(entry, "pictureFrame");
+            const std::string_view frameName = TextOf(entry, "pictureFrame");
             if (const ContentSprite* frame = m_catalogue.FindSprite(frameName)) {
                 mission->pictureFrame = *frame;
             } else {
                 LogError("mission " + std::to_string(m_catalogue.m_missions.size()) +
-                         " names no known frame \"" + frameName + "\"; it shows no frame image");
+                         " names no known frame \"" + std::string(frameName) +
+                         "\"; it shows no frame image");
             }
             m_catalogue.m_missions.push_back(std::move(mission));
         }
@@ -218,15 +226,23 @@ private:
         m_catalogue.m_missions.resize(shortest);
     }
 
-    void ReadSounds(const json& root) {
-        auto it = root.find("sounds");
-        if (it == root.end() || !it->is_object()) return;
-        for (const auto& [purpose, clips] : it->items()) {
-            for (const json& clip : ListOf(*it, purpose.c_str())) {
+    // A purpose named twice keeps its last list, as a lookup by name would read it.
+    void ReadSounds(Json root) {
+        const auto sounds = root.Find("sounds");
+        if (!sounds || !sounds->IsObject()) return;
+        for (Json purpose : sounds->Children()) {
+            std::vector<SoundClip> clips;
+            for (Json clip :
+                 purpose.IsArray() ? purpose.Children() : Engine::JsonTree::Children()) {
                 if (TextOf(clip, "file").empty()) continue;
-                m_catalogue.m_sounds[purpose].push_back({m_folder / TextOf(clip, "file"),
-                                                         FloatOf(clip, "length"),
-                                                         FlagOf(clip, "loop")});
+                clips.push_back({FileInFolder(TextOf(clip, "file")), FloatOf(clip, "length"),
+                                 FlagOf(clip, "loop")});
+            }
+            const std::string name(purpose.Key());
+            if (clips.empty()) {
+                m_catalogue.m_sounds.erase(name);
+            } else {
+                m_catalogue.m_sounds.insert_or_assign(name, std::move(clips));
             }
         }
     }
@@ -239,19 +255,34 @@ private:
         m_catalogue.m_objectData = std::move(objects);
     }
 
+    // The folder joined with a file name as std::filesystem::path's "/" joins them (a file
+    // name that is absolute stands alone), without making a path object for each sprite.
+    std::string FileInFolder(std::string_view file) const {
+        if (m_folder.empty() || file.starts_with('/')) return std::string(file);
+        std::string joined;
+        joined.reserve(m_folder.size() + 1 + file.size());
+        joined.append(m_folder);
+        if (!m_folder.ends_with('/')) joined += '/';
+        joined.append(file);
+        return joined;
+    }
+
     ContentCatalogue& m_catalogue;
-    std::filesystem::path m_folder;
+    std::string m_folder;
 };
 
 std::unique_ptr<ContentCatalogue> ContentCatalogue::Parse(const std::string& text,
                                                           const std::filesystem::path& folder) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const std::optional<Engine::JsonTree> tree = Engine::JsonTree::Parse(text);
+    if (!tree || !tree->Root().IsObject()) {
         LogError("not valid JSON; no content loaded");
         return nullptr;
     }
     auto catalogue = std::make_unique<ContentCatalogue>();
-    ContentCatalogueReader(*catalogue, folder).Read(root);
+    // Room for every entry that names a sprite or holds pieces: no index grows while reading.
+    catalogue->m_sprites->Reserve(tree->KeyCount("sprite"));
+    catalogue->m_pictures.reserve(tree->KeyCount("children"));
+    ContentCatalogueReader(*catalogue, folder).Read(tree->Root());
     return catalogue;
 }
 
@@ -296,8 +327,7 @@ void ContentCatalogue::Publish() const {
 }
 
 const ContentSprite* ContentCatalogue::FindSprite(std::string_view name) const {
-    auto it = m_sprites.find(name);
-    return it == m_sprites.end() ? nullptr : &it->second;
+    return m_sprites->Find(name);
 }
 
 std::shared_ptr<const PictureTemplate> ContentCatalogue::FindPicture(

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/string_map.h"
+#include "game/content/content_sprite_index.h"
 #include "game/content/frame_st.h"
 #include "game/content/mission_st.h"
 #include "game/content/object_data.h"
@@ -79,9 +81,11 @@ public:
     std::shared_ptr<const PictureTemplate> FindPicture(std::string_view spriteName) const;
     /// Clips of a sound purpose ("mainSound", "ingameSound", "snapSound", ...); empty if none.
     const std::vector<SoundClip>& Sounds(std::string_view purpose) const;
-    /// Every sprite of the catalogue by name.
-    const std::map<std::string, ContentSprite, std::less<>>& Sprites() const { return m_sprites; }
-    /// Every picture template in the catalogue.
+    /// Every sprite of the catalogue, found by name.
+    const ContentSpriteIndex& Sprites() const { return *m_sprites; }
+    /// The same, shared: for lookups that may outlive the catalogue.
+    std::shared_ptr<const ContentSpriteIndex> SharedSprites() const { return m_sprites; }
+    /// Every picture template in the catalogue, in no particular order.
     std::vector<std::shared_ptr<const PictureTemplate>> AllPictures() const;
 
 private:
@@ -95,8 +99,8 @@ private:
     std::vector<std::shared_ptr<const MissionSt>> m_missions;
     std::shared_ptr<const ObjectData> m_objectData;
     std::vector<ContentSprite> m_backgrounds;
-    std::map<std::string, ContentSprite, std::less<>> m_sprites;
-    std::map<std::string, std::shared_ptr<const PictureTemplate>, std::less<>> m_pictures;
+    std::shared_ptr<ContentSpriteIndex> m_sprites = std::make_shared<ContentSpriteIndex>();
+    Engine::StringMap<std::shared_ptr<const PictureTemplate>> m_pictures;
     std::map<std::string, std::vector<SoundClip>, std::less<>> m_sounds;
     mutable bool m_published = false;
 };

@@ -4,13 +4,12 @@
 // sprite loads the file on first use.
 // Thread safety: plain data; read from any thread, written by the loader only.
 
-#include <filesystem>
 #include <string>
 
 struct ContentSprite {
-    std::string name;            // sprite name, e.g. "owl" or "khung day leo"
-    std::filesystem::path file;  // absolute path of the PNG
-    int width = 0;               // reference pixels
+    std::string name;  // sprite name, e.g. "owl" or "khung day leo"
+    std::string file;  // absolute path of the PNG
+    int width = 0;     // reference pixels
     int height = 0;
 
     /// Whether this names a sprite at all.

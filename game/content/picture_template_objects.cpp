@@ -39,9 +39,14 @@ void RegisterTemplate(const std::shared_ptr<const PictureTemplate>& picture) {
 }  // namespace
 
 void PictureTemplateObjects::RegisterSprites(const ContentCatalogue& catalogue) {
-    for (const auto& [name, sprite] : catalogue.Sprites()) {
-        Engine::SpriteRegistry::Add(name, Engine::Sprite::FromFile(sprite.file, name));
-    }
+    // Nothing is made per sprite here: a catalogue of thousands of pictures names tens of
+    // thousands of sprites, of which a session draws a few hundred. The lookup shares the
+    // catalogue's index, so it stays valid if the catalogue goes first.
+    Engine::SpriteRegistry::SetFileLookup(
+        [sprites = catalogue.SharedSprites()](std::string_view name) -> const std::string* {
+            const ContentSprite* sprite = sprites->Find(name);
+            return sprite ? &sprite->file : nullptr;
+        });
 }
 
 void PictureTemplateObjects::RegisterTemplates(const ContentCatalogue& catalogue) {

@@ -18,7 +18,9 @@ class GameObject;
 
 class PictureTemplateObjects {
 public:
-    /// Adds every sprite of the catalogue to the sprite registry under its name (file-backed).
+    /// Makes every sprite of the catalogue findable in the sprite registry by its name, made
+    /// from its file when first asked for; a name the registry already knows keeps its sprite,
+    /// so pixels decoded before a scene load are not decoded again.
     static void RegisterSprites(const ContentCatalogue& catalogue);
     /// Registers a template builder for every picture under its sprite name.
     static void RegisterTemplates(const ContentCatalogue& catalogue);

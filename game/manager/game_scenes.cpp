@@ -10,7 +10,6 @@
 #include "engine/io/player_prefs.h"
 #include "engine/media/audio_clip.h"
 #include "engine/media/audio_source.h"
-#include "engine/ui/sprite.h"
 #include "game/content/content_catalogue.h"
 #include "game/content/picture_template_objects.h"
 #include "game/manager/data_manager.h"
@@ -116,17 +115,9 @@ void GameScenes::BuildGameManagers() {
     ChooseLanguage();
     ContentCatalogue::RegisterLoader();
     const ContentCatalogue* catalogue = ContentCatalogue::LoadFromResources();
-    // Every sprite the screens name, and the picture templates the boards are copied from. A
-    // sprite already known keeps its object, so pictures decoded before a scene load are not
-    // decoded again.
+    // Every sprite the screens name, and the picture templates the boards are copied from.
     if (catalogue) {
-        for (const auto& [name, sprite] : catalogue->Sprites()) {
-            if (!Engine::SpriteRegistry::Has(name)) {
-                Engine::SpriteRegistry::Add(name, Engine::Sprite::FromFile(sprite.file, name));
-            }
-        }
-    }
-    if (catalogue) {
+        PictureTemplateObjects::RegisterSprites(*catalogue);
         PictureTemplateObjects::RegisterTemplates(*catalogue);
     } else {
         Engine::Log::Error("Game scene: no content catalogue; no picture can be played");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
@@ -170,6 +171,38 @@ TEST_F(SpriteTest, OnASmallerScreenFilesAreDecodedSmallerAndKeepTheirSizeForLayo
     ASSERT_TRUE(sprite.texture());
     EXPECT_EQ(sprite.texture()->Width(), 40);
     EXPECT_EQ(sprite.textureRect(), Rect(0, 0, 40, 20));
+}
+
+TEST_F(SpriteTest, ALookupNamesFilesAfterTheSearchFoldersAndEachSpriteIsMadeOnce) {
+    Engine::Image small;
+    small.width = 10;
+    small.height = 10;
+    small.pixels.assign(10 * 10 * 4, 255);
+    std::filesystem::create_directories(folder / "other");
+    ASSERT_TRUE(ImageCodec::SavePng(small, folder / "other" / "small.png"));
+    const std::map<std::string, std::string, std::less<>> files = {
+        {"btn_play", (folder / "other" / "small.png").string()},
+        {"listed", (folder / "other" / "small.png").string()}};
+    SpriteRegistry::AddSearchFolder(folder / "ui");
+    SpriteRegistry::SetFileLookup([files](std::string_view name) -> const std::string* {
+        const auto it = files.find(name);
+        return it == files.end() ? nullptr : &it->second;
+    });
+
+    EXPECT_EQ(SpriteRegistry::Get("btn_play")->rect(), Rect(0, 0, 40, 20))
+        << "a search folder's file comes first";
+    const auto listed = SpriteRegistry::Get("listed");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->name(), "listed");
+    EXPECT_EQ(listed->rect(), Rect(0, 0, 10, 10));
+    EXPECT_EQ(SpriteRegistry::Get("listed"), listed);
+    EXPECT_TRUE(SpriteRegistry::Has("listed"));
+    EXPECT_FALSE(SpriteRegistry::Has("unlisted"));
+    EXPECT_FALSE(SpriteRegistry::Get("unlisted"));
+    EXPECT_EQ(harness.Log().Count("Sprite 'unlisted' not found"), 1);
+
+    SpriteRegistry::Clear();
+    EXPECT_FALSE(SpriteRegistry::Has("listed")) << "the lookup goes with the rest";
 }
 
 TEST(AnimationCurve, EvaluatesBetweenKeysAndHoldsTheEnds) {

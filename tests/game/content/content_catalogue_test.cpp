@@ -237,6 +237,45 @@ TEST(ContentCatalogueTest, WrongTypedValues_ReadAsDefaultsAndTheRestLoads) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "mission 0 names no known frame"));
 }
 
+TEST(ContentCatalogueTest, RepeatedNames_TheFirstSpriteAndTheLastMemberOfAnEntryWin) {
+    Engine::LogCapture log;
+    const auto catalogue = ContentCatalogue::Parse(R"({
+ "backgrounds": [ {"sprite": "bg_0", "file": "first.png"} ],
+ "ui": [ {"sprite": "bg_0", "file": "second.png"},
+         {"sprite": "lock", "file": "lock.png", "sprite": "lock_last"} ],
+ "sounds": { "snapSound": [ {"file": "old.wav"} ], "snapSound": [ {"file": "new.wav"} ],
+             "touchSound": [ {"file": "touch.wav"} ], "touchSound": [ {"loop": true} ] },
+ "squareFrames": [], "wideFrames": [], "missions": []
+})",
+                                                   "/content");
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(fs::path(catalogue->FindSprite("bg_0")->file), fs::path("/content/first.png"));
+    EXPECT_EQ(catalogue->Backgrounds().size(), 1u);
+    EXPECT_EQ(catalogue->FindSprite("lock"), nullptr);
+    ASSERT_NE(catalogue->FindSprite("lock_last"), nullptr);
+    EXPECT_EQ(catalogue->Sprites().size(), 2u);
+    ASSERT_EQ(catalogue->Sounds("snapSound").size(), 1u);
+    EXPECT_EQ(catalogue->Sounds("snapSound")[0].file, fs::path("/content/new.wav"));
+    EXPECT_TRUE(catalogue->Sounds("touchSound").empty()) << "its last list has no file";
+}
+
+TEST(ContentCatalogueTest, FileNames_JoinTheFolderAsPathsDo) {
+    Engine::LogCapture log;
+    for (const char* folder : {"/content", "/content/", "content", "", "/"}) {
+        for (const char* file : {"a.png", "sprites/a b.png", "/elsewhere/a.png", "./a.png"}) {
+            const std::string text = R"({"ui": [ {"sprite": "s", "file": ")" + std::string(file) +
+                                     R"("} ], "sounds": {"snapSound": [
+                                     {"file": ")" +
+                                     file + R"("} ] }})";
+            const auto catalogue = ContentCatalogue::Parse(text, folder);
+            ASSERT_NE(catalogue, nullptr);
+            const fs::path expected = fs::path(folder) / file;
+            EXPECT_EQ(catalogue->FindSprite("s")->file, expected.string()) << folder << " " << file;
+            EXPECT_EQ(catalogue->Sounds("snapSound").at(0).file, expected) << folder << " " << file;
+        }
+    }
+}
+
 TEST(ContentCatalogueTest, UnreadableCatalogue_GivesNothingAndSaysWhy) {
     Engine::LogCapture log;
     EXPECT_EQ(ContentCatalogue::Parse("{ \"sbs\": [", "/content"), nullptr);

@@ -97,6 +97,22 @@ TEST_F(PictureTemplateObjectsTest, Clone_IsIndependentOfTheTemplate) {
               moon->GetChild(0)->GetComponent<Engine::UI::Image>()->sprite());
 }
 
+TEST_F(PictureTemplateObjectsTest, Sprites_AreFoundByNameAfterTheCatalogueGoesAndKnownOnesStay) {
+    const auto star = Engine::SpriteRegistry::Get("moon_star");
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->name(), "moon_star");
+    const auto own = Engine::Sprite::FromFile("own.png", "moon_crescent");
+    Engine::SpriteRegistry::Add("moon_crescent", own);
+    PictureTemplateObjects::RegisterSprites(*m_catalogue);  // a scene loaded again
+    EXPECT_EQ(Engine::SpriteRegistry::Get("moon_star"), star);
+    EXPECT_EQ(Engine::SpriteRegistry::Get("moon_crescent"), own);
+    m_catalogue.reset();
+    const auto preview = Engine::SpriteRegistry::Get("flowers_preview");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->name(), "flowers_preview");
+    EXPECT_FALSE(Engine::SpriteRegistry::Has("not_in_the_catalogue"));
+}
+
 TEST_F(PictureTemplateObjectsTest, Registering_DecodesNoImage) {
     // Every file is missing; reading one would log an error.
     ASSERT_NE(Template("moon"), nullptr);
