@@ -145,6 +145,9 @@ struct Registry {
     SpriteRegistry::FileLookup lookup;
     std::set<std::string, std::less<>> reportedMissing;
     float decodeScale = 1.0f;
+    bool decodeScaleSet = false;  // the first scale applies at once
+    float askedScale = 1.0f;      // a new scale asked for, not applied yet
+    double askedSince = 0;        // real time it was first asked for
 };
 
 Registry& registry() {
@@ -233,8 +236,22 @@ void SpriteRegistry::ReleaseUnused() {
 void SpriteRegistry::SetDecodeScale(float scale) {
     scale = std::clamp(scale, 0.01f, 1.0f);
     Registry& r = registry();
-    if (scale == r.decodeScale) return;
-    r.decodeScale = scale;
+    const double now = Time::unscaledTime();
+    if (scale == r.decodeScale) {
+        r.decodeScaleSet = true;
+        r.askedScale = scale;
+        return;
+    }
+    // While a window is being resized the scale changes every frame: it applies once it has
+    // held for a moment, so the pictures are not decoded again on every frame of the drag.
+    if (r.decodeScaleSet && scale != r.askedScale) {
+        r.askedScale = scale;
+        r.askedSince = now;
+        return;
+    }
+    if (r.decodeScaleSet && now - r.askedSince < SpriteRegistry::kSecondsBeforeNewDecodeScale) return;
+    r.decodeScaleSet = true;
+    r.decodeScale = r.askedScale = scale;
     for (auto& [name, sprite] : r.sprites) sprite->ReleasePixels();
 }
 

@@ -119,9 +119,12 @@ public:
     /// Releases the decoded pixels of the file sprites that only the registry holds or that were
     /// not used for kIdleSecondsBeforeRelease (the engine calls it after drawing each frame).
     static void ReleaseUnused();
+    /// Seconds of real time a new decode scale must be asked for before it applies.
+    static constexpr double kSecondsBeforeNewDecodeScale = 0.25;
     /// Sets the scale files are decoded at (clamped to (0, 1]; the UI renderer sets it to its
-    /// canvases' scale before each frame). A change releases the decoded pixels, so they are
-    /// decoded again at the new scale when next drawn.
+    /// canvases' scale before each frame). The first scale applies at once, a change once it
+    /// has been asked for kSecondsBeforeNewDecodeScale (a window being resized); it releases
+    /// the decoded pixels, so they are decoded again at the new scale when next drawn.
     static void SetDecodeScale(float scale);
     /// The scale files are decoded at (1 until set).
     static float DecodeScale();

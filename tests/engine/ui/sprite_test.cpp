@@ -136,8 +136,9 @@ TEST_F(SpriteTest, PixelsNothingDrawsForAWhileAreReleasedThoughHeld) {
 }
 
 // On a screen half the UI's reference size, files are decoded at half their size: the texture
-// holds a quarter of the pixels, layout and hit-tests still speak of the file's size, and at the
-// reference size the files are decoded whole again.
+// holds a quarter of the pixels, layout and hit-tests still speak of the file's size, and once
+// the screen has grown back to the reference size (not while it is being resized) the files are
+// decoded whole again.
 TEST_F(SpriteTest, OnASmallerScreenFilesAreDecodedSmallerAndKeepTheirSizeForLayout) {
     Engine::Image halves;  // left half opaque white, right half clear
     halves.width = 40;
@@ -165,12 +166,19 @@ TEST_F(SpriteTest, OnASmallerScreenFilesAreDecodedSmallerAndKeepTheirSizeForLayo
     EXPECT_EQ(sprite.AlphaAt(0.4f, 0.5f), 1.0f);
     EXPECT_EQ(sprite.AlphaAt(0.6f, 0.5f), 0.0f);
 
-    Screen::SetSize(1920, 1080);
-    harness.StepFrame();
+    // A window being resized: each size for a frame or two, then one that holds.
+    for (const int width : {1200, 1440, 1600, 1920}) {
+        Screen::SetSize(width, width * 9 / 16);
+        harness.StepFrames(2);
+    }
+    EXPECT_FLOAT_EQ(SpriteRegistry::DecodeScale(), 0.5f) << "not while the size keeps changing";
+    EXPECT_EQ(sprite.texture()->Width(), 20);
+    harness.StepSeconds(SpriteRegistry::kSecondsBeforeNewDecodeScale * 2);
     EXPECT_FLOAT_EQ(SpriteRegistry::DecodeScale(), 1.0f);
     ASSERT_TRUE(sprite.texture());
     EXPECT_EQ(sprite.texture()->Width(), 40);
     EXPECT_EQ(sprite.textureRect(), Rect(0, 0, 40, 20));
+    Screen::SetSize(1920, 1080);
 }
 
 TEST_F(SpriteTest, ALookupNamesFilesAfterTheSearchFoldersAndEachSpriteIsMadeOnce) {
