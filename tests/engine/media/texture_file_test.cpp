@@ -157,9 +157,11 @@ TEST_F(TextureFileTest, DamagedMissingAndOversizedFilesFailWithTheirReason) {
         {huge, "image too large: 5000x5000"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(TextureFile::Load(c.path, &error)) << c.path;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+        for (const float scale : {1.0f, 0.5f}) {  // read whole, and shrunk row by row
+            std::string error;
+            EXPECT_FALSE(TextureFile::Load(c.path, &error, scale)) << c.path << " at " << scale;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+        }
     }
 }
 
