@@ -1,6 +1,5 @@
-#include "engine/io/web_request.h"
-
-#include "engine/io/request_header.h"
+// Web requests on the desktop over libcurl's multi interface, pumped once per frame: the
+// transport under the interface of web_request_front.cpp.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,42 +14,18 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/frame_hooks.h"
-#include "engine/core/log.h"
 #include "engine/io/curl_library.h"
-#include "engine/io/network_reachability.h"
-#include "engine/media/image.h"
-#include "engine/media/texture.h"
+#include "engine/io/web_request_state.h"
 
 namespace Engine {
 
-enum class WebRequestKind { Buffer, Texture };
-
-struct WebRequest::Impl {
-    WebRequestKind kind = WebRequestKind::Buffer;
-    std::string method = "GET";
-    std::string url;
-    std::string body;
-    std::vector<std::string> headerLines;  // set by the caller, handed to curl on starting
-    curl_slist* headers = nullptr;
-    bool hasContentType = false;  // the caller set a "Content-Type"
+// The curl transport's side of a request.
+struct WebRequest::Impl : WebRequestState {
+    std::string statusLine;             // the last response's, for a protocol error
+    curl_slist* curlHeaders = nullptr;  // the headers as curl sends them
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    bool sent = false;
-    bool done = false;
-    WebRequestResult result = WebRequestResult::InProgress;
-    std::string error;
-    long responseCode = 0;
-    std::string statusLine;
-    std::uint64_t expectedBytes = 0;  // 0 while unknown
-    std::uint64_t bodyBytes = 0;      // received so far, in memory or in the body file
-    std::vector<std::uint8_t> received;
-    std::shared_ptr<Texture> texture;
-
-    std::uint64_t maxBytes = 0;          // 0: no limit
-    bool tooLarge = false;               // the body went, or was announced, over maxBytes
-    std::filesystem::path bodyFilePath;  // empty: the body is kept in memory
+    bool tooLarge = false;  // the body went, or was announced, over maxBytes
     std::FILE* bodyFile = nullptr;
     bool bodyFileFailed = false;  // a write to the body file failed
 
@@ -59,7 +34,7 @@ struct WebRequest::Impl {
     std::list<Impl*>::iterator queuedAt;
 
     ~Impl() {
-        if (headers != nullptr) Curl()->slist_free_all(headers);  // made by an opened curl
+        if (curlHeaders != nullptr) Curl()->slist_free_all(curlHeaders);  // made by an opened curl
         if (bodyFile != nullptr) std::fclose(bodyFile);
     }
 };
@@ -90,13 +65,6 @@ NetState& Net() {
     return *state;
 }
 
-bool HasWebScheme(std::string_view url) {
-    std::string lower(url.substr(0, 8));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
 // A large body written page by page spends most of its time in page faults; huge pages cut
 // their number by 512. Only the 2 MB-aligned middle of the buffer can use them.
 void AdviseHugePages(std::uint8_t* data, std::size_t bytes) {
@@ -118,10 +86,6 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     } catch (const std::bad_alloc&) {
         return 0;
     }
-}
-
-bool OverLimit(const Impl& impl, std::uint64_t bytes) {
-    return impl.maxBytes != 0 && bytes > impl.maxBytes;
 }
 
 // Returning fewer bytes than given makes curl end the transfer with a write error.
@@ -179,12 +143,6 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return bytes;
 }
 
-void Finish(Impl& impl, WebRequestResult result, std::string error) {
-    impl.done = true;
-    impl.result = result;
-    impl.error = std::move(error);
-}
-
 // Closes the body file (synced, so a kept file survives a crash); false when writing it failed.
 bool CloseBodyFile(Impl& impl) {
     if (impl.bodyFile == nullptr) return !impl.bodyFileFailed;
@@ -217,17 +175,6 @@ void Detach(Impl& impl) {
     --net.transfers;
 }
 
-void DecodeTexture(Impl& impl) {
-    std::string error;
-    const auto image = ImageCodec::Decode(impl.received, &error);
-    if (!image) {
-        Finish(impl, WebRequestResult::DataProcessingError, "Cannot decode image: " + error);
-        return;
-    }
-    impl.texture = Texture::FromImage(*image);
-    Finish(impl, WebRequestResult::Success, "");
-}
-
 void Fail(Impl& impl, WebRequestResult result, std::string error) {
     DropBodyFile(impl);
     Finish(impl, result, std::move(error));
@@ -239,8 +186,7 @@ void Complete(Impl& impl, CURLcode code) {
         impl.errorBuffer[0] != '\0' ? impl.errorBuffer : Curl()->easy_strerror(code);
     Detach(impl);
     if (impl.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        Fail(impl, WebRequestResult::ConnectionError,
-             "Answer too large: over the limit of " + std::to_string(impl.maxBytes) + " bytes");
+        Fail(impl, WebRequestResult::ConnectionError, TooLarge(impl));
         return;
     }
     if (impl.bodyFileFailed || !CloseBodyFile(impl)) {
@@ -344,8 +290,8 @@ bool Configure(const CurlApi& curl, Impl& impl) {
     if (impl.maxBytes != 0) {
         curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl.maxBytes));
     }
-    for (const std::string& line : impl.headerLines) {
-        impl.headers = curl.slist_append(impl.headers, line.c_str());
+    for (const auto& [name, value] : impl.headers) {
+        impl.curlHeaders = curl.slist_append(impl.curlHeaders, (name + ": " + value).c_str());
     }
     if (impl.method == "POST") {
         curl.easy_setopt(easy, CURLOPT_POST, 1L);
@@ -353,35 +299,20 @@ bool Configure(const CurlApi& curl, Impl& impl) {
         curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(impl.body.size()));
         // Servers that never answer "100 Continue" would stall every larger post by a second.
-        impl.headers = curl.slist_append(impl.headers, "Expect:");
+        impl.curlHeaders = curl.slist_append(impl.curlHeaders, "Expect:");
         // Without a type libcurl labels the body a form, which servers parse and cap as one.
         if (!impl.hasContentType) {
-            impl.headers = curl.slist_append(impl.headers, "Content-Type: application/json");
+            impl.curlHeaders =
+                curl.slist_append(impl.curlHeaders, "Content-Type: application/json");
         }
     }
-    if (impl.headers != nullptr) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, impl.headers);
+    if (impl.curlHeaders != nullptr) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, impl.curlHeaders);
     return ok;
 }
 
 }  // namespace
 
-const char* ToString(WebRequestResult result) {
-    switch (result) {
-        case WebRequestResult::InProgress:
-            return "InProgress";
-        case WebRequestResult::Success:
-            return "Success";
-        case WebRequestResult::ConnectionError:
-            return "ConnectionError";
-        case WebRequestResult::ProtocolError:
-            return "ProtocolError";
-        case WebRequestResult::DataProcessingError:
-            return "DataProcessingError";
-    }
-    return "Unknown";
-}
-
-WebRequest::WebRequest(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+WebRequest::WebRequest() : m_impl(std::make_unique<Impl>()) {}
 
 WebRequest::~WebRequest() {
     const bool unfinished = m_impl->sent && !m_impl->done;
@@ -389,111 +320,25 @@ WebRequest::~WebRequest() {
     if (unfinished) DropBodyFile(*m_impl);
 }
 
-std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
-    auto impl = std::make_unique<Impl>();
-    impl->url = std::move(url);
-    return std::unique_ptr<WebRequest>(new WebRequest(std::move(impl)));
+WebRequestState& WebRequest::State() {
+    return *m_impl;
+}
+const WebRequestState& WebRequest::State() const {
+    return *m_impl;
 }
 
-std::unique_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
-    auto request = Get(std::move(url));
-    request->m_impl->kind = WebRequestKind::Texture;
-    return request;
-}
-
-std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string body) {
-    auto request = Get(std::move(url));
-    request->m_impl->method = "POST";
-    request->m_impl->body = std::move(body);
-    return request;
-}
-
-void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
-    if (m_impl->sent) {
-        Log::Error("Web request: header \"" + std::string(name) + "\" set after sending");
-        return;
-    }
-    if (!RequestHeader::IsWellFormed(name, value)) {
-        Log::Error("Web request: refused malformed header \"" + std::string(name) + "\"");
-        return;
-    }
-    m_impl->headerLines.push_back(std::string(name) + ": " + std::string(value));
-    m_impl->hasContentType = m_impl->hasContentType || RequestHeader::IsContentType(name);
-}
-
-void WebRequest::Send() {
+void WebRequest::StartTransfer() {
     Impl& impl = *m_impl;
-    if (impl.sent) return;
-    impl.sent = true;
-    if (!HasWebScheme(impl.url)) {
-        Finish(impl, WebRequestResult::ConnectionError, "Unsupported URL: only http and https");
-        return;
-    }
-    if (NetworkReachability::IsForcedOffline()) {
-        Finish(impl, WebRequestResult::ConnectionError, "No network (offline)");
-        return;
-    }
     NetState& net = Net();
     net.waiting.push_back(&impl);
     impl.queuedAt = std::prev(net.waiting.end());
     impl.queued = true;
     StartWaiting();
-    // Under a key, so sending again (or after the hooks were cleared) keeps exactly one pump.
-    FrameHooks::Set("engine.io.web-requests", FramePhase::Network, [] { WebRequests::Pump(); });
 }
 
-void WebRequest::Abort() {
-    if (!m_impl->sent || m_impl->done) return;
+void WebRequest::StopTransfer() {
     Detach(*m_impl);
-    Fail(*m_impl, WebRequestResult::ConnectionError, "Request aborted");
-}
-
-void WebRequest::SetMaxBytes(std::uint64_t maxBytes) {
-    if (!m_impl->sent) m_impl->maxBytes = maxBytes;
-}
-
-void WebRequest::SetBodyFile(std::filesystem::path path) {
-    if (!m_impl->sent) m_impl->bodyFilePath = std::move(path);
-}
-
-const std::string& WebRequest::Url() const {
-    return m_impl->url;
-}
-bool WebRequest::IsDone() const {
-    return m_impl->done;
-}
-WebRequestResult WebRequest::Result() const {
-    return m_impl->result;
-}
-const std::string& WebRequest::Error() const {
-    return m_impl->error;
-}
-long WebRequest::ResponseCode() const {
-    return m_impl->responseCode;
-}
-std::uint64_t WebRequest::DownloadedBytes() const {
-    return m_impl->bodyBytes;
-}
-
-float WebRequest::DownloadProgress() const {
-    if (m_impl->done) return 1.0f;
-    if (m_impl->expectedBytes == 0) return 0.0f;
-    const double ratio =
-        static_cast<double>(m_impl->bodyBytes) / static_cast<double>(m_impl->expectedBytes);
-    return static_cast<float>(std::min(ratio, 1.0));
-}
-
-std::string_view WebRequest::Text() const {
-    const auto& bytes = m_impl->received;
-    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::span<const std::uint8_t> WebRequest::Data() const {
-    return m_impl->received;
-}
-
-std::shared_ptr<Texture> WebRequest::DownloadedTexture() const {
-    return m_impl->texture;
+    DropBodyFile(*m_impl);
 }
 
 void WebRequests::Pump() {

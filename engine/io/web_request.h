@@ -19,6 +19,7 @@
 namespace Engine {
 
 class Texture;
+struct WebRequestState;
 
 /// How a request ended.
 enum class WebRequestResult {
@@ -86,7 +87,16 @@ public:
     struct Impl;
 
 private:
-    explicit WebRequest(std::unique_ptr<Impl> impl);
+    // The transport (the desktop's curl or the browser's fetch) makes its Impl, keeps it in
+    // flight and says how it ended; web_request_front.cpp is the rest of this interface.
+    WebRequest();
+    WebRequestState& State();
+    const WebRequestState& State() const;
+    /// Starts or queues the transfer of a request that passed the checks of Send.
+    void StartTransfer();
+    /// Stops a transfer still running (and drops what it wrote).
+    void StopTransfer();
+
     std::unique_ptr<Impl> m_impl;
 };
 

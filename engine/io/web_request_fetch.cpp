@@ -1,5 +1,6 @@
-// Web requests in a browser, over Emscripten's fetch (the page's XMLHttpRequest), with the same
-// interface, results and time limits as the desktop's curl transport.
+// Web requests in a browser, over Emscripten's fetch (the page's XMLHttpRequest): the transport
+// under the interface of web_request_front.cpp, with the same results and time limits as the
+// desktop's curl transport.
 //
 // Implemented features:
 //  [x] GET text/bytes/texture and POST of a raw body with request headers; only http and https.
@@ -25,44 +26,18 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/frame_hooks.h"
-#include "engine/core/log.h"
-#include "engine/io/network_reachability.h"
-#include "engine/io/web_request.h"
-
-#include "engine/io/request_header.h"
-#include "engine/media/image.h"
-#include "engine/media/texture.h"
+#include "engine/io/web_request_state.h"
 
 namespace Engine {
 
-enum class WebRequestKind { Buffer, Texture };
-
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-struct WebRequest::Impl {
-    WebRequestKind kind = WebRequestKind::Buffer;
-    std::string method = "GET";
-    std::string url;
-    std::string body;
-    std::vector<std::string> headers;  // name, value, name, value, ...
-    bool hasContentType = false;
+// The browser transport's side of a request.
+struct WebRequest::Impl : WebRequestState {
     emscripten_fetch_t* fetch = nullptr;
-
-    bool sent = false;
-    bool done = false;
-    WebRequestResult result = WebRequestResult::InProgress;
-    std::string error;
-    long responseCode = 0;
-    std::uint64_t expectedBytes = 0;
-    std::uint64_t progressBytes = 0;  // reported by the browser while the body arrives
     SteadyTime sentAt{};
     SteadyTime lastProgress{};
-    bool answered = false;               // headers or body bytes arrived
-    std::uint64_t maxBytes = 0;          // 0: no limit
-    std::filesystem::path bodyFilePath;  // empty: the body is kept in memory
-    std::vector<std::uint8_t> received;
-    std::shared_ptr<Texture> texture;
+    bool answered = false;  // headers or body bytes arrived
 };
 
 namespace {
@@ -79,19 +54,6 @@ NetState& Net() {
     return state;
 }
 
-bool HasWebScheme(std::string_view url) {
-    std::string lower(url.substr(0, 8));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
-void Finish(Impl& impl, WebRequestResult result, std::string error) {
-    impl.done = true;
-    impl.result = result;
-    impl.error = std::move(error);
-}
-
 // Closes the browser's request (aborting it when running); its callbacks never fire after this.
 void Detach(Impl& impl) {
     if (impl.fetch == nullptr) return;
@@ -99,25 +61,6 @@ void Detach(Impl& impl) {
     emscripten_fetch_close(impl.fetch);
     impl.fetch = nullptr;
     std::erase(Net().inFlight, &impl);
-}
-
-void DecodeTexture(Impl& impl) {
-    std::string error;
-    const auto image = ImageCodec::Decode(impl.received, &error);
-    if (!image) {
-        Finish(impl, WebRequestResult::DataProcessingError, "Cannot decode image: " + error);
-        return;
-    }
-    impl.texture = Texture::FromImage(*image);
-    Finish(impl, WebRequestResult::Success, "");
-}
-
-std::string TooLarge(const Impl& impl) {
-    return "Answer too large: over the limit of " + std::to_string(impl.maxBytes) + " bytes";
-}
-
-bool OverLimit(const Impl& impl, std::uint64_t bytes) {
-    return impl.maxBytes != 0 && bytes > impl.maxBytes;
 }
 
 // Moves the arrived body into the request's file; false (nothing left behind) when it cannot.
@@ -147,6 +90,7 @@ void Complete(emscripten_fetch_t* fetch) {
     impl->responseCode = fetch->status;
     impl->received.assign(reinterpret_cast<const std::uint8_t*>(fetch->data),
                           reinterpret_cast<const std::uint8_t*>(fetch->data) + fetch->numBytes);
+    impl->bodyBytes = impl->received.size();
     const std::string statusText = fetch->statusText;
     Detach(*impl);
     if (OverLimit(*impl, impl->received.size())) {
@@ -181,11 +125,11 @@ void OnProgress(emscripten_fetch_t* fetch) {
     if (impl == nullptr) return;
     impl->answered = true;
     if (fetch->totalBytes > 0) impl->expectedBytes = fetch->totalBytes;
-    if (fetch->dataOffset + fetch->numBytes > impl->progressBytes) {
-        impl->progressBytes = fetch->dataOffset + fetch->numBytes;
+    if (fetch->dataOffset + fetch->numBytes > impl->bodyBytes) {
+        impl->bodyBytes = fetch->dataOffset + fetch->numBytes;
         impl->lastProgress = std::chrono::steady_clock::now();
     }
-    if (OverLimit(*impl, impl->expectedBytes) || OverLimit(*impl, impl->progressBytes)) {
+    if (OverLimit(*impl, impl->expectedBytes) || OverLimit(*impl, impl->bodyBytes)) {
         Detach(*impl);
         Finish(*impl, WebRequestResult::ConnectionError, TooLarge(*impl));
     }
@@ -209,87 +153,29 @@ std::string TimedOut(const Impl& impl, SteadyTime now, const WebTimeouts& limits
 
 }  // namespace
 
-const char* ToString(WebRequestResult result) {
-    switch (result) {
-        case WebRequestResult::InProgress:
-            return "InProgress";
-        case WebRequestResult::Success:
-            return "Success";
-        case WebRequestResult::ConnectionError:
-            return "ConnectionError";
-        case WebRequestResult::ProtocolError:
-            return "ProtocolError";
-        case WebRequestResult::DataProcessingError:
-            return "DataProcessingError";
-    }
-    return "Unknown";
-}
-
-WebRequest::WebRequest(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+WebRequest::WebRequest() : m_impl(std::make_unique<Impl>()) {}
 
 WebRequest::~WebRequest() {
     Detach(*m_impl);
 }
 
-std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
-    auto impl = std::make_unique<Impl>();
-    impl->url = std::move(url);
-    return std::unique_ptr<WebRequest>(new WebRequest(std::move(impl)));
+WebRequestState& WebRequest::State() {
+    return *m_impl;
+}
+const WebRequestState& WebRequest::State() const {
+    return *m_impl;
 }
 
-std::unique_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
-    auto request = Get(std::move(url));
-    request->m_impl->kind = WebRequestKind::Texture;
-    return request;
-}
-
-std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string body) {
-    auto request = Get(std::move(url));
-    request->m_impl->method = "POST";
-    request->m_impl->body = std::move(body);
-    return request;
-}
-
-void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
-    if (m_impl->sent) {
-        Log::Error("Web request: header \"" + std::string(name) + "\" set after sending");
-        return;
-    }
-    if (!RequestHeader::IsWellFormed(name, value)) {
-        Log::Error("Web request: refused malformed header \"" + std::string(name) + "\"");
-        return;
-    }
-    m_impl->headers.emplace_back(name);
-    m_impl->headers.emplace_back(value);
-    m_impl->hasContentType = m_impl->hasContentType || RequestHeader::IsContentType(name);
-}
-
-void WebRequest::SetMaxBytes(std::uint64_t maxBytes) {
-    if (!m_impl->sent) m_impl->maxBytes = maxBytes;
-}
-
-void WebRequest::SetBodyFile(std::filesystem::path path) {
-    if (!m_impl->sent) m_impl->bodyFilePath = std::move(path);
-}
-
-void WebRequest::Send() {
+void WebRequest::StartTransfer() {
     Impl& impl = *m_impl;
-    if (impl.sent) return;
-    impl.sent = true;
-    if (!HasWebScheme(impl.url)) {
-        Finish(impl, WebRequestResult::ConnectionError, "Unsupported URL: only http and https");
-        return;
-    }
-    if (NetworkReachability::IsForcedOffline()) {
-        Finish(impl, WebRequestResult::ConnectionError, "No network (offline)");
-        return;
-    }
     if (impl.method == "POST" && !impl.hasContentType) {
-        impl.headers.emplace_back("Content-Type");
-        impl.headers.emplace_back("application/json");
+        impl.headers.emplace_back("Content-Type", "application/json");
     }
     std::vector<const char*> headerList;
-    for (const std::string& part : impl.headers) headerList.push_back(part.c_str());
+    for (const auto& [name, value] : impl.headers) {
+        headerList.push_back(name.c_str());
+        headerList.push_back(value.c_str());
+    }
     headerList.push_back(nullptr);
 
     emscripten_fetch_attr_t attr;
@@ -315,53 +201,10 @@ void WebRequest::Send() {
         Finish(impl, WebRequestResult::ConnectionError, "Cannot create the request");
         return;
     }
-    FrameHooks::Set("engine.io.web-requests", FramePhase::Network, [] { WebRequests::Pump(); });
 }
 
-void WebRequest::Abort() {
-    if (!m_impl->sent || m_impl->done) return;
+void WebRequest::StopTransfer() {
     Detach(*m_impl);
-    Finish(*m_impl, WebRequestResult::ConnectionError, "Request aborted");
-}
-
-const std::string& WebRequest::Url() const {
-    return m_impl->url;
-}
-bool WebRequest::IsDone() const {
-    return m_impl->done;
-}
-WebRequestResult WebRequest::Result() const {
-    return m_impl->result;
-}
-const std::string& WebRequest::Error() const {
-    return m_impl->error;
-}
-long WebRequest::ResponseCode() const {
-    return m_impl->responseCode;
-}
-std::uint64_t WebRequest::DownloadedBytes() const {
-    return m_impl->done ? m_impl->received.size() : m_impl->progressBytes;
-}
-
-float WebRequest::DownloadProgress() const {
-    if (m_impl->done) return 1.0f;
-    if (m_impl->expectedBytes == 0) return 0.0f;
-    const double ratio =
-        static_cast<double>(m_impl->progressBytes) / static_cast<double>(m_impl->expectedBytes);
-    return static_cast<float>(std::min(ratio, 1.0));
-}
-
-std::string_view WebRequest::Text() const {
-    const auto& bytes = m_impl->received;
-    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::span<const std::uint8_t> WebRequest::Data() const {
-    return m_impl->received;
-}
-
-std::shared_ptr<Texture> WebRequest::DownloadedTexture() const {
-    return m_impl->texture;
 }
 
 void WebRequests::Pump() {
