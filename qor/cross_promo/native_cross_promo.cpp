@@ -37,13 +37,14 @@ void NativeCrossPromo::InitNativeAds() {
     if (!first) return;
     if (icon) icon->SetSprite(first->Banner());
     url = first->UrlGame();
+    adId = first->Id();
 }
 
 // Counted and posted only once a grown-up passed the gate and the page opened.
 void NativeCrossPromo::OnClickIcon() {
-    Engine::ParentalGate::OpenUrl(url, [](bool opened) {
+    Engine::ParentalGate::OpenUrl(url, [adId = adId](bool opened) {
         if (!opened) return;
-        PimAdsNetworking::PostData(ConstValue::AdClick);
+        PimAdsNetworking::PostData(ConstValue::AdClick, nullptr, adId);
         FirebaseLib::FA::GAManager::Instance()->TrackClickNative();
     });
 }

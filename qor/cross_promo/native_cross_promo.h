@@ -30,6 +30,8 @@ public:
     Engine::ObjectRef<Engine::UI::Button> btn;
     /// The link used until a creative is ready.
     std::string url;
+    /// The server's id of the creative the tile shows; 0 before one is ready.
+    int adId = 0;
 
     /// Reports the display; with a ready creative, shows the first one's banner and link.
     void InitNativeAds();

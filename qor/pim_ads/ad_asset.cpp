@@ -150,7 +150,8 @@ AdAsset::AdAsset(const AdsInfor& data, std::string videoShortPath,
                                                             std::move(videoShortPath), "video clip",
                                                             safeCallBackControl, enableLog)),
       nameGame(data.Title()),
-      urlGame(data.Install_url()) {
+      urlGame(data.Install_url()),
+      adId(data.Id()) {
     downloadIcon->OnComplete = [this](auto image) { SetIcon(std::move(image)); };
     downloadBanner->OnComplete = [this](auto image) { SetBanner(std::move(image)); };
     downloadVideoClip->OnComplete = [this](std::string path) { SetUrlVideoClip(std::move(path)); };

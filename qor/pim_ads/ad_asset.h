@@ -140,6 +140,8 @@ public:
     const std::string& FullPathVideoClip() const { return fullPathVideoClip; }
     const std::string& NameGame() const { return nameGame; }
     const std::string& UrlGame() const { return urlGame; }
+    /// The server's id of the creative ("id" of its ads-info entry); 0 for one from files.
+    int Id() const { return adId; }
     bool Able() const { return able; }
     bool IsDownloading() const { return isDownloading; }
     /// The video part's download (null for a local creative).
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<DownloadVideoClip> downloadVideoClip;
     std::string nameGame;
     std::string urlGame;
+    int adId = 0;
     bool able = false;
     std::array<bool, 3> checks{false, false, false};
     bool isDownloading = false;

@@ -37,7 +37,12 @@ struct NetworkingState {
     bool isLookingUp = false;  // the IP lookup runs (one for every post waiting on it)
     bool initialised = false;  // Init has run once
     // Posts issued before Init (a click in the first moments of a run), sent after "token".
-    std::vector<std::pair<std::string, PimAdsNetworking::Completion>> heldPosts;
+    struct HeldPost {
+        std::string cmd;
+        PimAdsNetworking::Completion onComplete;
+        int adId = 0;
+    };
+    std::vector<HeldPost> heldPosts;
 };
 
 NetworkingState& State() {
@@ -124,17 +129,17 @@ void PimAdsNetworking::Init(Engine::Behaviour* host, bool enableLog, Completion 
     PostData(ConstValue::Token, std::move(onComplete));
     auto held = std::move(State().heldPosts);
     State().heldPosts.clear();
-    for (auto& [cmd, completion] : held) PostData(cmd, std::move(completion));
+    for (auto& post : held) PostData(post.cmd, std::move(post.onComplete), post.adId);
 }
 
-void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
+void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete, int adId) {
     if (cmd != ConstValue::AdGet && !IsSendTracking()) {
         if (onComplete) onComplete(true, "No send tracking");
         return;
     }
     Engine::Behaviour* host = State().host.Get();
     if (!State().initialised && State().heldPosts.size() < kMaxHeldPosts) {
-        State().heldPosts.emplace_back(cmd, std::move(onComplete));
+        State().heldPosts.push_back({cmd, std::move(onComplete), adId});
         return;
     }
     if (!host || !host->IsActiveAndEnabled()) {
@@ -145,13 +150,13 @@ void PimAdsNetworking::PostData(const std::string& cmd, Completion onComplete) {
     // Every post waits for the user record and is then sent: a post issued while the record is
     // being built is never dropped, and one lookup serves all of them.
     State().waitPostDataCorou =
-        host->StartRoutine(WaitPostData([cmd, onComplete = std::move(onComplete)] {
+        host->StartRoutine(WaitPostData([cmd, onComplete = std::move(onComplete), adId] {
             const PimAdsConfig* config = PimAdsManager::Config();
             Engine::Behaviour* requestHost = State().host.Get();
             if (!config || !requestHost) return;
             requestHost->StartRoutine(RequestServer(cmd, RequestMethob::POST,
                                                     Engine::ToJson(*State().dataPost),
-                                                    config->ApiKey(), onComplete));
+                                                    config->ApiKey(), onComplete, adId));
         }));
 }
 
@@ -175,12 +180,13 @@ Engine::Routine PimAdsNetworking::WaitPostData(std::function<void()> onComplete)
 
 Engine::Routine PimAdsNetworking::RequestServer(std::string cmd, RequestMethob requestMethob,
                                                 std::string data, std::string header,
-                                                Completion onComplete) {
+                                                Completion onComplete, int adId) {
     const bool log = ConfigLog();
     AdsLog::Log("Request-" + cmd, BodyForLog(data), log);
     const PimAdsConfig* config = PimAdsManager::Config();
-    const std::string url =
-        (config ? config->URL() : std::string()) + "/" + cmd + "/?access_token=" + header;
+    const std::string url = (config ? config->URL() : std::string()) + "/" + cmd +
+                            "/?access_token=" + header +
+                            (adId > 0 ? "&ad_id=" + std::to_string(adId) : std::string());
     if (!config || !PimAdsConfig::IsSecureEnough(url)) {
         const std::string error = "Refused to send the access key to " + MaskAccessToken(url) +
                                   ": the server must be https (or http on 127.0.0.1)";

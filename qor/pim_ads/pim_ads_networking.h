@@ -97,14 +97,17 @@ public:
     static bool IsSendTracking();
     /// Stores the host and the log switch, then posts "token".
     static void Init(Engine::Behaviour* host, bool enableLog, Completion onComplete);
-    /// Posts the user record under `cmd` (building the record first when needed).
-    static void PostData(const std::string& cmd, Completion onComplete = nullptr);
+    /// Posts the user record under `cmd` (building the record first when needed). A tracking
+    /// post about a server creative names it with its id (`adId` > 0, see RequestServer).
+    static void PostData(const std::string& cmd, Completion onComplete = nullptr, int adId = 0);
     /// Makes sure the user record exists, then runs onComplete.
     static Engine::Routine WaitPostData(std::function<void()> onComplete);
-    /// One request to <URL>/<cmd>/?access_token=<header>, reported to onComplete.
+    /// One request to <URL>/<cmd>/?access_token=<header>, reported to onComplete; with
+    /// `adId` > 0 the URL ends in "&ad_id=<adId>", a parameter servers that count per creative
+    /// read and others ignore (the body stays the same record).
     static Engine::Routine RequestServer(std::string cmd, RequestMethob requestMethob,
                                          std::string data, std::string header,
-                                         Completion onComplete);
+                                         Completion onComplete, int adId = 0);
 
     /// The answer's "code" as an integer (a JSON number or numeric text that fits); none when
     /// the body is no JSON object, has no "code", or its code does not convert (logged).

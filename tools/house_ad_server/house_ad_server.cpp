@@ -95,6 +95,11 @@ std::string PlatformOf(const std::string& osSystem) {
     return "web";
 }
 
+// "ad-impression", "ad-count" and "ad-click": the posts about one shown creative.
+bool IsTracking(const std::string& command) {
+    return command != "token" && command != "ad-get";
+}
+
 AdEvent EventOf(const std::string& command) {
     if (command == "ad-impression") return AdEvent::Impression;
     if (command == "ad-count") return AdEvent::Count;
@@ -457,8 +462,13 @@ struct HouseAdServer::Impl {
         const auto from = Catalog();
         const auto listed =
             command == "ad-get" ? Pick(*from, check.countryCode) : std::vector<const Creative*>{};
+        const int creative = CountedCreative(command, check, *from);
+        if (IsTracking(command)) {
+            extra["creative"] = creative;
+            if (creative != check.adId || check.badAdId) extra["unknown_ad_id"] = true;
+        }
         // Acknowledged means stored: a post the database did not take is answered 503.
-        if (!Store(command, check, listed)) {
+        if (!Store(command, check, listed, creative)) {
             Respond(req, res, RouteKind::Api, command,
                     Json(503, ErrorAnswer(503, "database unavailable")), std::move(extra));
             return;
@@ -476,8 +486,16 @@ struct HouseAdServer::Impl {
         Respond(req, res, RouteKind::Api, command, Json(200, answer), std::move(extra));
     }
 
+    // The creative a tracking post is counted on: the one it names when it is served here (a
+    // game without the parameter, or its default creative, names none), else creative 0.
+    static int CountedCreative(const std::string& command, const PostCheck& check,
+                               const CreativeCatalog& from) {
+        if (!IsTracking(command) || check.adId == 0) return 0;
+        return from.Find(check.adId) != nullptr ? check.adId : 0;
+    }
+
     bool Store(const std::string& command, const PostCheck& check,
-               const std::vector<const Creative*>& listed) {
+               const std::vector<const Creative*>& listed, int creative) {
         const std::string country = CountryCodeOf(check.countryCode);
         const std::string day = Today();
         if (command == "token") {
@@ -490,8 +508,7 @@ struct HouseAdServer::Impl {
             for (const Creative* c : listed) ids.push_back(c->id);
             return recorder.RecordEvents(check.game, ids, country, AdEvent::Served, day);
         }
-        // The posts name no creative: their counts go to creative 0.
-        return recorder.RecordEvents(check.game, {0}, country, EventOf(command), day);
+        return recorder.RecordEvents(check.game, {creative}, country, EventOf(command), day);
     }
 
     // The whole body under the one size limit, whatever its content type (the library's own

@@ -29,6 +29,14 @@ std::string TextField(const json& record, const char* key) {
     return found != record.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
+// A creative id as the query names it: 1 to 6 digits, not 0; 0 when it is not one.
+int AdIdOf(const std::string& text) {
+    const bool digits =
+        !text.empty() && text.size() <= 6 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? std::stoi(text) : 0;
+}
+
 }  // namespace
 
 std::string MaskSecret(const std::string& secret) {
@@ -89,6 +97,10 @@ PostCheck CheckPost(const std::string& command, const std::string& target, const
         return check;
     }
     check.deviceId = record["device_id"].get<std::string>();
+    if (const auto adId = RawQueryValue(target, "ad_id")) {
+        check.adId = AdIdOf(*adId);
+        check.badAdId = check.adId == 0;
+    }
     check.countryCode = TextField(record, "country_code");
     check.regionCode = TextField(record, "region_code");
     check.deviceType = TextField(record, "device_type");

@@ -28,6 +28,9 @@ struct PostCheck {
     std::string loggedRecord;   // JSON the log may show: the record with "fb_token" masked, or
                                 // its device id and size for a large one; "" when not a record
     std::size_t bodyBytes = 0;  // size of the body
+    int adId = 0;               // the creative a tracking post names ("ad_id" of the query,
+                                // 1 to 999999); 0 when it names none
+    bool badAdId = false;       // "ad_id" was there but not such a number
 };
 
 /// Keeps the last four characters of a long secret so log readers can tell tokens apart.
@@ -36,8 +39,9 @@ std::string MaskSecret(const std::string& secret);
 /// The value of name in a request target's query exactly as sent (no decoding), if present.
 std::optional<std::string> RawQueryValue(const std::string& target, const std::string& name);
 
-/// Checks a post: command (from the path), the raw request target (path and query as sent) and
-/// the body, against the games' key hashes. Unknown command 404, wrong or missing key 401, a
+/// Checks a post: command (from the path), the raw request target (path and query as sent,
+/// where "ad_id" may name the creative of a tracking post) and the body, against the games' key
+/// hashes. Unknown command 404, wrong or missing key 401, a
 /// body that is not a user record (a JSON object with a text "device_id") 400.
 PostCheck CheckPost(const std::string& command, const std::string& target, const std::string& body,
                     const std::vector<GameKey>& games);

@@ -35,8 +35,8 @@ void AdsFormatBase::TrackingShowAds(bool isInterAds, const std::string& showPos)
     } else {
         GAManager::Instance()->TrackShowRewardVideoAds(showPos, ConstValue::PimAds);
     }
-    PimAdsNetworking::PostData(ConstValue::AdImpression);
-    PimAdsNetworking::PostData(ConstValue::AdCount);
+    PimAdsNetworking::PostData(ConstValue::AdImpression, nullptr, adId);
+    PimAdsNetworking::PostData(ConstValue::AdCount, nullptr, adId);
 }
 
 void AdsFormatBase::TrackingClickAds(bool isInterAds) {
@@ -48,7 +48,7 @@ void AdsFormatBase::TrackingClickAds(bool isInterAds) {
     Engine::PlayerPrefs::SetInt(
         ConstValue::ClickPimAdCountKey,
         Engine::SaturatingAdd(Engine::PlayerPrefs::GetInt(ConstValue::ClickPimAdCountKey, 0), 1));
-    PimAdsNetworking::PostData(ConstValue::AdClick);
+    PimAdsNetworking::PostData(ConstValue::AdClick, nullptr, adId);
 }
 
 void AdsFormatBase::PauseGame() {

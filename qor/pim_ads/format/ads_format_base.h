@@ -69,6 +69,7 @@ protected:
 
     float currentTimeScale = 1;
     std::string urlGame;
+    int adId = 0;  // the server's id of the creative on screen; 0 for the default creative
 
 private:
     bool isGamePaused = false;

@@ -52,6 +52,7 @@ void InterstitialsAdsFormat::Show(std::shared_ptr<AdAsset> shown,
     asset = std::move(shown);
     isCloseable = false;
     urlGame = asset->UrlGame();
+    adId = asset->Id();
     gameObject()->SetActive(true);
     if (iconImage) iconImage->SetSprite(asset->Icon());
     if (nameText) nameText->SetText(asset->NameGame());

@@ -72,6 +72,7 @@ void VideoRewardAdsFormat::Show(std::shared_ptr<AdAsset> shown,
     asset = std::move(shown);
     state = RewardVideoState::UnCloseable;
     urlGame = asset->UrlGame();
+    adId = asset->Id();
     if (stopAdsPopup) stopAdsPopup->ClosePopUp();
     gameObject()->SetActive(true);
     if (bannerImage_Image) bannerImage_Image->SetSprite(asset->Banner());

@@ -1,11 +1,15 @@
 // The game's whole in-house chain against the ad server keeping its counts in SQLite: what
-// the game posted is what the server's `stats` command prints.
+// the game posted, per creative shown, is what the server's `stats` command prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 
+#include "engine/ui/text.h"
 #include "qor/ads/const_value.h"
 #include "tests/qor/pim_ads/pim_ads_test_env.h"
 
@@ -33,34 +37,57 @@ TEST(PimAdsStoredCounts, TheCountsTheGameSentAreTheCountsStatsPrints) {
     options.hashSecret = std::string(32, 's');
     Tools::HouseAdServer server(options);
     ASSERT_TRUE(server.Start());
+    // Per creative shown (its title names it: "Sample Game N" is creative N): impressions,
+    // counts and clicks.
+    std::map<int, std::array<int, 3>> sent;
     {
         PimAdsRun run(server);
         auto* manager = run.StartManager();
         ASSERT_TRUE(run.Until([&] { return manager->HasAdsFromServer(); }));
-        // Two shows, one click on the install button of the first.
-        for (int show = 0; show < 2; ++show) {
+        // Wait for every creative, so the shows draw from all three.
+        ASSERT_TRUE(run.Until([&] {
+            const auto& assets = manager->ListAdAssets();
+            return std::all_of(assets.begin(), assets.end(),
+                               [](const auto& a) { return a->Able(); });
+        }));
+        // Four shows, a click on the install button of the first and the third.
+        const std::string format = "AdsManager/Interstitials ads landscape/";
+        for (int show = 0; show < 4; ++show) {
             bool closed = false;
             ASSERT_TRUE(manager->ShowInterstitial([&](bool) { closed = true; }));
-            if (show == 0) {
-                ASSERT_TRUE(
-                    run.harness.Tap("AdsManager/Interstitials ads landscape/InfoBar/downloadBtn"));
+            const auto* title = run.harness.Find(format + "InfoBar/nameText");
+            ASSERT_NE(title, nullptr);
+            const std::string name = title->GetComponent<Engine::UI::Text>()->text();
+            ASSERT_EQ(name.rfind("Sample Game ", 0), 0u) << name;
+            auto& counts = sent[std::stoi(name.substr(12))];
+            ++counts[0];
+            ++counts[1];
+            if (show % 2 == 0) {
+                ASSERT_TRUE(run.harness.Tap(format + "InfoBar/downloadBtn"));
+                ++counts[2];
             }
             run.harness.StepSeconds(5.5);
-            ASSERT_TRUE(run.harness.Tap("AdsManager/Interstitials ads landscape/closeBtn"));
+            ASSERT_TRUE(run.harness.Tap(format + "closeBtn"));
             ASSERT_TRUE(run.Until([&] { return closed; }));
         }
         ASSERT_TRUE(run.Until([&] {
-            return server.CommandCount(ConstValue::AdImpression) == 2 &&
-                   server.CommandCount(ConstValue::AdCount) == 2 &&
-                   server.CommandCount(ConstValue::AdClick) == 1;
+            return server.CommandCount(ConstValue::AdImpression) == 4 &&
+                   server.CommandCount(ConstValue::AdCount) == 4 &&
+                   server.CommandCount(ConstValue::AdClick) == 2;
         }));
     }
     server.Stop();
+    ASSERT_GT(sent.size(), 1u);  // the table is told apart by creative
     const std::string table = StatsOf(serverDir);
-    // Game "default" (the command line's key), the posts' row: 2 impressions, 2 counts, 1 click.
-    EXPECT_TRUE(std::regex_search(table, std::regex(R"(default\s+-\s+0\s+2\s+2\s+1\s+50\.00%)")))
-        << table;
-    EXPECT_TRUE(std::regex_search(table, std::regex(R"(default\s+1\s+1\s+0\s+0\s+0)"))) << table;
+    // Game "default" (the command line's key); no post is left on creative "-".
+    EXPECT_FALSE(std::regex_search(table, std::regex(R"(default\s+-\s)"))) << table;
+    for (const auto& [creative, counts] : sent) {
+        const std::string row = "default\\s+" + std::to_string(creative) + "\\s+\\d+\\s+" +
+                                std::to_string(counts[0]) + "\\s+" + std::to_string(counts[1]) +
+                                "\\s+" + std::to_string(counts[2]) + "\\s";
+        EXPECT_TRUE(std::regex_search(table, std::regex(row))) << creative << "\n" << table;
+    }
+    EXPECT_TRUE(std::regex_search(table, std::regex(R"(total\s+\d+\s+4\s+4\s+2\s)"))) << table;
 }
 
 }  // namespace

@@ -114,6 +114,41 @@ TEST_F(HouseAdServiceTest, AcknowledgedPostsAreStoredOnceAndDevicesOnlyAsKeyedHa
     EXPECT_EQ(log.find(kGameKey), std::string::npos);
 }
 
+TEST_F(HouseAdServiceTest, TrackingPostsAreCountedOnTheCreativeTheyNameWhenItIsServed) {
+    Start();
+    const struct {
+        const char* command;
+        const char* adId;  // appended as "&ad_id=..." (none when null)
+        int creative;      // where it is counted
+    } cases[] = {
+        {"ad-impression", "2", 2}, {"ad-count", "2", 2}, {"ad-click", "2", 2},
+        {"ad-impression", "3", 3}, {"ad-count", "3", 3}, {"ad-impression", nullptr, 0},
+        {"ad-click", "99", 0},     {"ad-click", "x", 0}, {"ad-click", "0", 0},
+        {"ad-click", "-2", 0},     {"ad-click", "", 0},  {"ad-click", "1234567", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string target = "/api/v1/" + std::string(c.command) +
+                                   "/?access_token=" + kGameKey +
+                                   (c.adId ? std::string("&ad_id=") + c.adId : "");
+        auto res = Client().Post(target.c_str(), kRecord, "application/json");
+        ASSERT_TRUE(res && res->status == 200) << target;
+        const json line = json::parse(m_server->RequestLogLines().back());
+        EXPECT_EQ(line["creative"], c.creative) << target;
+        EXPECT_EQ(line.contains("unknown_ad_id"), c.adId && c.creative == 0) << target;
+    }
+    const json rows = AdminStats()["rows"];
+    ASSERT_EQ(rows.size(), 3u) << rows.dump();
+    const struct {
+        int creative, impressions, counts, clicks;
+    } expected[] = {{0, 1, 0, 6}, {2, 1, 1, 1}, {3, 1, 1, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i]["creative"], expected[i].creative) << rows[i].dump();
+        EXPECT_EQ(rows[i]["impressions"], expected[i].impressions) << rows[i].dump();
+        EXPECT_EQ(rows[i]["counts"], expected[i].counts) << rows[i].dump();
+        EXPECT_EQ(rows[i]["clicks"], expected[i].clicks) << rows[i].dump();
+    }
+}
+
 TEST_F(HouseAdServiceTest, TheAdminEndpointWantsItsOwnKeyInAHeader) {
     Start();
     ASSERT_EQ(Post("ad-click")->status, 200);
