@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 
 #include "engine/core/game_object.h"
@@ -178,6 +180,17 @@ TEST_F(CrossPromoTest, TileClickedBeforeACreativeOpensItsOwnLinkAndPostsAClick) 
     tile->gameObject()->SetActive(false);
     tile->gameObject()->SetActive(true);
     EXPECT_EQ(Events("native_display"), 3);
+
+    // A click on the creative names it to the server; the one before named none.
+    ASSERT_TRUE(run->harness.Tap("Canvas/Tile"));
+    ASSERT_TRUE(run->Until([&] { return server->CommandCount(ConstValue::AdClick) == 2; }));
+    std::vector<int> counted;
+    for (const std::string& line : server->RequestLogLines()) {
+        const auto json = nlohmann::json::parse(line);
+        if (json.value("command", "") == ConstValue::AdClick) counted.push_back(json["creative"]);
+    }
+    EXPECT_GT(first->Id(), 0);
+    EXPECT_EQ(counted, (std::vector<int>{0, first->Id()}));
 }
 
 // The fixed store row: a row of four children over six icons shows four different ones; over

@@ -220,15 +220,24 @@ TEST_F(NetworkingTest, PlainHttpOutsideLoopbackIsRefusedBeforeTheKeyLeaves) {
     EXPECT_FALSE(Log().Contains(kApiKey));
 }
 
-TEST_F(NetworkingTest, PostBeforeInitIsHeldAndSentAfterTheToken) {
+TEST_F(NetworkingTest, PostBeforeInitIsHeldAndSentAfterTheTokenNamingItsCreative) {
     Outcome click, token;
-    PimAdsNetworking::PostData(ConstValue::AdClick, click.Catch());
+    PimAdsNetworking::PostData(ConstValue::AdClick, click.Catch(), 2);
     run->harness.StepFrames(5);
     EXPECT_FALSE(click.done);
     Init(token);
     ASSERT_TRUE(run->Until([&] { return click.done && token.done; }));
     EXPECT_TRUE(click.success);
     EXPECT_EQ(server.CommandCount(ConstValue::AdClick), 1);
+    EXPECT_TRUE(Log().Contains(server.ApiBaseUrl() + "/ad-click/?access_token=***&ad_id=2"));
+    int counted = -1;
+    for (const std::string& line : server.RequestLogLines()) {
+        const auto json = nlohmann::json::parse(line);
+        if (json.value("command", "") == ConstValue::AdClick) counted = json["creative"];
+    }
+    EXPECT_EQ(counted, 2);
+    // A post about no creative ("token") has the URL as before.
+    EXPECT_EQ(Log().Count("ad_id"), 1u);
 }
 
 TEST_F(NetworkingTest, EchoedKeyAndTokenAreRedactedFromLoggedText) {

@@ -1,6 +1,7 @@
 // The ad server over PostgreSQL (a server the test starts in a temporary folder): the store
 // behaves as on SQLite, a database lost later gives 503 answers until it is back, and two
-// instances under load, one of them killed with SIGKILL, store every acknowledged post once.
+// instances under load, one of them killed with SIGKILL, store every acknowledged post once, on
+// the creative it names.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -28,12 +29,14 @@ using HouseAdTesting::ServerFolder;
 
 const std::string kRecord = R"({"device_id":"pg-device","country_code":"US"})";
 
-int PostStatus(int port, const std::string& command) {
+// A post naming the creative (when adId > 0), as the game's tracking posts do.
+int PostStatus(int port, const std::string& command, int adId = 0) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(std::chrono::seconds(10));
     client.set_connection_timeout(std::chrono::seconds(2));
-    auto res = client.Post(("/api/v1/" + command + "/?access_token=" + kGameKey).c_str(), kRecord,
-                           "application/json");
+    const std::string target = "/api/v1/" + command + "/?access_token=" + kGameKey +
+                               (adId > 0 ? "&ad_id=" + std::to_string(adId) : "");
+    auto res = client.Post(target.c_str(), kRecord, "application/json");
     return res ? res->status : 0;
 }
 
@@ -123,9 +126,10 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
     ASSERT_GT(first.port, 0);
     ASSERT_GT(second.port, 0);
 
-    // 20 clients, 150 posts each, alternating instances; the first is killed a third in.
+    // 20 clients, 150 posts each about creatives 1 to 3, alternating instances; the first is
+    // killed a third in.
     const char* commands[] = {"ad-impression", "ad-count", "ad-click"};
-    std::atomic<long> acked[3] = {0, 0, 0};
+    std::atomic<long> acked[3][3] = {};  // [kind][creative - 1]
     std::atomic<long> sentToFirstAfterKill = 0, secondFailed = 0;
     std::atomic<int> done = 0;
     std::atomic<bool> killed = false;
@@ -135,8 +139,10 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
             for (int i = 0; i < 150; ++i) {
                 const bool toFirst = (i + t) % 2 == 0;
                 const int kind = (i + t) % 3;
-                const int status = PostStatus(toFirst ? first.port : second.port, commands[kind]);
-                if (status == 200) ++acked[kind];
+                const int creative = (i / 3 + t) % 3;
+                const int status =
+                    PostStatus(toFirst ? first.port : second.port, commands[kind], creative + 1);
+                if (status == 200) ++acked[kind][creative];
                 if (!toFirst && status != 200) ++secondFailed;
                 if (toFirst && killed) ++sentToFirstAfterKill;
                 if (++done == 1000) {
@@ -156,16 +162,20 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
     auto store = Tools::MakePostgresAdStore(postgres.ConnInfo());
     ASSERT_EQ(store->Open(), std::nullopt);
     const auto totals = store->Totals("", "");
-    ASSERT_TRUE(totals && totals->size() == 1u);
-    const long stored[3] = {static_cast<long>((*totals)[0].impressions),
-                            static_cast<long>((*totals)[0].counts),
-                            static_cast<long>((*totals)[0].clicks)};
-    // Every acknowledged post is stored, once. At most one post per client can be stored but
-    // unacknowledged: the one in flight at the first instance when it was killed.
+    ASSERT_TRUE(totals && totals->size() == 3u);
+    // Every acknowledged post is stored on its creative, once. At most one post per client can
+    // be stored but unacknowledged: the one in flight at the first instance when it was killed.
     long extra = 0;
-    for (int kind = 0; kind < 3; ++kind) {
-        EXPECT_GE(stored[kind], acked[kind].load()) << commands[kind];
-        extra += stored[kind] - acked[kind].load();
+    for (int creative = 0; creative < 3; ++creative) {
+        const Tools::DailyTotals& row = (*totals)[creative];
+        ASSERT_EQ(row.creative, creative + 1);
+        const long stored[3] = {static_cast<long>(row.impressions), static_cast<long>(row.counts),
+                                static_cast<long>(row.clicks)};
+        for (int kind = 0; kind < 3; ++kind) {
+            EXPECT_GE(stored[kind], acked[kind][creative].load())
+                << commands[kind] << " of creative " << row.creative;
+            extra += stored[kind] - acked[kind][creative].load();
+        }
     }
     EXPECT_LE(extra, 20);
 }
