@@ -32,7 +32,7 @@ enum class AdEvent { Served, Impression, Count, Click };
 struct StoredEvent {
     std::string day;  // UTC, "YYYY-MM-DD"
     std::string game;
-    int creative = 0;  // 0: a post that names no creative
+    int creative = 0;  // 0: a post that names no creative served here
     std::string countryCode;
     AdEvent event = AdEvent::Impression;
 };

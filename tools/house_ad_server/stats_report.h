@@ -2,7 +2,7 @@
 // The statistics of the stored counts, as the `stats` command prints them and the admin
 // endpoint answers them: per day, game and creative, how often it was listed, shown (the
 // "ad-impression" and "ad-count" posts) and clicked, and the click rate (clicks per
-// impression). Posts name no creative, so their counts are on creative "-" (id 0).
+// impression). Posts that name no creative the server serves are on creative "-" (id 0).
 // Thread safety: pure functions; any thread.
 
 #include <chrono>

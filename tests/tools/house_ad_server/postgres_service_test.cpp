@@ -131,6 +131,7 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
     const char* commands[] = {"ad-impression", "ad-count", "ad-click"};
     std::atomic<long> acked[3][3] = {};  // [kind][creative - 1]
     std::atomic<long> sentToFirstAfterKill = 0, secondFailed = 0;
+    std::atomic<int> secondFailure = -1;  // the status of one failed answer (0: no answer)
     std::atomic<int> done = 0;
     std::atomic<bool> killed = false;
     std::vector<std::thread> clients;
@@ -143,7 +144,10 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
                 const int status =
                     PostStatus(toFirst ? first.port : second.port, commands[kind], creative + 1);
                 if (status == 200) ++acked[kind][creative];
-                if (!toFirst && status != 200) ++secondFailed;
+                if (!toFirst && status != 200) {
+                    ++secondFailed;
+                    secondFailure = status;
+                }
                 if (toFirst && killed) ++sentToFirstAfterKill;
                 if (++done == 1000) {
                     kill(first.pid, SIGKILL);
@@ -157,7 +161,7 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
     kill(second.pid, SIGTERM);
     waitpid(second.pid, nullptr, 0);
 
-    EXPECT_EQ(secondFailed, 0);  // the other instance kept answering
+    EXPECT_EQ(secondFailed, 0) << "e.g. " << secondFailure;  // the other kept answering
     EXPECT_GT(sentToFirstAfterKill, 0);
     auto store = Tools::MakePostgresAdStore(postgres.ConnInfo());
     ASSERT_EQ(store->Open(), std::nullopt);
