@@ -259,7 +259,7 @@ std::string HouseAdServerHelp() {
            "                        media, all, or one command (token, ad-get, ad-impression,\n"
            "                        ad-count, ad-click)\n"
            "  --help                this text\n\n"
-           "Routes: POST /api/v1/<command>/?access_token=KEY, GET /json/,\n"
+           "Routes: POST /api/v1/<command>/?access_token=KEY[&ad_id=CREATIVE], GET /json/,\n"
            "GET /media/<id>/{icon.png,banner.png,video.mp4}, GET /install/<id>,\n"
            "GET /bytes/<n> (n bytes, for download measurements).\n";
 }

@@ -183,12 +183,18 @@ TEST_F(CrossPromoTest, TileClickedBeforeACreativeOpensItsOwnLinkAndPostsAClick) 
 
     // A click on the creative names it to the server; the one before named none.
     ASSERT_TRUE(run->harness.Tap("Canvas/Tile"));
-    ASSERT_TRUE(run->Until([&] { return server->CommandCount(ConstValue::AdClick) == 2; }));
+    // Counted before its log line is written: wait for the line.
     std::vector<int> counted;
-    for (const std::string& line : server->RequestLogLines()) {
-        const auto json = nlohmann::json::parse(line);
-        if (json.value("command", "") == ConstValue::AdClick) counted.push_back(json["creative"]);
-    }
+    ASSERT_TRUE(run->Until([&] {
+        counted.clear();
+        for (const std::string& line : server->RequestLogLines()) {
+            const auto json = nlohmann::json::parse(line);
+            if (json.value("command", "") == ConstValue::AdClick) {
+                counted.push_back(json["creative"]);
+            }
+        }
+        return counted.size() == 2;
+    }));
     EXPECT_GT(first->Id(), 0);
     EXPECT_EQ(counted, (std::vector<int>{0, first->Id()}));
 }
