@@ -300,6 +300,11 @@ std::string GuardedHttpServer::CheckTlsFiles(const TlsFiles& files) {
     return probe.UseTls(files, error) ? "" : error;
 }
 
+void GuardedHttpServer::WidenListenBacklog() {
+    // Calling listen again on a listening socket only changes its backlog.
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+}
+
 bool GuardedHttpServer::Admit(const std::string& remote) {
     std::lock_guard lock(m_clientsMutex);
     int& open = m_openByClient[remote];

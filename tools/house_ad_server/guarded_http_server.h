@@ -36,6 +36,10 @@ public:
     /// Whether UseTls succeeded.
     bool ServesTls() const { return m_tls != nullptr; }
     void SetRefusalLogger(RefusalLogger logger) { m_refusalLogger = std::move(logger); }
+    /// After binding: lets the kernel queue as many new connections as it allows. The library
+    /// listens with a backlog of 5, and a burst of connections beyond it loses handshakes,
+    /// which clients see as connections closed without an answer.
+    void WidenListenBacklog();
 
 private:
     struct TlsContext;

@@ -772,6 +772,7 @@ bool HouseAdServer::Start() {
                            std::to_string(s.options.port));
         return false;
     }
+    s.server.WidenListenBacklog();
     s.port = port;
     {
         std::lock_guard lock(s.stopMutex);

@@ -29,15 +29,17 @@ using HouseAdTesting::ServerFolder;
 
 const std::string kRecord = R"({"device_id":"pg-device","country_code":"US"})";
 
-// A post naming the creative (when adId > 0), as the game's tracking posts do.
+// A post naming the creative (when adId > 0), as the game's tracking posts do. Its HTTP status,
+// or without an answer the negated httplib error (-2: could not connect, -4: read failed).
 int PostStatus(int port, const std::string& command, int adId = 0) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(std::chrono::seconds(10));
-    client.set_connection_timeout(std::chrono::seconds(2));
+    // A loaded machine may be slow to accept; a killed instance refuses at once all the same.
+    client.set_connection_timeout(std::chrono::seconds(10));
     const std::string target = "/api/v1/" + command + "/?access_token=" + kGameKey +
                                (adId > 0 ? "&ad_id=" + std::to_string(adId) : "");
     auto res = client.Post(target.c_str(), kRecord, "application/json");
-    return res ? res->status : 0;
+    return res ? res->status : -static_cast<int>(res.error());
 }
 
 TEST(PostgresAdStore, CountsMigrationsAndRetentionAsOnSqlite) {
@@ -131,7 +133,7 @@ TEST(HouseAdServerOnPostgres, TwoInstancesUnderLoadStoreEveryAcknowledgedPostOnc
     const char* commands[] = {"ad-impression", "ad-count", "ad-click"};
     std::atomic<long> acked[3][3] = {};  // [kind][creative - 1]
     std::atomic<long> sentToFirstAfterKill = 0, secondFailed = 0;
-    std::atomic<int> secondFailure = -1;  // the status of one failed answer (0: no answer)
+    std::atomic<int> secondFailure = 0;  // what one failed post got (see PostStatus)
     std::atomic<int> done = 0;
     std::atomic<bool> killed = false;
     std::vector<std::thread> clients;
