@@ -182,15 +182,18 @@ void IndexFolders(Registry& r) {
     }
 }
 
-// A search folder's file for the name, then the lookup's; null when neither has one.
+// The lookup's file for the name, then a search folder's; none when neither has one. The
+// lookup comes first so that a name it knows never walks the folders (tens of thousands of
+// files for a large catalogue).
 std::optional<std::string> FileFor(Registry& r, std::string_view name) {
+    if (r.lookup) {
+        if (const std::string* file = r.lookup(name)) return *file;
+    }
     IndexFolders(r);
     auto it = r.files.find(name);
     if (it == r.files.end()) it = r.files.find(FileStem(name));
     if (it != r.files.end()) return it->second.string();
-    if (!r.lookup) return std::nullopt;
-    const std::string* file = r.lookup(name);
-    return file ? std::optional<std::string>(*file) : std::nullopt;
+    return std::nullopt;
 }
 }  // namespace
 

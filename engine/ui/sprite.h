@@ -3,8 +3,8 @@
 // made from a file reads its size from the file's header when asked for it, and decodes the
 // pixels only when its texture is needed (drawn or hit-tested); a missing or damaged file logs
 // one error and leaves a sprite without a texture, which draws as nothing. SpriteRegistry finds
-// sprites by name: ones added explicitly, then "<name>.png" under the search folders (content),
-// then the file a lookup names (the content catalogue), each made once, when first asked for.
+// sprites by name: ones added explicitly, then the file a lookup names (the content catalogue),
+// then "<name>.png" under the search folders (content), each made once, when first asked for.
 // The decoded pixels of a file's sprite are released at the end of the frame
 // (ReleaseUnused) when nothing but the registry holds the sprite, or when nothing has drawn or
 // read them for kIdleSecondsBeforeRelease (a hidden screen or panel, a template object kept to
@@ -106,8 +106,8 @@ public:
 
     /// Makes a sprite findable by name (replaces an earlier one).
     static void Add(std::string name, std::shared_ptr<Sprite> sprite);
-    /// Sets where a name that is neither added nor in the search folders is looked up last
-    /// (replaces the lookup before); what it points into must live as long as the lookup.
+    /// Sets where a name that was not added is looked up before the search folders (replaces
+    /// the lookup before); what it points into must live as long as the lookup.
     static void SetFileLookup(FileLookup lookup);
     /// Adds a folder searched for "<name>.png" (its subfolders included; blanks and signs in a
     /// name match "_" in the file name).

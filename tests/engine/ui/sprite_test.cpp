@@ -181,7 +181,7 @@ TEST_F(SpriteTest, OnASmallerScreenFilesAreDecodedSmallerAndKeepTheirSizeForLayo
     Screen::SetSize(1920, 1080);
 }
 
-TEST_F(SpriteTest, ALookupNamesFilesAfterTheSearchFoldersAndEachSpriteIsMadeOnce) {
+TEST_F(SpriteTest, ALookupNamesFilesBeforeTheSearchFoldersAreWalkedAndEachSpriteIsMadeOnce) {
     Engine::Image small;
     small.width = 10;
     small.height = 10;
@@ -197,13 +197,16 @@ TEST_F(SpriteTest, ALookupNamesFilesAfterTheSearchFoldersAndEachSpriteIsMadeOnce
         return it == files.end() ? nullptr : &it->second;
     });
 
-    EXPECT_EQ(SpriteRegistry::Get("btn_play")->rect(), Rect(0, 0, 40, 20))
-        << "a search folder's file comes first";
     const auto listed = SpriteRegistry::Get("listed");
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->name(), "listed");
     EXPECT_EQ(listed->rect(), Rect(0, 0, 10, 10));
     EXPECT_EQ(SpriteRegistry::Get("listed"), listed);
+    EXPECT_EQ(SpriteRegistry::Get("btn_play")->rect(), Rect(0, 0, 10, 10))
+        << "the lookup's file comes before a search folder's";
+    // The folders were not walked for those names: a file put there now is still found.
+    ASSERT_TRUE(ImageCodec::SavePng(small, folder / "ui" / "late.png"));
+    EXPECT_TRUE(SpriteRegistry::Get("late"));
     EXPECT_TRUE(SpriteRegistry::Has("listed"));
     EXPECT_FALSE(SpriteRegistry::Has("unlisted"));
     EXPECT_FALSE(SpriteRegistry::Get("unlisted"));
