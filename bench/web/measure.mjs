@@ -8,20 +8,26 @@
 //   drag       per-frame time of the game while a piece is dragged (the animation frame's
 //              callback) and the interval between frames, median and p95, at 1280x800 and
 //              2048x1536, for SDL's renderer on WebGL and for the engine's frames on a 2D canvas
+//   video      the in-house rewarded video from a local ad server (the ad network without fill):
+//              the creatives' media on the wire, the time from the tap on the offer to the
+//              video's first frame copied out of the browser's decoder, and, for every video
+//              element of the page (the download checks too), its creation to its first frame
 //   memory     the page's JavaScript heap and the game's WebAssembly memory after ten pictures
-// Usage: node bench/web/measure.mjs [--site build/web/site] [--runs 5] [--parts transfer,start,drag,memory]
+// Usage: node bench/web/measure.mjs [--site build/web/site] [--runs 5] [--parts transfer,start,drag,video,memory]
 // The desktop's headless figure for the same drag: bench/web/desktop_drag (same table format).
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { Browser, serveSite, sleep } from "../../tests/web/harness.mjs";
+import os from "node:os";
+import { Browser, freePort, serveSite, sleep, startAdServer } from "../../tests/web/harness.mjs";
 import * as flows from "../../tests/web/flows.mjs";
+import { openVideoOffer, waitForCheckedVideos, watchOffer } from "../../tests/web/video_ads.mjs";
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
 const siteDir = path.resolve(option("--site", "build/web/site"));
 const runs = Number(option("--runs", "5"));
-const parts = new Set(option("--parts", "transfer,start,drag,memory").split(","));
+const parts = new Set(option("--parts", "transfer,start,drag,video,memory").split(","));
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN; };
 const p95 = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.min(s.length - 1, Math.ceil(s.length * 0.95) - 1)] : NaN; };
@@ -140,6 +146,73 @@ async function dragFrames(site, viewport, renderer) {
   return { board, frames: probe.work.length, workMedian: median(probe.work), workP95: p95(probe.work), intervalMedian: median(intervals), intervalP95: p95(intervals) };
 }
 
+// Each video element of the page from its creation to the first frame drawn out of it (the
+// decoder's copy onto its canvas).
+const VIDEO_PROBE = `(() => {
+  window.spVideoProbe = [];
+  const create = document.createElement.bind(document);
+  document.createElement = (name, options) => {
+    const element = create(name, options);
+    if (String(name).toLowerCase() === "video") spVideoProbe.push({ element, createdAt: performance.now(), firstFrameAt: 0 });
+    return element;
+  };
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (source, ...rest) {
+    const entry = spVideoProbe.find((e) => e.element === source);
+    if (entry && !entry.firstFrameAt) entry.firstFrameAt = performance.now();
+    return draw.call(this, source, ...rest);
+  };
+})();`;
+
+async function videoAd() {
+  const sitePort = await freePort();
+  const logFile = path.join(os.tmpdir(), `sp-bench-video-${process.pid}.jsonl`);
+  const ads = await startAdServer({ origin: `http://127.0.0.1:${sitePort}`, logFile });
+  const adSite = await serveSite(siteDir, [`HOUSE_AD_URL=${ads.url}/api/v1`, `HOUSE_AD_API_KEY=${ads.key}`, "SP_ADS_FILL_RATE=0"], sitePort);
+  const tapToFrame = [], elementToFrame = [];
+  const media = { video: 0, pictures: 0 };
+  try {
+    for (let i = 0; i < runs; i++) {
+      const browser = await launch({ width: 1280, height: 800 });
+      await browser.context.addInitScript(VIDEO_PROBE);
+      const page = browser.context.pages()[0] || (await browser.context.newPage());
+      const cdp = await browser.context.newCDPSession(page);
+      await cdp.send("Network.enable");
+      const urls = new Map();
+      cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
+      cdp.on("Network.loadingFinished", (e) => {
+        const url = urls.get(e.requestId) || "";
+        if (i === 0 && url.startsWith(ads.url) && url.includes("/media/")) media[/\.mp4$/.test(url) ? "video" : "pictures"] += e.encodedDataLength;
+      });
+      const game = await browser.open(`${adSite.url}?no-offline&args=--verbose`);
+      await flows.waitForHome(game, 60000);
+      await waitForCheckedVideos(game, 0);
+      await openVideoOffer(game, 0);
+      const tappedAt = await game.page.evaluate(() => performance.now());
+      await watchOffer(game);
+      const deadline = Date.now() + 20000;
+      let probe;
+      for (;;) {
+        probe = await game.page.evaluate(() => spVideoProbe.map(({ createdAt, firstFrameAt }) => ({ createdAt, firstFrameAt })));
+        const shown = probe.find((e) => e.createdAt > tappedAt && e.firstFrameAt > 0);
+        if (shown) {
+          tapToFrame.push(shown.firstFrameAt - tappedAt);
+          break;
+        }
+        if (Date.now() > deadline) throw new Error("the ad's video showed no frame within 20 s");
+        await sleep(50);
+      }
+      for (const e of probe) if (e.firstFrameAt > 0) elementToFrame.push(e.firstFrameAt - e.createdAt);
+      await browser.close();
+    }
+  } finally {
+    await adSite.stop();
+    await ads.stop();
+    fs.rmSync(logFile, { force: true });
+  }
+  return { media, tapToFrame: median(tapToFrame), elementToFrame: median(elementToFrame), elements: elementToFrame.length };
+}
+
 async function memoryAfterTenPictures(site) {
   const browser = await launch({ width: 1280, height: 800 });
   const game = await browser.open(`${site.url}?no-offline`);
@@ -163,6 +236,10 @@ async function memoryAfterTenPictures(site) {
   return { pictures, jsHeapUsed: heap.usedSize, jsHeapTotal: heap.totalSize, wasmMemory: wasm };
 }
 
+function printVideo(v) {
+  console.log(`video     in-house rewarded video: media ${kb(v.media.video + v.media.pictures)} (videos ${kb(v.media.video)}, icons and banners ${kb(v.media.pictures)}); tap on the offer to the first frame ${v.tapToFrame.toFixed(0)} ms (median of ${runs}); a video element to its first frame ${v.elementToFrame.toFixed(0)} ms (median of ${v.elements})`);
+}
+
 const site = await serveSite(siteDir);
 try {
   console.log(`Load average before: ${fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
@@ -176,6 +253,7 @@ try {
       console.log(`drag      ${renderer.padEnd(6)} ${viewport.width}x${viewport.height}: frame work median ${d.workMedian.toFixed(2)} ms, p95 ${d.workP95.toFixed(2)} ms; interval median ${d.intervalMedian.toFixed(2)} ms, p95 ${d.intervalP95.toFixed(2)} ms (${d.frames} frames)`);
     }
   }
+  if (parts.has("video")) printVideo(await videoAd());
   const m = parts.has("memory") && (await memoryAfterTenPictures(site));
   if (m) console.log(`memory    after ${m.pictures} pictures: JS heap ${kb(m.jsHeapUsed)} used of ${kb(m.jsHeapTotal)}, WebAssembly memory ${kb(m.wasmMemory)}`);
 } finally {

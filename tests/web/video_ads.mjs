@@ -1,6 +1,7 @@
 // The in-house rewarded video in the browser: the creative's video, downloaded into the data
-// folder (IndexedDB), plays on the canvas through the browser's own decoder; a damaged one fails
-// with its log line and the ad goes on without it. Both end with the reward and the picture.
+// folder (IndexedDB), plays on the canvas through the browser's own decoder, stops while the page
+// is hidden; a damaged one fails with its log line and the ad goes on without it. Both end with
+// the reward and the picture.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -19,7 +20,7 @@ const logSince = (game, from) => game.browser.console.slice(from).join("\n");
 
 // Waits until every video this run of the game downloaded has passed its check in the browser's
 // decoder; the names of the files.
-async function waitForCheckedVideos(game, from) {
+export async function waitForCheckedVideos(game, from) {
   const deadline = Date.now() + 60000;
   for (;;) {
     const files = await game.page.evaluate(() => FS.readdir("/data").filter((f) => f.startsWith("temp_video_")));
@@ -32,16 +33,25 @@ async function waitForCheckedVideos(game, from) {
   }
 }
 
-// From the home screen to the special-picture offer of list entry n, and its rewarded video.
-async function openVideoAd(game, item) {
+// From the home screen to the special-picture offer of list entry n.
+export async function openVideoOffer(game, item) {
   for (const p of ["Canvas/homePanel/safeArea/playBtn", "Canvas/mode/safeArea/rightMode",
     "Canvas/topicMenu/safeArea/topics/content/topic0", `${LIST_ITEM}${item}`]) {
     await game.tap(p);
     await sleep(500);
   }
   await game.waitForActive(OFFER);
+}
+
+// Taps the offer: the rewarded video's surface.
+export async function watchOffer(game) {
   await game.tap(OFFER);
   return game.waitForActive(SURFACE);
+}
+
+async function openVideoAd(game, item) {
+  await openVideoOffer(game, item);
+  return watchOffer(game);
 }
 
 // The canvas's colours along the video surface's middle line, over `seconds`, every 300 ms.
@@ -66,6 +76,22 @@ const saturated = (samples) => samples.some((s) => s.line.split(" ").some((rgb) 
   const [r, g, b] = rgb.split(",").map(Number);
   return Math.max(r, g, b) - Math.min(r, g, b) > 80;
 }));
+
+// The page hidden or shown as the browser does it: the visibility event, and no animation frames
+// while hidden.
+async function setPageHidden(game, hidden) {
+  await game.page.evaluate((hide) => {
+    Object.defineProperty(document, "visibilityState", { value: hide ? "hidden" : "visible", configurable: true });
+    Object.defineProperty(document, "hidden", { value: hide, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+    if (hide) Module.pauseMainLoop();
+    else Module.resumeMainLoop();
+  }, hidden);
+}
+
+// Where the page's video elements are in their videos, and whether they are paused.
+const videoClocks = (game) => game.page.evaluate(() =>
+  Object.values(Module.spVideo.entries).filter((e) => e.video).map((e) => ({ time: e.video.currentTime, paused: e.video.paused })));
 
 // Waits out the 30-second countdown, closes the ad with its reward, and opens the picture.
 async function earnRewardAndPlay(game, item) {
@@ -100,6 +126,15 @@ export const videoCases = {
       if (distinct(early) < 2 || distinct(late) < 2) {
         fail(`the video's frames did not change on the canvas (${distinct(early)} distinct in its first 2 s, ${distinct(late)} after its end)`);
       }
+      await setPageHidden(game, true);
+      const hiddenAt = await videoClocks(game);
+      await sleep(1000);
+      const hiddenLater = await videoClocks(game);
+      if (hiddenAt.length !== 1 || !hiddenLater[0].paused || hiddenLater[0].time !== hiddenAt[0].time) {
+        fail(`the video went on while the page was hidden: ${JSON.stringify([hiddenAt, hiddenLater])}`);
+      }
+      await setPageHidden(game, false);
+      if (distinct(await watchSurface(game, surface, 1.5)) < 2) fail("the video did not go on once the page was shown again");
       if (/VideoPlayer: /.test(game.log())) fail(`the video player reported a problem:\n${game.log().match(/.*VideoPlayer: .*/g).join("\n")}`);
       const board = await earnRewardAndPlay(game, 0);
       console.log(`houseVideo: ${distinct(samples)} different frames in ${samples.length} looks; after the reward, ${board} opened`);
