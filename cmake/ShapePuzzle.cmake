@@ -3,10 +3,13 @@
 # Warnings for our own code; third-party headers come in as SYSTEM includes.
 function(sp_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
-    # GCC 12 reports false -Wrestrict and -Wstringop-overflow inside the standard library's
-    # string and vector code at -O3 (fixed in GCC 13); other compilers keep them.
+    # GCC 12 reports false -Wrestrict, -Wstringop-overflow, -Wstringop-overread, -Warray-bounds and
+    # -Wmaybe-uninitialized inside the standard library's string and vector code once it is
+    # inlined at -O3 (a value-initialised settings record's empty string, a string literal
+    # copied into a vector); other compilers keep them.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow)
+        target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow
+            -Wno-array-bounds -Wno-maybe-uninitialized -Wno-stringop-overread)
     endif()
     if(SP_WERROR)
         target_compile_options(${target} PRIVATE -Werror)

@@ -17,6 +17,7 @@
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/software/argb_blit.h"
+#include "engine/backend/software/scaled_copies.h"
 #include "engine/backend/software/software_render_device.h"
 #include "engine/media/draw_list.h"
 #include "engine/media/texture.h"
@@ -200,7 +201,7 @@ struct Scene {
     // Uploads every texture and draws until the sizes that stay have their pre-scaled copies,
     // so the timed frames are the steady ones.
     void Settle() {
-        for (int i = 0; i <= SdlScaledCopies::kFramesBeforeCopy; ++i) DrawFrame();
+        for (int i = 0; i <= ScaledCopies::kFramesBeforeCopy; ++i) DrawFrame();
     }
 };
 
@@ -366,7 +367,7 @@ void BM_SoftwareFramePlayScreen(benchmark::State& state) {
         device.Submit(list);
         device.EndFrame();
     };
-    for (int i = 0; i <= SdlScaledCopies::kFramesBeforeCopy; ++i) frame();
+    for (int i = 0; i <= ScaledCopies::kFramesBeforeCopy; ++i) frame();
     for (auto _ : state) frame();
     state.counters["commands"] = static_cast<double>(list.Size());
 }
