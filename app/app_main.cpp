@@ -386,7 +386,11 @@ int RunApp(const std::vector<std::string>& args) {
     // every line.
     if (!options->verbose) Log::SetConsoleLevel(LogLevel::Warning);
     // The run's long-lived services, made in this order and stopped in reverse when it ends (a
-    // browser page keeps them for its whole life).
+    // browser page keeps them for its whole life): the log file, the backend, the media
+    // services, the backend's frame hook, the outside services (ad network SDK, analytics and
+    // push-messaging clients), the background tasks, the stop hook, the preferences store, then
+    // the engine loop (the Runtime and its scene) and the ad overlay drawn over it. Each start
+    // and stop is a "SERVICES:" log line.
     auto services = std::make_unique<ServiceStack>();
     const bool ownsFolder = TakeDataFolder();
     OpenLogFile(!ownsFolder);

@@ -24,6 +24,7 @@ struct MeterState {
     std::size_t spanStart = 0;
 };
 
+// One per process: the one engine loop it measures.
 MeterState& State() {
     static MeterState state;
     return state;

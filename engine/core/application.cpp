@@ -17,6 +17,7 @@ struct AppState {
     bool paused = false;
 };
 
+// One per process, like the application it describes; each Runtime clears the quit request.
 AppState& state() {
     static AppState s;
     return s;

@@ -24,6 +24,7 @@ struct HookState {
     bool dirty = false;
 };
 
+// One per process: hooks stay registered from one Runtime to the next.
 HookState& state() {
     static HookState s;
     return s;

@@ -2,6 +2,7 @@
 
 namespace Engine {
 namespace {
+// One per process; each Runtime empties it when it starts.
 std::vector<InputEvent>& Queue() {
     static std::vector<InputEvent> queue;
     return queue;

@@ -88,6 +88,7 @@ std::string EscapeControls(std::string_view text) {
     return out;
 }
 
+// One per process: the process's log, written from any thread.
 LogState& State() {
     static LogState state;
     return state;

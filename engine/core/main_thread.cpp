@@ -26,9 +26,9 @@ struct Queue {
 };
 
 // One per process, made when the first Runtime binds the main thread: so it goes at exit only
-// after the task lanes (made later) have joined their workers. The services that post from
-// threads of their own (the ad network SDK, the analytics and push-messaging clients) are
-// stopped by the run's service stack before then.
+// after what was made later, the background tasks' registry joining its lanes among them. The
+// services that post from threads of their own (the ad network SDK, the analytics and
+// push-messaging clients) are stopped by the run's service stack before then.
 Queue& queue() {
     static Queue instance;
     return instance;

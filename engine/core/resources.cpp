@@ -20,6 +20,8 @@ struct ResourceState {
     std::map<std::string, ObjectRef<GameObject>, std::less<>> templates;
 };
 
+// One per process: loaders, assets and template builders stay registered from one Runtime to
+// the next.
 ResourceState& state() {
     static ResourceState s;
     return s;

@@ -16,6 +16,7 @@ struct SceneState {
     std::optional<std::string> pending;
 };
 
+// One per process; each Runtime resets it when it starts (registered scenes stay).
 SceneState& state() {
     static SceneState s;
     return s;

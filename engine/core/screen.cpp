@@ -11,6 +11,7 @@ struct ScreenState {
     bool holdFullScreen = false;
 };
 
+// One per process: the one screen the game draws on.
 ScreenState& state() {
     static ScreenState s;
     return s;

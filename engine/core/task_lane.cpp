@@ -93,6 +93,7 @@ struct Lanes {
     std::vector<std::weak_ptr<TaskLane::State>> betweenFrames;  // main thread only
 };
 
+// One per process: the form every lane takes, and the threadless lanes the frame runs.
 Lanes& lanes() {
     static Lanes instance;
     return instance;

@@ -16,6 +16,7 @@ struct TimeState {
     int targetFrameRate = -1;
 };
 
+// One per process; each Runtime resets it when it starts.
 TimeState& state() {
     static TimeState s;
     return s;

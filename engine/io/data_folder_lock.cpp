@@ -23,6 +23,7 @@ struct Held {
     std::filesystem::path folder;
 };
 
+// The lock this process holds on its data folder, until it exits.
 Held& Current() {
     static Held held;
     return held;

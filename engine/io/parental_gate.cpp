@@ -14,6 +14,7 @@ struct GateState {
     bool asking = false;
 };
 
+// One per process: one grown-up question is up at a time.
 GateState& State() {
     static GateState state;
     return state;

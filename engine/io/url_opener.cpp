@@ -31,6 +31,7 @@ struct OpenerState {
     std::vector<std::string> recorded;
 };
 
+// One per process: whether pages are recorded instead of opened, and which were.
 OpenerState& State() {
     static OpenerState state;
     return state;

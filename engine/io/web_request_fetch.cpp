@@ -49,6 +49,7 @@ struct NetState {
     WebTimeouts timeouts;
 };
 
+// One per process, like the browser's fetch it drives.
 NetState& Net() {
     static NetState state;
     return state;

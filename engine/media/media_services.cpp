@@ -12,6 +12,7 @@ struct Services {
     VideoDecoderFactory videoFactory;
 };
 
+// One per process: the backend installs its devices here; the run's services reset them.
 Services& State() {
     static Services services;
     return services;

@@ -8,6 +8,7 @@
 
 namespace Engine {
 namespace {
+// The live ones, by weak handle, for the frame's pass (a destroyed one reads as absent).
 std::vector<ObjectRef<Camera>>& cameras() {
     static std::vector<ObjectRef<Camera>> list;
     return list;

@@ -12,6 +12,7 @@ struct State {
     int threshold = 10;
 };
 
+// One per process: the pointers over the one screen, kept from frame to frame.
 State& state() {
     static State s;
     return s;

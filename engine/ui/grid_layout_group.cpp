@@ -9,6 +9,7 @@
 
 namespace Engine::UI {
 namespace {
+// The live ones, by weak handle, for the frame's pass (a destroyed one reads as absent).
 std::vector<ObjectRef<GridLayoutGroup>>& groups() {
     static std::vector<ObjectRef<GridLayoutGroup>> list;
     return list;

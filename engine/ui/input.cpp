@@ -16,6 +16,7 @@ struct InputState {
     std::vector<std::string> keys;
 };
 
+// One per process: the keyboard and the primary pointer of this frame.
 InputState& state() {
     static InputState s;
     return s;

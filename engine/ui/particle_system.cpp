@@ -11,6 +11,7 @@
 
 namespace Engine {
 namespace {
+// The live ones, by weak handle, for the frame's pass (a destroyed one reads as absent).
 std::vector<ObjectRef<ParticleSystem>>& systems() {
     static std::vector<ObjectRef<ParticleSystem>> list;
     return list;

@@ -150,6 +150,7 @@ struct Registry {
     double askedSince = 0;        // real time it was first asked for
 };
 
+// One per process: sprites are shared by name by every scene and Runtime.
 Registry& registry() {
     static Registry r;
     return r;

@@ -9,6 +9,7 @@
 
 namespace Engine {
 namespace {
+// The live ones, by weak handle, for the frame's pass (a destroyed one reads as absent).
 std::vector<ObjectRef<SpriteRenderer>>& renderers() {
     static std::vector<ObjectRef<SpriteRenderer>> list;
     return list;

@@ -64,6 +64,7 @@ struct Frame {
     std::uint64_t framesDrawn = 0;
 };
 
+// One per process: the last frame drawn on the one screen, which the next one reuses.
 Frame& frame() {
     static Frame f;
     return f;

@@ -18,6 +18,7 @@ struct State {
     std::set<std::string, std::less<>> missing;             // logged already
 };
 
+// One per process: the game's language and its texts.
 State& TheState() {
     static State state;
     return state;

@@ -45,6 +45,7 @@ struct NetworkingState {
     std::vector<HeldPost> heldPosts;
 };
 
+// One per process: the run's session with the in-house server (its token post, held posts).
 NetworkingState& State() {
     static NetworkingState state;
     return state;
