@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/tools/house_ad_server/child_process.h"
 #include "tests/tools/house_ad_server/house_ad_setup.h"
 
 namespace {
@@ -24,8 +25,10 @@ struct Child {
 Child Spawn(const std::vector<std::string>& args, bool withStderr = false) {
     int fds[2];
     if (pipe(fds) != 0) return {};
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        HouseAdTesting::EndWithParent(parent);
         dup2(fds[1], STDOUT_FILENO);
         if (withStderr) dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
@@ -91,6 +94,47 @@ TEST(HouseAdServerProcess, PrintsItsPortFirstServesAndStopsOnSigterm) {
     close(child.out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Whether the process has ended (gone, or a zombie nobody reaped yet).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t name = line.rfind(')');
+    return name == std::string::npos || line.substr(name + 2, 1) == "Z";
+}
+
+TEST(HouseAdServerProcess, AServerAStoppedTestStartedEndsWithTheTest) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // A stand-in for a test killed by a time-out: it starts a server, then is killed.
+    const pid_t test = fork();
+    if (test == 0) {
+        close(fds[0]);
+        Child server =
+            Spawn({"--port", "0", "--api-key", "orphan-key", "--request-log", "/dev/null"});
+        ReadLine(server.out, std::chrono::seconds(20));
+        (void)!write(fds[1], &server.pid, sizeof server.pid);
+        pause();
+        _exit(0);
+    }
+    close(fds[1]);
+    pid_t server = -1;
+    pollfd p{fds[0], POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 20000), 0);
+    ASSERT_EQ(read(fds[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+    close(fds[0]);
+    ASSERT_FALSE(Ended(server));
+    kill(test, SIGKILL);
+    waitpid(test, nullptr, 0);
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = Ended(server);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) kill(server, SIGKILL);
+    EXPECT_TRUE(ended);
 }
 
 TEST(HouseAdServerProcess, HelpAndMissingKeyExitWithoutServing) {

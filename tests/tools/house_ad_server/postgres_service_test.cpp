@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/log_capture.h"
 #include "tests/tools/house_ad_server/ad_store_checks.h"
+#include "tests/tools/house_ad_server/child_process.h"
 #include "tests/tools/house_ad_server/house_ad_setup.h"
 #include "tests/tools/house_ad_server/postgres_server.h"
 #include "tools/house_ad_server/ad_store.h"
@@ -93,8 +94,10 @@ struct Instance {
 Instance Launch(const std::string& config) {
     int fds[2];
     if (pipe(fds) != 0) return {};
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        HouseAdTesting::EndWithParent(parent);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
