@@ -2,7 +2,8 @@
 // A component that plays a local video file into a Texture.
 // Prepare opens the file as a background task (background_task.h); the result is taken on the
 // main thread, in the main-thread phase of a later frame, and reported (prepareCompleted or
-// errorReceived) in the media step. Playback advances on the
+// errorReceived) in the media step; a decoder that goes on opening in the platform's own time
+// (the browser's) is asked each frame until it is ready or has failed. Playback advances on the
 // unscaled clock, so a video keeps playing while the game's time scale is 0. A missing or
 // damaged file never prepares: it is logged and errorReceived is called. A player whose object
 // is being destroyed reports nothing more.

@@ -1,7 +1,8 @@
 #pragma once
 // The browser backend: SDL2's canvas window with its renderer (WebGL, or SDL's software renderer
-// when the page asks for it), SDL_ttf text, SDL_mixer sound through Web Audio, and the page's
-// own facts (device pixel ratio, safe-area insets, the browser's back gesture).
+// when the page asks for it), SDL_ttf text, SDL_mixer sound through Web Audio, video through the
+// browser's own decoder (web_video_decoder.h), and the page's own facts (device pixel ratio,
+// safe-area insets, the browser's back gesture).
 // Thread safety: main thread only (the browser's main thread, in animation frames).
 
 #include <memory>
