@@ -1,5 +1,19 @@
 # Shared helpers for the project's targets: warnings, libraries, tests and benchmarks.
 
+# The presets build each target as a unity build: its sources compile together in batches of 16
+# (`CMAKE_UNITY_BUILD`), so the headers they share are parsed once a batch rather than once a
+# file. Names at file scope (anonymous namespaces, statics) must therefore be unique within the
+# target. `-DCMAKE_UNITY_BUILD=OFF` compiles each source on its own.
+
+# lld links the test programs several times faster than the system's default linker.
+if(NOT EMSCRIPTEN)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=lld" SP_HAS_LLD)
+    if(SP_HAS_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
+
 # Warnings for our own code; third-party headers come in as SYSTEM includes.
 function(sp_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
@@ -10,6 +24,12 @@ function(sp_set_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow
             -Wno-array-bounds -Wno-maybe-uninitialized -Wno-stringop-overread)
+    endif()
+    # In a unity build a source is included into its batch rather than compiled as the main
+    # file, so GCC takes a coroutine frame holding a lambda of that same file for a type of
+    # another file (-Wsubobject-linkage); compiled alone the same code gives no warning.
+    if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     endif()
     if(SP_WERROR)
         target_compile_options(${target} PRIVATE -Werror)

@@ -18,7 +18,7 @@ struct AppState {
 };
 
 // One per process, like the application it describes; each Runtime clears the quit request.
-AppState& state() {
+AppState& appState() {
     static AppState s;
     return s;
 }
@@ -33,57 +33,57 @@ RuntimePlatform Application::platform() {
 }
 
 bool Application::isPlaying() {
-    return state().playing;
+    return appState().playing;
 }
 void Application::SetPlaying(bool playing) {
-    state().playing = playing;
+    appState().playing = playing;
 }
 void Application::Quit() {
-    state().quitRequested = true;
+    appState().quitRequested = true;
 }
 bool Application::QuitRequested() {
-    return state().quitRequested;
+    return appState().quitRequested;
 }
 void Application::ClearQuitRequest() {
-    state().quitRequested = false;
+    appState().quitRequested = false;
 }
 bool Application::analyticsEnabled() {
-    return state().analytics;
+    return appState().analytics;
 }
 void Application::SetAnalyticsEnabled(bool enabled) {
-    state().analytics = enabled;
+    appState().analytics = enabled;
 }
 bool Application::performanceReportingEnabled() {
-    return state().performanceReporting;
+    return appState().performanceReporting;
 }
 void Application::SetPerformanceReportingEnabled(bool enabled) {
-    state().performanceReporting = enabled;
+    appState().performanceReporting = enabled;
 }
 bool Application::analyticsInitializeOnStartup() {
-    return state().analyticsInitializeOnStartup;
+    return appState().analyticsInitializeOnStartup;
 }
 void Application::SetAnalyticsInitializeOnStartup(bool enabled) {
-    state().analyticsInitializeOnStartup = enabled;
+    appState().analyticsInitializeOnStartup = enabled;
 }
 bool Application::limitUserTracking() {
-    return state().limitUserTracking;
+    return appState().limitUserTracking;
 }
 void Application::SetLimitUserTracking(bool enabled) {
-    state().limitUserTracking = enabled;
+    appState().limitUserTracking = enabled;
 }
 bool Application::deviceStatsEnabled() {
-    return state().deviceStats;
+    return appState().deviceStats;
 }
 void Application::SetDeviceStatsEnabled(bool enabled) {
-    state().deviceStats = enabled;
+    appState().deviceStats = enabled;
 }
 bool Application::isPaused() {
-    return state().paused;
+    return appState().paused;
 }
 
 void Application::SetPaused(bool paused) {
-    if (state().paused == paused) return;
-    state().paused = paused;
+    if (appState().paused == paused) return;
+    appState().paused = paused;
     World::Get().ForEachBehaviour([paused](Behaviour& behaviour) {
         World::Get().Enter(&behaviour);
         try {

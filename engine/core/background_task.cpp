@@ -33,16 +33,16 @@ struct Working {
     std::unique_ptr<TaskLane> lane;
 };
 
-struct Registry {
+struct TaskRegistry {
     std::vector<Working> tasks;  // main thread only
     // At exit, every task is told to stop before its lane is joined.
-    ~Registry() {
+    ~TaskRegistry() {
         for (auto& task : tasks) task.shared->stop.request_stop();
     }
 };
 
-Registry& registry() {
-    static Registry instance;
+TaskRegistry& taskRegistry() {
+    static TaskRegistry instance;
     return instance;
 }
 
@@ -59,7 +59,7 @@ std::shared_ptr<BackgroundTask::Shared> StartShared(Handle owner, BackgroundTask
         shared->workEnded.store(true, std::memory_order_release);
         MainThread::Post(shared->owner, [shared] { RunDone(*shared); });
     });
-    registry().tasks.push_back({shared, std::move(lane)});
+    taskRegistry().tasks.push_back({shared, std::move(lane)});
     return shared;
 }
 
@@ -70,7 +70,7 @@ void Finish(BackgroundTask::Shared& shared) {
 }
 
 std::vector<Working>::iterator FindWorking(const std::shared_ptr<BackgroundTask::Shared>& shared) {
-    auto& tasks = registry().tasks;
+    auto& tasks = taskRegistry().tasks;
     return std::find_if(tasks.begin(), tasks.end(),
                         [&](const Working& task) { return task.shared == shared; });
 }
@@ -101,9 +101,9 @@ void BackgroundTask::CancelAndWait() {
     Cancel();
     if (!shared) return;
     const auto it = FindWorking(shared);
-    if (it == registry().tasks.end()) return;
+    if (it == taskRegistry().tasks.end()) return;
     const std::unique_ptr<TaskLane> lane = std::move(it->lane);
-    registry().tasks.erase(it);
+    taskRegistry().tasks.erase(it);
     // Joins the thread; in the threadless form the work had not started and never will.
     lane->Stop();
 }
@@ -112,7 +112,7 @@ void BackgroundTask::FinishNow() {
     if (!IsRunning()) return;
     const std::shared_ptr<Shared> shared = m_shared;
     const auto it = FindWorking(shared);
-    if (it != registry().tasks.end()) it->lane->Drain();
+    if (it != taskRegistry().tasks.end()) it->lane->Drain();
     // The completion already queued for the main-thread phase finds the task finished.
     if (shared->owner == Handle{} || shared->owner.Get()) RunDone(*shared);
 }
@@ -122,7 +122,7 @@ void BackgroundTask::Launch(Handle owner, Work work, Done done) {
 }
 
 void BackgroundTask::ReapFinished() {
-    auto& tasks = registry().tasks;
+    auto& tasks = taskRegistry().tasks;
     for (auto& task : tasks) {
         if (task.shared->hasOwner && !task.shared->owner.Get()) Finish(*task.shared);
     }
@@ -133,14 +133,14 @@ void BackgroundTask::ReapFinished() {
 }
 
 void BackgroundTask::CancelAll() {
-    auto tasks = std::move(registry().tasks);
-    registry().tasks.clear();
+    auto tasks = std::move(taskRegistry().tasks);
+    taskRegistry().tasks.clear();
     for (auto& task : tasks) Finish(*task.shared);
     for (auto& task : tasks) task.lane->Stop();
 }
 
 std::size_t BackgroundTask::WorkingCount() {
-    const auto& tasks = registry().tasks;
+    const auto& tasks = taskRegistry().tasks;
     return static_cast<std::size_t>(std::count_if(tasks.begin(), tasks.end(), [](const auto& t) {
         return !t.shared->workEnded.load(std::memory_order_acquire);
     }));

@@ -9,7 +9,7 @@
 
 namespace Engine {
 namespace {
-struct Entry {
+struct HookEntry {
     int id = 0;
     std::string key;
     FramePhase phase = FramePhase::Input;
@@ -18,67 +18,67 @@ struct Entry {
 };
 
 struct HookState {
-    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<std::unique_ptr<HookEntry>> entries;
     int nextId = 0;
     int running = 0;
     bool dirty = false;
 };
 
 // One per process: hooks stay registered from one Runtime to the next.
-HookState& state() {
+HookState& hookState() {
     static HookState s;
     return s;
 }
 
 void Compact() {
-    HookState& s = state();
+    HookState& s = hookState();
     if (!s.dirty || s.running > 0) return;
     std::erase_if(s.entries, [](const auto& entry) { return !entry->alive; });
     s.dirty = false;
 }
 
-void Kill(Entry& entry) {
+void Kill(HookEntry& entry) {
     entry.alive = false;
-    state().dirty = true;
+    hookState().dirty = true;
     Compact();
 }
 }  // namespace
 
 int FrameHooks::Add(FramePhase phase, Hook hook) {
-    auto entry = std::make_unique<Entry>();
-    entry->id = ++state().nextId;
+    auto entry = std::make_unique<HookEntry>();
+    entry->id = ++hookState().nextId;
     entry->phase = phase;
     entry->hook = std::move(hook);
-    state().entries.push_back(std::move(entry));
-    return state().nextId;
+    hookState().entries.push_back(std::move(entry));
+    return hookState().nextId;
 }
 
 void FrameHooks::Set(std::string key, FramePhase phase, Hook hook) {
     Remove(std::string_view(key));
     const int id = Add(phase, std::move(hook));
-    state().entries.back()->key = std::move(key);
+    hookState().entries.back()->key = std::move(key);
     (void)id;
 }
 
 void FrameHooks::Remove(int id) {
-    for (auto& entry : state().entries) {
+    for (auto& entry : hookState().entries) {
         if (entry->alive && entry->id == id) return Kill(*entry);
     }
 }
 
 void FrameHooks::Remove(std::string_view key) {
     if (key.empty()) return;
-    for (auto& entry : state().entries) {
+    for (auto& entry : hookState().entries) {
         if (entry->alive && entry->key == key) return Kill(*entry);
     }
 }
 
 void FrameHooks::Run(FramePhase phase) {
-    HookState& s = state();
+    HookState& s = hookState();
     ++s.running;
     const std::size_t count = s.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Entry& entry = *s.entries[i];
+        HookEntry& entry = *s.entries[i];
         if (!entry.alive || entry.phase != phase || !entry.hook) continue;
         try {
             entry.hook();
@@ -94,13 +94,13 @@ void FrameHooks::Run(FramePhase phase) {
 
 int FrameHooks::Count(FramePhase phase) {
     return static_cast<int>(std::count_if(
-        state().entries.begin(), state().entries.end(),
+        hookState().entries.begin(), hookState().entries.end(),
         [phase](const auto& entry) { return entry->alive && entry->phase == phase; }));
 }
 
 void FrameHooks::Clear() {
-    for (auto& entry : state().entries) entry->alive = false;
-    state().dirty = true;
+    for (auto& entry : hookState().entries) entry->alive = false;
+    hookState().dirty = true;
     Compact();
 }
 

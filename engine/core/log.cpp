@@ -89,7 +89,7 @@ std::string EscapeControls(std::string_view text) {
 }
 
 // One per process: the process's log, written from any thread.
-LogState& State() {
+LogState& TheLogState() {
     static LogState state;
     return state;
 }
@@ -209,7 +209,7 @@ void WriteFileLine(LogState& state, LogLevel level, const std::string& text) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogLine line{level, CappedText(EscapeControls(text))};
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     if (state.console && level >= state.consoleLowest) WriteConsole(line);
     WriteFileLine(state, level, line.text);
@@ -217,7 +217,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 int Log::AddSink(Sink sink) {
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     int id = state.nextId++;
     state.sinks.emplace(id, std::move(sink));
@@ -225,31 +225,31 @@ int Log::AddSink(Sink sink) {
 }
 
 void Log::RemoveSink(int id) {
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     state.sinks.erase(id);
 }
 
 void Log::SetConsoleEnabled(bool enabled) {
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     state.console = enabled;
 }
 
 bool Log::ConsoleEnabled() {
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     return state.console;
 }
 
 void Log::SetConsoleLevel(LogLevel lowest) {
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     state.consoleLowest = lowest;
 }
 
 bool Log::OpenFile(const std::string& path, std::uintmax_t maxBytes) {
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     state.file.close();
     state.file.open(path, std::ios::app);
@@ -262,7 +262,7 @@ bool Log::OpenFile(const std::string& path, std::uintmax_t maxBytes) {
 }
 
 void Log::CloseFile() {
-    auto& state = State();
+    auto& state = TheLogState();
     std::lock_guard lock(state.mutex);
     state.file.close();
 }

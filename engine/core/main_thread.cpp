@@ -13,15 +13,15 @@
 namespace Engine {
 namespace {
 
-struct Entry {
+struct PostedCall {
     Handle target;
     MainThread::Call call;
     MainThread::Delivery delivery = MainThread::Delivery::WhileAlive;
 };
 
-struct Queue {
+struct PostQueue {
     std::mutex mutex;  // guards entries; never held while a call runs
-    std::deque<Entry> entries;
+    std::deque<PostedCall> entries;
     std::atomic<std::thread::id> mainThread{};
 };
 
@@ -29,30 +29,30 @@ struct Queue {
 // after what was made later, the background tasks' registry joining its lanes among them. The
 // services that post from threads of their own (the ad network SDK, the analytics and
 // push-messaging clients) are stopped by the run's service stack before then.
-Queue& queue() {
-    static Queue instance;
+PostQueue& postedCalls() {
+    static PostQueue instance;
     return instance;
 }
 
-bool TakeNext(Entry& out) {
-    std::lock_guard lock(queue().mutex);
-    if (queue().entries.empty()) return false;
-    out = std::move(queue().entries.front());
-    queue().entries.pop_front();
+bool TakeNext(PostedCall& out) {
+    std::lock_guard lock(postedCalls().mutex);
+    if (postedCalls().entries.empty()) return false;
+    out = std::move(postedCalls().entries.front());
+    postedCalls().entries.pop_front();
     return true;
 }
 
 // Held calls go back in front of what was posted meanwhile, in their own order.
-void PutBack(std::deque<Entry>& held) {
+void PutBack(std::deque<PostedCall>& held) {
     if (held.empty()) return;
-    std::lock_guard lock(queue().mutex);
-    queue().entries.insert(queue().entries.begin(), std::make_move_iterator(held.begin()),
+    std::lock_guard lock(postedCalls().mutex);
+    postedCalls().entries.insert(postedCalls().entries.begin(), std::make_move_iterator(held.begin()),
                            std::make_move_iterator(held.end()));
 }
 
 enum class Verdict { Run, Drop, Hold };
 
-Verdict Judge(const Entry& entry) {
+Verdict Judge(const PostedCall& entry) {
     if (entry.target == Handle{}) return Verdict::Run;
     Object* target = entry.target.Get();
     if (!target) return Verdict::Drop;
@@ -77,13 +77,13 @@ bool RunGuarded(const MainThread::Call& call) {
 
 void MainThread::Post(Handle target, Call call, Delivery delivery) {
     if (!call) return;
-    std::lock_guard lock(queue().mutex);
-    queue().entries.push_back({target, std::move(call), delivery});
+    std::lock_guard lock(postedCalls().mutex);
+    postedCalls().entries.push_back({target, std::move(call), delivery});
 }
 
 void MainThread::Flush() {
-    std::deque<Entry> held;
-    Entry entry;
+    std::deque<PostedCall> held;
+    PostedCall entry;
     while (TakeNext(entry)) {
         const Verdict verdict = Judge(entry);
         if (verdict == Verdict::Hold) held.push_back(std::move(entry));
@@ -96,30 +96,30 @@ void MainThread::Flush() {
 }
 
 std::size_t MainThread::PendingCount() {
-    std::lock_guard lock(queue().mutex);
-    return queue().entries.size();
+    std::lock_guard lock(postedCalls().mutex);
+    return postedCalls().entries.size();
 }
 
 void MainThread::Clear() {
-    std::deque<Entry> dropped;
+    std::deque<PostedCall> dropped;
     {
-        std::lock_guard lock(queue().mutex);
-        dropped.swap(queue().entries);
+        std::lock_guard lock(postedCalls().mutex);
+        dropped.swap(postedCalls().entries);
     }
     // Destroyed outside the lock: what the calls captured may post on its way out.
 }
 
 void MainThread::BindToCurrentThread() {
-    queue().mainThread.store(std::this_thread::get_id());
+    postedCalls().mainThread.store(std::this_thread::get_id());
 }
 
 std::thread::id MainThread::Id() {
-    const std::thread::id bound = queue().mainThread.load();
+    const std::thread::id bound = postedCalls().mainThread.load();
     return bound == std::thread::id{} ? std::this_thread::get_id() : bound;
 }
 
 bool MainThread::IsCurrent() {
-    const std::thread::id bound = queue().mainThread.load();
+    const std::thread::id bound = postedCalls().mainThread.load();
     return bound == std::thread::id{} || bound == std::this_thread::get_id();
 }
 

@@ -14,24 +14,24 @@ using Slot = Detail::HandleSlot;
 // Slot 0 stays empty so the null handle never resolves. One per process and never freed: every
 // Object registers here, including data assets that function-local caches keep until exit, and
 // those may be destroyed after any static made later than them.
-struct Registry {
+struct ObjectRegistry {
     std::vector<Slot> slots{Slot{nullptr, 0}};
     std::vector<std::uint32_t> freeSlots;
     std::uint32_t live = 0;
 };
 
-Registry& registry() {
-    static Registry* instance = new Registry;
+ObjectRegistry& objectRegistry() {
+    static ObjectRegistry* instance = new ObjectRegistry;
     return *instance;
 }
 
 // Publishes the entries to Handle::Get after they moved or grew.
-void Publish(const Registry& r) {
+void Publish(const ObjectRegistry& r) {
     Detail::g_handles = {r.slots.data(), static_cast<std::uint32_t>(r.slots.size())};
 }
 
 Handle Register(Object* object) {
-    Registry& r = registry();
+    ObjectRegistry& r = objectRegistry();
     ++r.live;
     if (!r.freeSlots.empty()) {
         std::uint32_t index = r.freeSlots.back();
@@ -45,7 +45,7 @@ Handle Register(Object* object) {
 }
 
 void Retire(Handle handle) {
-    Registry& r = registry();
+    ObjectRegistry& r = objectRegistry();
     Slot& slot = r.slots[handle.index];
     slot.object = nullptr;
     ++slot.generation;
@@ -65,7 +65,7 @@ Object::~Object() {
 }
 
 std::uint32_t Object::LiveCount() {
-    return registry().live;
+    return objectRegistry().live;
 }
 
 }  // namespace Engine

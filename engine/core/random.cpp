@@ -27,7 +27,7 @@ void Seed(State& state, std::uint64_t seed) {
     state.s[3] = static_cast<std::uint32_t>(b >> 32);
 }
 
-State& state() {
+State& randomState() {
     static State s = [] {
         State fresh;
         Seed(fresh, static_cast<std::uint64_t>(
@@ -39,11 +39,11 @@ State& state() {
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) {
-    Seed(state(), seed);
+    Seed(randomState(), seed);
 }
 
 std::uint32_t Random::NextUInt() {
-    std::uint32_t* s = state().s;
+    std::uint32_t* s = randomState().s;
     const std::uint32_t result = Rotl(s[1] * 5, 7) * 9;
     const std::uint32_t t = s[1] << 9;
     s[2] ^= s[0];

@@ -22,7 +22,7 @@ struct ResourceState {
 
 // One per process: loaders, assets and template builders stay registered from one Runtime to
 // the next.
-ResourceState& state() {
+ResourceState& resourceState() {
     static ResourceState s;
     return s;
 }
@@ -39,17 +39,17 @@ bool StaysInsideRoot(std::string_view name) {
 }  // namespace
 
 void Resources::SetRoot(std::filesystem::path root) {
-    state().root = std::move(root);
-    state().assets.clear();
+    resourceState().root = std::move(root);
+    resourceState().assets.clear();
 }
 
 const std::filesystem::path& Resources::Root() {
-    return state().root;
+    return resourceState().root;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     if (!StaysInsideRoot(name)) return std::nullopt;
-    std::ifstream in(state().root / (std::string(name) + ".json"), std::ios::binary);
+    std::ifstream in(resourceState().root / (std::string(name) + ".json"), std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
@@ -58,11 +58,11 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
 }
 
 void Resources::SetLoader(const void* type, ErasedParser parse) {
-    state().loaders[type] = std::move(parse);
+    resourceState().loaders[type] = std::move(parse);
 }
 
 void* Resources::LoadErased(const void* type, std::string_view name) {
-    ResourceState& s = state();
+    ResourceState& s = resourceState();
     auto cached = s.assets.find(std::make_pair(type, std::string(name)));
     if (cached != s.assets.end()) return cached->second.get();
     auto loader = s.loaders.find(type);
@@ -86,17 +86,17 @@ void* Resources::LoadErased(const void* type, std::string_view name) {
 
 void* Resources::AddErased(const void* type, std::string name, std::shared_ptr<void> asset) {
     void* raw = asset.get();
-    state().assets[std::make_pair(type, std::move(name))] = std::move(asset);
+    resourceState().assets[std::make_pair(type, std::move(name))] = std::move(asset);
     return raw;
 }
 
 void Resources::RegisterTemplate(std::string name, TemplateBuilder builder) {
-    state().templates.erase(name);
-    state().builders[std::move(name)] = std::move(builder);
+    resourceState().templates.erase(name);
+    resourceState().builders[std::move(name)] = std::move(builder);
 }
 
 GameObject* Resources::LoadTemplate(std::string_view name) {
-    ResourceState& s = state();
+    ResourceState& s = resourceState();
     auto built = s.templates.find(name);
     if (built != s.templates.end()) {
         if (GameObject* object = built->second.Get()) return object;
@@ -117,13 +117,13 @@ GameObject* Resources::LoadTemplate(std::string_view name) {
 }
 
 void Resources::ClearCache() {
-    state().assets.clear();
+    resourceState().assets.clear();
     ForgetTemplates();
 }
 
 void Resources::ForgetTemplates() {
-    for (auto& [name, ref] : state().templates) DestroyImmediate(ref.Get());
-    state().templates.clear();
+    for (auto& [name, ref] : resourceState().templates) DestroyImmediate(ref.Get());
+    resourceState().templates.clear();
 }
 
 }  // namespace Engine

@@ -17,18 +17,18 @@ struct SceneState {
 };
 
 // One per process; each Runtime resets it when it starts (registered scenes stay).
-SceneState& state() {
+SceneState& sceneState() {
     static SceneState s;
     return s;
 }
 }  // namespace
 
 void SceneManager::Register(std::string name, Builder builder) {
-    state().builders[std::move(name)] = std::move(builder);
+    sceneState().builders[std::move(name)] = std::move(builder);
 }
 
 bool SceneManager::IsRegistered(std::string_view name) {
-    return state().builders.find(name) != state().builders.end();
+    return sceneState().builders.find(name) != sceneState().builders.end();
 }
 
 void SceneManager::LoadScene(std::string_view name) {
@@ -37,11 +37,11 @@ void SceneManager::LoadScene(std::string_view name) {
                    "' couldn't be loaded because it has not been registered");
         return;
     }
-    state().pending = std::string(name);
+    sceneState().pending = std::string(name);
 }
 
 const std::string& SceneManager::ActiveSceneName() {
-    return state().active;
+    return sceneState().active;
 }
 
 std::vector<GameObject*> SceneManager::GetRootGameObjects() {
@@ -51,7 +51,7 @@ std::vector<GameObject*> SceneManager::GetRootGameObjects() {
 }
 
 bool SceneManager::ApplyPendingLoad() {
-    SceneState& s = state();
+    SceneState& s = sceneState();
     if (!s.pending) return false;
     const std::string name = std::move(*s.pending);
     s.pending.reset();
@@ -69,8 +69,8 @@ bool SceneManager::ApplyPendingLoad() {
 }
 
 void SceneManager::ResetState() {
-    state().active.clear();
-    state().pending.reset();
+    sceneState().active.clear();
+    sceneState().pending.reset();
 }
 
 }  // namespace Engine

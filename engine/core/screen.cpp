@@ -12,27 +12,27 @@ struct ScreenState {
 };
 
 // One per process: the one screen the game draws on.
-ScreenState& state() {
+ScreenState& screenState() {
     static ScreenState s;
     return s;
 }
 }  // namespace
 
 void Screen::SetSleepTimeout(int timeout) {
-    state().sleepTimeout = timeout;
+    screenState().sleepTimeout = timeout;
 }
 int Screen::SleepTimeout() {
-    return state().sleepTimeout;
+    return screenState().sleepTimeout;
 }
 int Screen::width() {
-    return state().width;
+    return screenState().width;
 }
 int Screen::height() {
-    return state().height;
+    return screenState().height;
 }
 
 void Screen::SetSize(int width, int height) {
-    ScreenState& s = state();
+    ScreenState& s = screenState();
     s.width = width > 0 ? width : 1;
     s.height = height > 0 ? height : 1;
     if (!s.customSafeArea) {
@@ -41,20 +41,20 @@ void Screen::SetSize(int width, int height) {
 }
 
 Rect Screen::safeArea() {
-    return state().safeArea;
+    return screenState().safeArea;
 }
 
 void Screen::SetSafeArea(Rect area) {
-    state().safeArea = area;
-    state().customSafeArea = true;
+    screenState().safeArea = area;
+    screenState().customSafeArea = true;
 }
 
 void Screen::SetHoldFullScreen(bool hold) {
-    state().holdFullScreen = hold;
+    screenState().holdFullScreen = hold;
 }
 
 bool Screen::HoldFullScreen() {
-    return state().holdFullScreen;
+    return screenState().holdFullScreen;
 }
 
 }  // namespace Engine

@@ -17,48 +17,48 @@ struct TimeState {
 };
 
 // One per process; each Runtime resets it when it starts.
-TimeState& state() {
+TimeState& timeState() {
     static TimeState s;
     return s;
 }
 }  // namespace
 
 double Time::time() {
-    return state().time;
+    return timeState().time;
 }
 double Time::unscaledTime() {
-    return state().unscaledTime;
+    return timeState().unscaledTime;
 }
 double Time::deltaTime() {
-    return state().deltaTime;
+    return timeState().deltaTime;
 }
 double Time::unscaledDeltaTime() {
-    return state().unscaledDeltaTime;
+    return timeState().unscaledDeltaTime;
 }
 double Time::timeScale() {
-    return state().timeScale;
+    return timeState().timeScale;
 }
 void Time::SetTimeScale(double scale) {
-    state().timeScale = std::max(0.0, scale);
+    timeState().timeScale = std::max(0.0, scale);
 }
 std::uint64_t Time::frameCount() {
-    return state().frameCount;
+    return timeState().frameCount;
 }
 double Time::maximumDeltaTime() {
-    return state().maximumDeltaTime;
+    return timeState().maximumDeltaTime;
 }
 void Time::SetMaximumDeltaTime(double seconds) {
-    state().maximumDeltaTime = std::max(0.0, seconds);
+    timeState().maximumDeltaTime = std::max(0.0, seconds);
 }
 int Time::targetFrameRate() {
-    return state().targetFrameRate;
+    return timeState().targetFrameRate;
 }
 void Time::SetTargetFrameRate(int fps) {
-    state().targetFrameRate = fps > 0 ? fps : -1;
+    timeState().targetFrameRate = fps > 0 ? fps : -1;
 }
 
 void Time::BeginFrame(double realDelta) {
-    TimeState& s = state();
+    TimeState& s = timeState();
     const double real = std::max(0.0, realDelta);
     ++s.frameCount;
     s.unscaledDeltaTime = real;
@@ -68,7 +68,7 @@ void Time::BeginFrame(double realDelta) {
 }
 
 void Time::Reset() {
-    TimeState& s = state();
+    TimeState& s = timeState();
     const int fps = s.targetFrameRate;
     s = TimeState{};
     s.targetFrameRate = fps;

@@ -15,7 +15,7 @@ struct GateState {
 };
 
 // One per process: one grown-up question is up at a time.
-GateState& State() {
+GateState& TheGateState() {
     static GateState state;
     return state;
 }
@@ -27,19 +27,19 @@ void Tell(const std::function<void(bool)>& done, bool opened) {
 }  // namespace
 
 void ParentalGate::SetCheck(Check check) {
-    State().check = std::move(check);
+    TheGateState().check = std::move(check);
 }
 
 bool ParentalGate::HasCheck() {
-    return static_cast<bool>(State().check);
+    return static_cast<bool>(TheGateState().check);
 }
 
 bool ParentalGate::IsAsking() {
-    return State().asking;
+    return TheGateState().asking;
 }
 
 void ParentalGate::OpenUrl(std::string url, std::function<void(bool opened)> done) {
-    GateState& state = State();
+    GateState& state = TheGateState();
     if (!state.check) {
         Log::Error("Parental gate: no grown-up check is installed, so " + url + " stays closed");
         return Tell(done, false);
@@ -60,7 +60,7 @@ void ParentalGate::OpenUrl(std::string url, std::function<void(bool opened)> don
     check([answered, url = std::move(url), done = std::move(done)](bool passed) {
         if (*answered) return;
         *answered = true;
-        State().asking = false;
+        TheGateState().asking = false;
         if (!passed) {
             Log::Info("Parental gate: not passed; " + url + " stays closed");
             return Tell(done, false);

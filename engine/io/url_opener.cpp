@@ -32,7 +32,7 @@ struct OpenerState {
 };
 
 // One per process: whether pages are recorded instead of opened, and which were.
-OpenerState& State() {
+OpenerState& TheOpenerState() {
     static OpenerState state;
     return state;
 }
@@ -112,7 +112,7 @@ bool UrlOpener::Open(std::string_view url) {
         Log::Error("Refused to open URL \"" + std::string(url) + "\": only http and https");
         return false;
     }
-    OpenerState& state = State();
+    OpenerState& state = TheOpenerState();
     {
         std::lock_guard lock(state.mutex);
         if (RecordingLocked(state)) {
@@ -131,23 +131,23 @@ bool UrlOpener::Open(std::string_view url) {
 }
 
 void UrlOpener::SetRecording(bool recording) {
-    std::lock_guard lock(State().mutex);
-    State().recording = recording;
+    std::lock_guard lock(TheOpenerState().mutex);
+    TheOpenerState().recording = recording;
 }
 
 bool UrlOpener::IsRecording() {
-    std::lock_guard lock(State().mutex);
-    return RecordingLocked(State());
+    std::lock_guard lock(TheOpenerState().mutex);
+    return RecordingLocked(TheOpenerState());
 }
 
 std::vector<std::string> UrlOpener::Recorded() {
-    std::lock_guard lock(State().mutex);
-    return State().recorded;
+    std::lock_guard lock(TheOpenerState().mutex);
+    return TheOpenerState().recorded;
 }
 
 void UrlOpener::ClearRecorded() {
-    std::lock_guard lock(State().mutex);
-    State().recorded.clear();
+    std::lock_guard lock(TheOpenerState().mutex);
+    TheOpenerState().recorded.clear();
 }
 
 }  // namespace Engine

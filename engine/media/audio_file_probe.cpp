@@ -9,13 +9,13 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/media/error_out.h"
+
 namespace Engine {
 
 namespace {
 
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
+using Detail::SetError;
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

@@ -9,15 +9,14 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/media/error_out.h"
 #include "engine/media/jpeg_tables.h"
 
 namespace Engine {
 
 namespace {
 
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
+using Detail::SetError;
 
 constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/media/error_out.h"
 #include "engine/media/image.h"
 #include "engine/media/image_shrinker.h"
 #include "engine/media/texture.h"
@@ -17,9 +18,7 @@ namespace Engine {
 
 namespace {
 
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
+using Detail::SetError;
 
 #if defined(SP_PNG_ROWS)
 

@@ -13,13 +13,13 @@ struct State {
 };
 
 // One per process: the pointers over the one screen, kept from frame to frame.
-State& state() {
+State& eventSystemState() {
     static State s;
     return s;
 }
 
 PointerEventData& PointerFor(int id) {
-    auto& pointers = state().pointers;
+    auto& pointers = eventSystemState().pointers;
     for (auto& p : pointers) {
         if (p.pointerId == id) return p;
     }
@@ -63,7 +63,7 @@ void Move(PointerEventData& data) {
     if (!drag) return;
     if (!data.dragging) {
         const float moved = Vector2::Distance(data.position, data.pressPosition);
-        if (moved < static_cast<float>(state().threshold)) return;
+        if (moved < static_cast<float>(eventSystemState().threshold)) return;
         ExecuteEvent<IBeginDragHandler>(drag, [&](auto& h) { h.OnBeginDrag(data); });
         data.dragging = true;
         GameObject* pressed = data.pointerPress.Get();
@@ -136,22 +136,22 @@ bool EventSystem::IsPointerOverGameObject() {
 }
 
 int EventSystem::pixelDragThreshold() {
-    return state().threshold;
+    return eventSystemState().threshold;
 }
 
 void EventSystem::SetPixelDragThreshold(int pixels) {
-    state().threshold = std::max(0, pixels);
+    eventSystemState().threshold = std::max(0, pixels);
 }
 
 const PointerEventData* EventSystem::Pointer(int pointerId) {
-    for (const auto& p : state().pointers) {
+    for (const auto& p : eventSystemState().pointers) {
         if (p.pointerId == pointerId) return &p;
     }
     return nullptr;
 }
 
 void EventSystem::Reset() {
-    state().pointers.clear();
+    eventSystemState().pointers.clear();
 }
 
 }  // namespace Engine

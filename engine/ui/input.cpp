@@ -17,43 +17,43 @@ struct InputState {
 };
 
 // One per process: the keyboard and the primary pointer of this frame.
-InputState& state() {
+InputState& inputState() {
     static InputState s;
     return s;
 }
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) {
-    return button == 0 && state().down;
+    return button == 0 && inputState().down;
 }
 
 bool Input::GetMouseButton(int button) {
-    return button == 0 && state().held;
+    return button == 0 && inputState().held;
 }
 
 bool Input::GetMouseButtonUp(int button) {
-    return button == 0 && state().up;
+    return button == 0 && inputState().up;
 }
 
 Vector3 Input::mousePosition() {
-    return Vector3(state().position);
+    return Vector3(inputState().position);
 }
 
 int Input::touchCount() {
-    return static_cast<int>(state().heldPointers.size());
+    return static_cast<int>(inputState().heldPointers.size());
 }
 
 bool Input::backPressed() {
-    return state().back;
+    return inputState().back;
 }
 
 bool Input::GetKeyDown(std::string_view key) {
-    const auto& keys = state().keys;
+    const auto& keys = inputState().keys;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 void Input::BeginFrame() {
-    InputState& s = state();
+    InputState& s = inputState();
     s.down = false;
     s.up = false;
     s.back = false;
@@ -61,7 +61,7 @@ void Input::BeginFrame() {
 }
 
 void Input::Apply(const InputEvent& event) {
-    InputState& s = state();
+    InputState& s = inputState();
     const bool primary = event.pointerId == 0;
     switch (event.type) {
         case InputEventType::PointerDown:
@@ -99,7 +99,7 @@ void Input::Apply(const InputEvent& event) {
 }
 
 void Input::Reset() {
-    state() = InputState{};
+    inputState() = InputState{};
 }
 
 }  // namespace Engine

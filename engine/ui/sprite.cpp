@@ -151,7 +151,7 @@ struct Registry {
 };
 
 // One per process: sprites are shared by name by every scene and Runtime.
-Registry& registry() {
+Registry& spriteRegistry() {
     static Registry r;
     return r;
 }
@@ -199,20 +199,20 @@ std::optional<std::string> FileFor(Registry& r, std::string_view name) {
 }  // namespace
 
 void SpriteRegistry::Add(std::string name, std::shared_ptr<Sprite> sprite) {
-    registry().sprites[std::move(name)] = std::move(sprite);
+    spriteRegistry().sprites[std::move(name)] = std::move(sprite);
 }
 
 void SpriteRegistry::SetFileLookup(FileLookup lookup) {
-    registry().lookup = std::move(lookup);
+    spriteRegistry().lookup = std::move(lookup);
 }
 
 void SpriteRegistry::AddSearchFolder(std::filesystem::path folder) {
-    registry().folders.push_back(std::move(folder));
-    registry().indexed = false;
+    spriteRegistry().folders.push_back(std::move(folder));
+    spriteRegistry().indexed = false;
 }
 
 std::shared_ptr<Sprite> SpriteRegistry::Get(std::string_view name) {
-    Registry& r = registry();
+    Registry& r = spriteRegistry();
     if (auto found = r.sprites.find(name); found != r.sprites.end()) return found->second;
     if (std::optional<std::string> file = FileFor(r, name)) {
         auto sprite = Sprite::FromFile(std::move(*file), std::string(name));
@@ -226,20 +226,20 @@ std::shared_ptr<Sprite> SpriteRegistry::Get(std::string_view name) {
 }
 
 bool SpriteRegistry::Has(std::string_view name) {
-    Registry& r = registry();
+    Registry& r = spriteRegistry();
     return r.sprites.contains(name) || FileFor(r, name).has_value();
 }
 
 void SpriteRegistry::ReleaseUnused() {
     const double idleBefore = Time::unscaledTime() - Sprite::kIdleSecondsBeforeRelease;
-    for (auto& [name, sprite] : registry().sprites) {
+    for (auto& [name, sprite] : spriteRegistry().sprites) {
         if (sprite.use_count() == 1 || sprite->LastUsed() < idleBefore) sprite->ReleasePixels();
     }
 }
 
 void SpriteRegistry::SetDecodeScale(float scale) {
     scale = std::clamp(scale, 0.01f, 1.0f);
-    Registry& r = registry();
+    Registry& r = spriteRegistry();
     const double now = Time::unscaledTime();
     if (scale == r.decodeScale) {
         r.decodeScaleSet = true;
@@ -260,11 +260,11 @@ void SpriteRegistry::SetDecodeScale(float scale) {
 }
 
 float SpriteRegistry::DecodeScale() {
-    return registry().decodeScale;
+    return spriteRegistry().decodeScale;
 }
 
 void SpriteRegistry::Clear() {
-    registry() = Registry{};
+    spriteRegistry() = Registry{};
 }
 
 }  // namespace Engine

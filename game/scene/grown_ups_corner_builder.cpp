@@ -13,7 +13,7 @@
 namespace {
 
 // Reference pixels from the box's centre; rows sit under the box's title band.
-constexpr Engine::Vector2 kBox{1780, 1020};  // the height of a notched phone's safe area
+constexpr Engine::Vector2 kCornerBox{1780, 1020};  // the height of a notched phone's safe area
 constexpr float kFirstRowY = 240;
 constexpr float kRowHeight = 130;
 constexpr float kLeftLabelX = -590;
@@ -111,7 +111,7 @@ void DataRows(Engine::GameObject* box, GrownUpsCorner* corner) {
 
 GrownUpsCorner* BuildGrownUpsCorner(Engine::GameObject* canvas) {
     Engine::GameObject* root = PanelLayout::Overlay(canvas, "GrownUpsCorner");
-    Engine::GameObject* box = PanelLayout::Box(root, kBox);
+    Engine::GameObject* box = PanelLayout::Box(root, kCornerBox);
     Engine::UI::TextDef title = Label(Texts::Tr("For grown-ups"), Engine::TextAlignment::Center);
     title.fontSize = UiStyle::kTitleSize;
     PanelLayout::MakeText(box, "title", title, {0, 430}, {1100, 110});

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr Engine::Vector2 kBox{1000, 760};
+constexpr Engine::Vector2 kNoticeBox{1000, 760};
 constexpr Engine::Vector2 kButtonSize{300, 140};
 constexpr Engine::Vector2 kButtonPosition{0, -260};
 
@@ -27,7 +27,7 @@ Engine::UI::TextDef Message(const std::string& text) {
 // The box with its picture and message; returns the box.
 Engine::GameObject* Notice(Engine::GameObject* root, const char* sprite, const char* messageName,
                            const std::string& message, Engine::UI::Text** messageText) {
-    Engine::GameObject* box = PanelLayout::Box(root, kBox);
+    Engine::GameObject* box = PanelLayout::Box(root, kNoticeBox);
     PanelLayout::MakeImage(box, "picture", sprite, {0, 150}, {260, 260});
     Engine::UI::Text* text =
         PanelLayout::MakeText(box, messageName, Message(message), {0, -70}, {860, 180});

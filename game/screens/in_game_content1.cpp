@@ -23,6 +23,7 @@
 #include "game/screens/background_ui.h"
 #include "game/screens/board_layout.h"
 #include "game/screens/board_tap.h"
+#include "game/screens/drag_lock.h"
 #include "game/screens/hand_point.h"
 #include "game/screens/item_puzzle.h"
 #include "game/screens/tray_layout.h"
@@ -135,7 +136,7 @@ std::vector<std::string>* InGameContent1::CurItemTopic() const {
 }
 
 void InGameContent1::Start() {
-    if (GameManager* game = GameManager::Ins()) game->SetDragIngame(true);
+    DragLock::Set(true);
     PlaySound(SFXType::Ingame);
     if (SoundManager* sound = SoundManager::Instance()) sound->SpeakName(ProgressName());
     DisableSettingButtons(true);
@@ -467,7 +468,7 @@ void InGameContent1::OnDestroy() {
     DisableSettingButtons(false);
     m_update = false;
     // A drop left unresolved (a piece still flying back) must not keep the next puzzle locked.
-    if (GameManager* game = GameManager::Ins()) game->SetDragIngame(true);
+    DragLock::Set(true);
     // The board lives outside the screen while it is lifted for the completion.
     Engine::UI::Image* board = m_targetPuzzle.Get();
     if (board && !IsUnder(board->gameObject(), gameObject())) Engine::Destroy(board->gameObject());

@@ -9,19 +9,12 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/manager/game_manager.h"
 #include "game/manager/sound_manager.h"
+#include "game/screens/drag_lock.h"
 #include "game/screens/in_game_content1.h"
 #include "game/screens/item_puzzle.h"
 #include "game/screens/screen_space.h"
 #include "game/screens/tray_layout.h"
 #include "qor/common/alpha_hit.h"
-
-namespace {
-
-void SetDragLock(bool open) {
-    if (GameManager* game = GameManager::Ins()) game->SetDragIngame(open);
-}
-
-}  // namespace
 
 Engine::UI::Image* InGameContent1::PieceAt(int id_) const {
     if (id_ < 0 || id_ >= static_cast<int>(m_listPicturePuzzle.size())) return nullptr;
@@ -66,7 +59,7 @@ void InGameContent1::GetEndDragPos(float distance_, int id_, bool hidden,
     Engine::UI::Image* piece = PieceAt(id_);
     if (!piece || m_placed[static_cast<std::size_t>(id_)]) {
         // A second end for a placed piece (it was grabbed again during its shrink): counted once.
-        SetDragLock(true);
+        DragLock::Set(true);
         return;
     }
     const float fitZone =
@@ -77,7 +70,7 @@ void InGameContent1::GetEndDragPos(float distance_, int id_, bool hidden,
     }
     if (hidden) {
         piece->gameObject()->SetActive(true);
-        SetDragLock(true);
+        DragLock::Set(true);
         return;
     }
     FlyBack(piece);
@@ -103,7 +96,7 @@ void InGameContent1::Snap(int id_, Engine::UI::Image* piece, Engine::UI::Image* 
     // The last piece is recorded with the picture; until then every snap is kept at once.
     if (countItem > 0) KeepProgress();
     if (countItem <= 0) OnCompleteJigsaw(hidden);
-    SetDragLock(true);
+    DragLock::Set(true);
 }
 
 void InGameContent1::ShowPlaced(int id_, Engine::UI::Image* piece, Engine::UI::Image* target) {
@@ -150,5 +143,5 @@ void InGameContent1::ReturnToTray(Engine::UI::Image* piece) {
         if (auto* layout = zone->GetComponent<TrayLayout>()) layout->Layout();
     }
     object->SetActive(true);
-    SetDragLock(true);
+    DragLock::Set(true);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/manager/game_manager.h"
+#include "game/screens/drag_lock.h"
 #include "game/screens/in_game_content1.h"
 #include "game/screens/item_puzzle.h"
 #include "game/screens/screen_space.h"
@@ -18,15 +19,10 @@ bool TapToPlaceOn() {
     return !game || game->TapToPlace();
 }
 
-bool DragLockOpen() {
-    const GameManager* game = GameManager::Ins();
-    return !game || game->DragIngame();
-}
-
 }  // namespace
 
 void InGameContent1::SelectPiece(int id_) {
-    if (!TapToPlaceOn() || m_completing || !DragLockOpen()) return;
+    if (!TapToPlaceOn() || m_completing || !DragLock::IsOpen()) return;
     Engine::UI::Image* piece = PieceAt(id_);
     if (!piece || m_placed[static_cast<std::size_t>(id_)]) return;
     const bool again = id_ == m_selected;
@@ -71,7 +67,7 @@ void InGameContent1::PlaceSelectedAt(Engine::Vector2 screen) {
     Engine::UI::Image* piece = PieceAt(id_);
     const ItemPuzzle* item = piece ? piece->GetComponent<ItemPuzzle>() : nullptr;
     Engine::UI::Image* target = item ? item->TargetImg() : nullptr;
-    if (!target || !DragLockOpen() || m_completing) return;
+    if (!target || !DragLock::IsOpen() || m_completing) return;
     // The place stays shown while the piece flies to it.
     LetGoOfSelected();
     const Engine::Vector3 place = target->transform()->position();
@@ -86,7 +82,7 @@ void InGameContent1::PlaceSelectedAt(Engine::Vector2 screen) {
         return;
     }
     // In flight it belongs to no drag: the lock keeps other pieces still until it lands.
-    if (GameManager* game = GameManager::Ins()) game->SetDragIngame(false);
+    DragLock::Set(false);
     Engine::GameObject* object = piece->gameObject();
     if (Engine::GameObject* layer = cloneZone.Get()) object->SetParent(layer, true);
     const Engine::ObjectRef<InGameContent1> self(this);

@@ -11,6 +11,7 @@
 #include "game/manager/game_manager.h"
 #include "game/manager/gui_manager.h"
 #include "game/screens/contrast_silhouette.h"
+#include "game/screens/drag_lock.h"
 #include "game/screens/in_game_content1.h"
 #include "game/screens/screen_fitters.h"
 #include "game/screens/screen_space.h"
@@ -18,15 +19,6 @@
 namespace {
 
 constexpr int kPrimaryPointer = 0;
-
-bool DragLockOpen() {
-    const GameManager* game = GameManager::Ins();
-    return !game || game->DragIngame();
-}
-
-void SetDragLock(bool open) {
-    if (GameManager* game = GameManager::Ins()) game->SetDragIngame(open);
-}
 
 }  // namespace
 
@@ -126,7 +118,7 @@ void ItemPuzzle::OnBeginDrag(Engine::PointerEventData& data) {
         return;
     }
     m_role = DragRole::Piece;
-    if (DragLockOpen()) BeginPieceDrag();
+    if (DragLock::IsOpen()) BeginPieceDrag();
 }
 
 void ItemPuzzle::BeginPieceDrag() {
@@ -167,7 +159,7 @@ void ItemPuzzle::OnDrag(Engine::PointerEventData& data) {
         if (Engine::UI::ScrollRect* tray = TrayOf()) tray->OnDrag(data);
         return;
     }
-    if (m_role != DragRole::Piece || !DragLockOpen()) return;
+    if (m_role != DragRole::Piece || !DragLock::IsOpen()) return;
     if (special && targetImg) targetImg->SetAlpha(kSpecialDragAlpha);
     GameManager::OnPuzzleDrag.Raise(id, data);
 }
@@ -185,7 +177,7 @@ void ItemPuzzle::OnEndDrag(Engine::PointerEventData& data) {
 
 void ItemPuzzle::EndPieceDrag() {
     // No lock test here: a drag that began while locked is still resolved from where it is.
-    SetDragLock(false);
+    DragLock::Set(false);
     KeepOnScreen();
     Engine::UI::Image* target = targetImg.Get();
     if (special && target) target->SetAlpha(0.0f);

@@ -14,7 +14,7 @@
 namespace QOR::Ads {
 namespace {
 
-Engine::ObjectRef<AdsManager>& instance() {
+Engine::ObjectRef<AdsManager>& frontInstance() {
     static Engine::ObjectRef<AdsManager> front;
     return front;
 }
@@ -28,9 +28,9 @@ struct AdsManager::Counters {
 };
 
 AdsManager& AdsManager::Instance() {
-    if (AdsManager* live = instance().Get()) return *live;
+    if (AdsManager* live = frontInstance().Get()) return *live;
     auto* front = Engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
-    instance() = front;
+    frontInstance() = front;
     front->Setup();
     return *front;
 }
@@ -111,7 +111,7 @@ float AdsManager::GetBannerHeight() const {
 }
 
 AdsManager::BannerBand AdsManager::ReservedBanner() {
-    const AdsManager* front = instance().Get();
+    const AdsManager* front = frontInstance().Get();
     const AdsAdmob* admob = front ? front->admobControl.Get() : nullptr;
     if (!admob || front->IsRemovedAds()) return {};
     const AdmobConfig* config = admob->Config();

@@ -13,7 +13,7 @@
 namespace QOR::Ads {
 namespace {
 
-Engine::ObjectRef<RewardInterstitialPopup>& instance() {
+Engine::ObjectRef<RewardInterstitialPopup>& popupInstance() {
     static Engine::ObjectRef<RewardInterstitialPopup> popup;
     return popup;
 }
@@ -25,7 +25,7 @@ void SetActive(Engine::GameObject* object, bool active) {
 }  // namespace
 
 RewardInterstitialPopup* RewardInterstitialPopup::Instance() {
-    if (RewardInterstitialPopup* live = instance().Get()) return live;
+    if (RewardInterstitialPopup* live = popupInstance().Get()) return live;
     RegisterTemplate();
     const Engine::GameObject* original = Engine::Resources::LoadTemplate(TemplateName);
     Engine::GameObject* object = original ? Engine::Instantiate(*original) : nullptr;
@@ -36,7 +36,7 @@ RewardInterstitialPopup* RewardInterstitialPopup::Instance() {
     }
     object->SetActive(true);
     Engine::DontDestroyOnLoad(object);
-    instance() = popup;
+    popupInstance() = popup;
     popup->Setup();
     return popup;
 }

@@ -5,18 +5,12 @@
 #include "engine/ui/image.h"
 #include "qor/admob/ads_manager.h"
 #include "qor/ads/const_value.h"
+#include "qor/cross_promo/in_house_ads.h"
 #include "qor/firebase/ga_manager.h"
 #include "qor/pim_ads/pim_ads_manager.h"
 #include "qor/pim_ads/pim_ads_networking.h"
 
 namespace QOR::Ads::CrossPromo {
-namespace {
-
-PimAdsManager* InHouse() {
-    return AdsManager::Instance().PimAdsControl();
-}
-
-}  // namespace
 
 void NativeCrossPromo::Start() {
     if (btn) btn->onClick().AddListener([this] { OnClickIcon(); });

@@ -2,18 +2,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"
-#include "qor/admob/ads_manager.h"
+#include "qor/cross_promo/in_house_ads.h"
 #include "qor/cross_promo/item_icon_cross_promo.h"
 #include "qor/pim_ads/pim_ads_manager.h"
 
 namespace QOR::Ads::CrossPromo {
-namespace {
-
-PimAdsManager* InHouse() {
-    return AdsManager::Instance().PimAdsControl();
-}
-
-}  // namespace
 
 void PimAdsIconManager::Start() {
     itemIcons.clear();

@@ -80,12 +80,6 @@ inline std::vector<std::string> Keys(const StoredRecords& records) {
     return keys;
 }
 
-/// Whether the tree has the object at `path`, shown.
-inline bool Shown(const Tree& tree, const std::string& path) {
-    const auto found = tree.find(path);
-    return found != tree.end() && found->second.active;
-}
-
 /// The ad network's environment: its rewarded videos grant their reward after one second of
 /// real time (five by default), which keeps the runs short.
 inline std::string AdNetworkSettings(const std::filesystem::path& folder) {

@@ -32,6 +32,12 @@ struct TreeNode {
 };
 using Tree = std::map<std::string, TreeNode>;
 
+/// Whether the tree has the object at `path`, shown.
+inline bool Shown(const Tree& tree, const std::string& path) {
+    const auto found = tree.find(path);
+    return found != tree.end() && found->second.active;
+}
+
 inline Tree ParseTree(const std::string& dump) {
     Tree tree;
     std::istringstream lines(dump);

@@ -17,12 +17,12 @@ namespace {
 using namespace Test;
 using namespace Test::Paths;
 
-struct Box {
+struct PixelBox {
     int x = 0, y = 0, w = 0, h = 0;  // screen pixels, origin bottom-left
 };
 
-Box BoxOf(const std::string& rect) {
-    Box box;
+PixelBox PixelBoxOf(const std::string& rect) {
+    PixelBox box;
     std::sscanf(rect.c_str(), "%d,%d,%d,%d", &box.x, &box.y, &box.w, &box.h);
     return box;
 }
@@ -35,7 +35,8 @@ std::filesystem::path FrameSprite(const std::string& file) {
 // How far the screenshot's colour in `box` is from a frame sprite stretched over the box: the
 // distance (0..255, per channel on average) between the mean colours of both over the sprite's
 // opaque pixels. Means, so the scaling's sampling does not count.
-double DistanceToSprite(const Engine::Image& shot, const Box& box, const Engine::Image& sprite) {
+double DistanceToSprite(const Engine::Image& shot, const PixelBox& box,
+                        const Engine::Image& sprite) {
     double shotSum[3] = {}, spriteSum[3] = {};
     long count = 0;
     for (int row = 0; row < box.h; ++row) {
@@ -110,7 +111,7 @@ TEST_F(AppFolder, FirstMissionsFrameIsGrantedChosenAndTheNextBoardsAreDrawnInIt)
     const auto straw = Engine::ImageCodec::LoadFile(FrameSprite("khung_rom.png"));
     const auto wood = Engine::ImageCodec::LoadFile(FrameSprite("khung_go.png"));
     ASSERT_TRUE(image && straw && wood);
-    const Box at = BoxOf(board.at(frame).rect);
+    const PixelBox at = PixelBoxOf(board.at(frame).rect);
     const double toStraw = DistanceToSprite(*image, at, *straw);
     const double toWood = DistanceToSprite(*image, at, *wood);
     // About 7 against 27 at 480x270.

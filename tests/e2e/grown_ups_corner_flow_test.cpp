@@ -22,11 +22,6 @@ void SetInTheCorner(Flow& flow, const std::vector<std::string>& switches) {
     flow.Tap(kCorner + "exitBtn");
 }
 
-bool Shown(const Tree& tree, const std::string& path) {
-    const auto node = tree.find(path);
-    return node != tree.end() && node->second.active;
-}
-
 TEST_F(AppFolder, TheTimeLimitEndsTheSessionAfterThePictureUnderwayAndTheQuestionLeavesIt) {
     Flow flow(folder, "limit");
     // Calm motion keeps the long wait cheap: a still screen is not drawn again.

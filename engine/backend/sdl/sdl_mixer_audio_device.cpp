@@ -178,6 +178,10 @@ bool SdlMixerAudioDevice::Open(std::string* why, std::stop_token cancel) {
     // (its ALSA driver's hot-plug thread sleeps in such steps): the last point to give up cheaply.
     if (stop()) return fail("given up before it opened");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+    // SDL_mixer marks a paused channel with SDL's tick count at the pause, 0 standing for "not
+    // paused": a pause within the first millisecond of SDL's clock would be lost. It passes here.
+    while (SDL_GetTicks() == 0) {
+    }
     m_mix->Init(MIX_INIT_OGG);
     if (m_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         fail(std::string("opening it failed: ") + Mix_GetError());

@@ -24,6 +24,8 @@ namespace {
 using namespace Engine;
 using namespace Engine::UI;
 using Common::KeepRatio;
+// The UI image, not the decoded one of engine/media, where both are declared.
+using Engine::UI::Image;
 
 // Above the game's canvases, its panels and the reward popup (20000).
 constexpr int kSortingOrder = 21000;

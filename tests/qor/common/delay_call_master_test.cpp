@@ -7,12 +7,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
 #include "engine/core/time.h"
+#include "tests/qor/common/host_component.h"
 
 using namespace Engine;
 using QOR::Common::DelayCallMaster;
 
 namespace {
-struct Host : public Cloneable<Host> {};
+using Host = QOR::Common::Testing::Host;
 
 struct DelayFixture : ::testing::Test {
     Harness harness;

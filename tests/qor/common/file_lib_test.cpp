@@ -17,6 +17,7 @@
 #include "engine/core/harness.h"
 #include "engine/io/data_folder.h"
 #include "engine/ui/sprite.h"
+#include "tests/qor/common/host_component.h"
 #include "tools/house_ad_server/house_ad_server.h"
 
 using namespace Engine;
@@ -24,7 +25,7 @@ using QOR::Common::FileLib;
 
 namespace {
 
-struct Host : public Cloneable<Host> {};
+using Host = QOR::Common::Testing::Host;
 
 // Downloads against the local in-house ad server, which serves the sample creatives.
 struct FileLibFixture : ::testing::Test {

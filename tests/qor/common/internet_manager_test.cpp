@@ -5,12 +5,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
 #include "engine/io/network_reachability.h"
+#include "tests/qor/common/host_component.h"
 
 using namespace Engine;
 using QOR::Common::InternetManager;
 
 namespace {
-struct Host : public Cloneable<Host> {};
+using Host = QOR::Common::Testing::Host;
 
 struct InternetFixture : ::testing::Test {
     Harness harness;

@@ -8,13 +8,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/harness.h"
 #include "engine/core/time.h"
+#include "tests/qor/common/host_component.h"
 
 using namespace Engine;
 using QOR::Common::Timer;
 
 namespace {
 
-struct Host : public Cloneable<Host> {};
+using Host = QOR::Common::Testing::Host;
 
 // A timer on a fresh host that writes what it reports into `events`.
 struct TimerFixture : ::testing::Test {

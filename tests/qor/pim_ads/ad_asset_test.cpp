@@ -13,8 +13,6 @@ using namespace PimAdsTesting;
 using QOR::Ads::AdAsset;
 using QOR::Ads::AdsInfor;
 
-struct Host : Engine::NeverCloned<Host, QOR::Ads::SafeCallBack> {};
-
 // The "Will Request after …" lines of one part, in order.
 std::vector<std::string> Schedule(const Engine::LogCapture& log, const std::string& part) {
     std::vector<std::string> lines;

@@ -27,8 +27,6 @@ struct Outcome {
     }
 };
 
-struct Host : Engine::NeverCloned<Host, QOR::Ads::SafeCallBack> {};
-
 struct NetworkingTest : ::testing::Test {
     DataFolderGuard data;
     Tools::HouseAdServer server{ServerOptions()};

@@ -32,6 +32,9 @@ namespace PimAdsTesting {
 
 inline constexpr const char* kApiKey = "test-key-0123456789";
 
+/// An empty object that hosts callbacks handed to the main thread (SafeCallBack).
+struct Host : Engine::NeverCloned<Host, QOR::Ads::SafeCallBack> {};
+
 /// The data folder of this test process (kept across the fixture's "runs").
 inline std::filesystem::path DataDir() {
     return std::filesystem::temp_directory_path() / ("sp_pim_ads_" + std::to_string(::getpid()));

@@ -26,7 +26,7 @@ using QOR::Ads::AdGetData;
 using QOR::Ads::AdsInfor;
 using IpUser = QOR::Ads::PimAdsNetworking::IpUser;
 
-constexpr const char* kRecord =
+constexpr const char* kEngineClientRecord =
     R"({"device_id":"engine-dev","email":"","country_code":"Unknow","region_code":"Unknow",)"
     R"("year_of_birth":"2020","gender":"m","device_type":"Desktop","brand":"Unknow",)"
     R"("manufacturer":"Unknow","os_system":"Linux","os_version":"Unknow",)"
@@ -54,8 +54,9 @@ protected:
     }
 
     std::unique_ptr<WebRequest> Post(const std::string& command) {
-        auto request = WebRequest::Post(
-            m_server->ApiBaseUrl() + "/" + command + "/?access_token=engine-key", kRecord);
+        auto request =
+            WebRequest::Post(m_server->ApiBaseUrl() + "/" + command + "/?access_token=engine-key",
+                             kEngineClientRecord);
         request->SetRequestHeader("Content-Type", "application/json");
         request->Send();
         EXPECT_TRUE(Finish(*request));
@@ -67,7 +68,7 @@ protected:
 
 TEST_F(HouseAdServerEngineClientTest, ALargeRecordPostedWithoutATypeIsAccepted) {
     // Sent as a form, a body past 8 KiB would be refused by the server's HTTP library.
-    auto record = nlohmann::json::parse(kRecord);
+    auto record = nlohmann::json::parse(kEngineClientRecord);
     record["email"] = std::string(60 * 1024, 'e');
     const std::string body = record.dump();
     auto request =
@@ -82,7 +83,7 @@ TEST_F(HouseAdServerEngineClientTest, PostsAndMediaArriveAsTheGameReadsThem) {
     auto token = Post("token");
     EXPECT_EQ(token->Result(), WebRequestResult::Success);
     EXPECT_EQ(nlohmann::json::parse(token->Text())["code"], 200);
-    EXPECT_EQ(m_server->RegisteredRecord("engine-dev"), std::string(kRecord));
+    EXPECT_EQ(m_server->RegisteredRecord("engine-dev"), std::string(kEngineClientRecord));
 
     auto adGet = Post("ad-get");
     ASSERT_EQ(adGet->Result(), WebRequestResult::Success);
@@ -155,7 +156,8 @@ TEST_F(HouseAdServerEngineClientTest, FaultsBecomeTheResultKindsTheGameBranchesO
         auto request = Post("ad-get");
         EXPECT_EQ(request->Result(), c.expected) << request->Error();
     }
-    auto wrongKey = WebRequest::Post(m_server->ApiBaseUrl() + "/token/?access_token=nope", kRecord);
+    auto wrongKey =
+        WebRequest::Post(m_server->ApiBaseUrl() + "/token/?access_token=nope", kEngineClientRecord);
     m_server->SetFaults({});
     wrongKey->Send();
     ASSERT_TRUE(Finish(*wrongKey));
@@ -177,8 +179,8 @@ TEST(HouseAdServerEngineClientKey, KeyWithPlusAndPercentMatchesAsSent) {
     } cases[] = {{"k+y%2Fz==", 200}, {"k%20y%2Fz%3D%3D", 401}, {"k+y%2Fz=", 401}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        auto request =
-            WebRequest::Post(server.ApiBaseUrl() + "/token/?access_token=" + c.key, kRecord);
+        auto request = WebRequest::Post(server.ApiBaseUrl() + "/token/?access_token=" + c.key,
+                                        kEngineClientRecord);
         request->SetRequestHeader("Content-Type", "application/json");
         request->Send();
         ASSERT_TRUE(Finish(*request));

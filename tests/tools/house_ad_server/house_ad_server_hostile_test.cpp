@@ -25,8 +25,8 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kKey = "hostile-key-5678";
-const std::string kRecord = R"({"device_id":"dev-h","fb_token":"t"})";
+constexpr const char* kHostileKey = "hostile-key-5678";
+const std::string kHostileRecord = R"({"device_id":"dev-h","fb_token":"t"})";
 
 class HouseAdServerHostileTest : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
         std::filesystem::create_directories(m_dir);
         Tools::HouseAdServerOptions options;
         options.port = 0;
-        options.apiKey = kKey;
+        options.apiKey = kHostileKey;
         options.requestLogPath = (m_dir / "requests.jsonl").string();
         options.limits = limits;
         m_server = std::make_unique<Tools::HouseAdServer>(options);
@@ -119,9 +119,9 @@ TEST_F(HouseAdServerHostileTest, HeldConnectionsDrippingHeadersNeitherStarveOthe
     });
 
     // Everyone else is still answered while they drip.
-    const std::string path = std::string("/api/v1/token/?access_token=") + kKey;
+    const std::string path = std::string("/api/v1/token/?access_token=") + kHostileKey;
     for (int i = 0; i < 10; ++i) {
-        auto res = Client().Post(path, kRecord, "application/json");
+        auto res = Client().Post(path, kHostileRecord, "application/json");
         ASSERT_TRUE(res) << "request " << i
                          << " got no answer: " << httplib::to_string(res.error());
         EXPECT_EQ(res->status, 200);
@@ -147,7 +147,7 @@ TEST_F(HouseAdServerHostileTest, HeldConnectionsDrippingHeadersNeitherStarveOthe
 
 TEST_F(HouseAdServerHostileTest, TheKeyNeverReachesTheLogHoweverThePathCarriesIt) {
     StartServer();
-    const std::string key = kKey;
+    const std::string key = kHostileKey;
     const std::string paths[] = {
         "/api/v1/ad-get/%3Faccess_token=" + key,
         "/api/v1/ad-get/%253Faccess_token%253D" + key,
@@ -159,7 +159,7 @@ TEST_F(HouseAdServerHostileTest, TheKeyNeverReachesTheLogHoweverThePathCarriesIt
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        ASSERT_TRUE(Client().Post(path, kRecord, "application/json"));
+        ASSERT_TRUE(Client().Post(path, kHostileRecord, "application/json"));
         ASSERT_TRUE(Client().Get(path));
     }
     // A refused request (URI too long) logs its target.
@@ -196,7 +196,7 @@ TEST(SecretRedaction, MasksSecretsAndTokenValuesAtAnyLevelOfEscaping) {
 
 TEST_F(HouseAdServerHostileTest, OneBodyLimitHoldsForEveryContentType) {
     StartServer();
-    const std::string path = std::string("/api/v1/token/?access_token=") + kKey;
+    const std::string path = std::string("/api/v1/token/?access_token=") + kHostileKey;
     const size_t limit = 64 * 1024;
     struct Case {
         const char* type;

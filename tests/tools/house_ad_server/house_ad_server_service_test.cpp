@@ -20,7 +20,7 @@ using HouseAdTesting::kGameKey;
 using HouseAdTesting::ServerFolder;
 using nlohmann::json;
 
-const std::string kRecord =
+const std::string kServiceRecord =
     R"({"device_id":"raw-device-id-42","country_code":"VN","region_code":"HN",)"
     R"("device_type":"Handheld","os_system":"Android OS 13","fb_token":"raw-push-token-77"})";
 
@@ -45,7 +45,7 @@ protected:
     }
     httplib::Result Post(const std::string& command, const httplib::Headers& headers = {}) {
         return Client().Post(("/api/v1/" + command + "/?access_token=" + kGameKey).c_str(), headers,
-                             kRecord, "application/json");
+                             kServiceRecord, "application/json");
     }
     json AdminStats(const std::string& query = "") {
         auto res = Client().Get(("/admin/stats" + query).c_str(),

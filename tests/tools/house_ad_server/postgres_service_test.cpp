@@ -28,7 +28,7 @@ using HouseAdTesting::kGameKey;
 using HouseAdTesting::PostgresServer;
 using HouseAdTesting::ServerFolder;
 
-const std::string kRecord = R"({"device_id":"pg-device","country_code":"US"})";
+const std::string kPostgresRecord = R"({"device_id":"pg-device","country_code":"US"})";
 
 // A post naming the creative (when adId > 0), as the game's tracking posts do. Its HTTP status,
 // or without an answer the negated httplib error (-2: could not connect, -4: read failed).
@@ -39,7 +39,7 @@ int PostStatus(int port, const std::string& command, int adId = 0) {
     client.set_connection_timeout(std::chrono::seconds(10));
     const std::string target = "/api/v1/" + command + "/?access_token=" + kGameKey +
                                (adId > 0 ? "&ad_id=" + std::to_string(adId) : "");
-    auto res = client.Post(target.c_str(), kRecord, "application/json");
+    auto res = client.Post(target.c_str(), kPostgresRecord, "application/json");
     return res ? res->status : -static_cast<int>(res.error());
 }
 
