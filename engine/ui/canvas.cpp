@@ -16,7 +16,7 @@ std::vector<ObjectRef<Canvas>>& canvases() {
     static std::vector<ObjectRef<Canvas>> list;
     return list;
 }
-std::uint64_t g_nextOrder = 0;
+std::uint64_t g_nextCanvasOrder = 0;
 }  // namespace
 
 Camera* Canvas::worldCamera() const {
@@ -104,7 +104,7 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::OnEnable() {
-    m_order = ++g_nextOrder;
+    m_order = ++g_nextCanvasOrder;
     canvases().push_back(ObjectRef<Canvas>(this));
     UpdateRoot();
 }

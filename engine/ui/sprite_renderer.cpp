@@ -14,7 +14,7 @@ std::vector<ObjectRef<SpriteRenderer>>& renderers() {
     static std::vector<ObjectRef<SpriteRenderer>> list;
     return list;
 }
-std::uint64_t g_nextOrder = 0;
+std::uint64_t g_nextRendererOrder = 0;
 
 Rect Bounds(const std::array<Vector2, 4>& corners) {
     float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
@@ -73,7 +73,7 @@ std::vector<SpriteRenderer*> SpriteRenderer::AllInDrawOrder() {
 }
 
 void SpriteRenderer::OnEnable() {
-    m_order = ++g_nextOrder;
+    m_order = ++g_nextRendererOrder;
     renderers().push_back(ObjectRef<SpriteRenderer>(this));
 }
 

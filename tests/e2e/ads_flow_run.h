@@ -22,6 +22,12 @@ namespace ShapePuzzle::Test {
 
 inline constexpr const char* kHouseAdKey = "flow-key-5f0c2a7d91";
 
+/// Where the ads show: the home screen under them, the ad network's full-screen ad, the in-house
+/// interstitial.
+inline const std::string kHome = "Canvas/homePanel/safeArea";
+inline const std::string kAdNetworkAd = "AdOverlay/FullScreen";
+inline const std::string kHouseInter = "AdsManager/Interstitials ads landscape";
+
 /// A local in-house ad server started on a free port, with the game's environment for it.
 struct HouseAds {
     explicit HouseAds(Tools::FaultSettings faults = {}) {

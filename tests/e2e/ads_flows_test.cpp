@@ -16,10 +16,7 @@ namespace ShapePuzzle {
 namespace {
 using namespace Test;
 
-const std::string kHome = "Canvas/homePanel/safeArea";
 const std::string kFrames = "Canvas/FramePanel/scollRect/Viewport/Content/frames_";
-const std::string kAdNetworkAd = "AdOverlay/FullScreen";
-const std::string kHouseInter = "AdsManager/Interstitials ads landscape";
 const std::string kHouseVideo = "AdsManager/Video reward ads landscape";
 const std::string kRewardedLoaded = "[Ads.Admob.RewardedVideo] OnAdLoaded.";
 

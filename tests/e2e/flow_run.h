@@ -129,6 +129,12 @@ struct Progress {
     }
 };
 
+/// The frame flags of a progress record: the first frame alone (a fresh install), then with the
+/// first missions' frames granted.
+inline const std::vector<bool> kFirstFrames = {true, false, false, false, false, false, false};
+inline const std::vector<bool> kTwoFrames = {true, true, false, false, false, false, false};
+inline const std::vector<bool> kThreeFrames = {true, true, true, false, false, false, false};
+
 inline Progress ProgressOf(ItemStorage record) {
     return {record.SbsItems(), record.HsItems(), record.SpecialItems(), record.Frames()};
 }

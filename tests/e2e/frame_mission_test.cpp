@@ -88,11 +88,10 @@ TEST_F(AppFolder, FirstMissionsFrameIsGrantedChosenAndTheNextBoardsAreDrawnInIt)
     const Outcome run = flow.Run("data", "SP_ADS_HEADLESS_AUTO=complete");
     ASSERT_EQ(run.status, 0) << run.output;
 
-    const std::vector<bool> twoFrames = {true, true, false, false, false, false, false};
     // Granted by the second picture, stored at once, not chosen.
     StoredRecords atGrant = flow.PrefsAt(granted);
     ASSERT_TRUE(atGrant.pictureParses && atGrant.settingParses);
-    EXPECT_EQ(ProgressOf(atGrant.picture), (Progress{{"owl", "sun"}, {}, {}, twoFrames}));
+    EXPECT_EQ(ProgressOf(atGrant.picture), (Progress{{"owl", "sun"}, {}, {}, kTwoFrames}));
     EXPECT_NE(atGrant.setting.IdxFrameChoosed(), 1);
     // Chosen in the frame chooser, stored at once.
     StoredRecords atChoice = flow.PrefsAt(chosen);
@@ -120,7 +119,7 @@ TEST_F(AppFolder, FirstMissionsFrameIsGrantedChosenAndTheNextBoardsAreDrawnInIt)
 
     StoredRecords stored = StoredIn(folder / "data");
     ASSERT_TRUE(stored.pictureParses && stored.settingParses);
-    EXPECT_EQ(ProgressOf(stored.picture), (Progress{{"owl", "sun"}, {}, {}, twoFrames}));
+    EXPECT_EQ(ProgressOf(stored.picture), (Progress{{"owl", "sun"}, {}, {}, kTwoFrames}));
     EXPECT_EQ(stored.setting.IdxFrameChoosed(), 1);
 }
 

@@ -14,9 +14,6 @@ using namespace Test;
 using namespace Test::Paths;
 using Screens = std::vector<std::string>;
 
-const std::vector<bool> kTwoFrames = {true, true, false, false, false, false, false};
-const std::vector<bool> kThreeFrames = {true, true, true, false, false, false, false};
-
 std::vector<std::string> Shown(const Flow& flow, int tree) {
     return ShownUnderCanvas(flow.TreeAt(tree));
 }

@@ -14,11 +14,8 @@ namespace ShapePuzzle {
 namespace {
 using namespace Test;
 
-const std::string kHome = "Canvas/homePanel/safeArea";
 const std::string kSettings = "Canvas/SettingPanel";
 const std::string kQuestion = "Canvas/QuestionPanel";
-const std::string kHouseInter = "AdsManager/Interstitials ads landscape";
-const std::string kAdNetworkAd = "AdOverlay/FullScreen";
 const std::string kAdNetworkPage = "https://ad-network.example/test-ad";
 const std::string kArgs = "--online --size 640x360 --seed 7";
 

@@ -18,8 +18,6 @@ using namespace Test::Paths;
 
 const std::vector<std::string> kOwl = {"branch", "body", "left_wing", "right_wing", "face"};
 const std::vector<std::string> kChicken = {"tail", "body", "legs", "comb", "wing"};
-const std::vector<bool> kFirstFrames = {true, false, false, false, false, false, false};
-const std::vector<bool> kTwoFrames = {true, true, false, false, false, false, false};
 
 // Home to the Shape by Shape topic menu.
 void ToShapeByShape(Flow& flow) {
