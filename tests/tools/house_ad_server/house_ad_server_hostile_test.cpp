@@ -264,7 +264,7 @@ TEST_F(HouseAdServerHostileTest, BytesAfterARequestItCouldNotReadAreNeverAnswere
     StartServer();
     const std::string hidden = "GET /json/?hidden HTTP/1.1\r\nHost: a\r\n\r\n";
     const std::string length = std::to_string(hidden.size());
-    const std::string post = std::string("POST /api/v1/token/?access_token=") + kKey +
+    const std::string post = std::string("POST /api/v1/token/?access_token=") + kHostileKey +
                              " HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\n";
     struct Case {
         const char* what;
