@@ -130,7 +130,7 @@ TEST_F(HouseAdServiceTest, TrackingPostsAreCountedOnTheCreativeTheyNameWhenItIsS
         const std::string target = "/api/v1/" + std::string(c.command) +
                                    "/?access_token=" + kGameKey +
                                    (c.adId ? std::string("&ad_id=") + c.adId : "");
-        auto res = Client().Post(target.c_str(), kRecord, "application/json");
+        auto res = Client().Post(target.c_str(), kServiceRecord, "application/json");
         ASSERT_TRUE(res && res->status == 200) << target;
         const json line = json::parse(m_server->RequestLogLines().back());
         EXPECT_EQ(line["creative"], c.creative) << target;
