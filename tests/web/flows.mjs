@@ -23,7 +23,7 @@ const AD_CLOSE = "AdOverlay/FullScreen/CloseButton";
 
 // Taps the ad's close button and waits until the game has taken the tap: on a busy machine the
 // page runs frames late, and a second look too soon still sees the button and taps it again.
-async function closeAd(game) {
+export async function closeAd(game) {
   await game.tap(AD_CLOSE);
   await game.waitFor("the ad to close", (t) => !(t.get(AD_CLOSE)?.active && t.get(AD_CLOSE)?.rect));
 }

@@ -41,7 +41,7 @@ async function watchNetworkVideo(game, button) {
   await game.tap(button);
   await game.waitForActive(`${NETWORK_AD}/CloseButton`);
   await sleep(6000);
-  await game.tap(`${NETWORK_AD}/CloseButton`);
+  await flows.closeAd(game);
   await flows.tapThrough(game, "Canvas/RewardPanel/claimBtn");
 }
 
