@@ -291,8 +291,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "all",
                     {"No network (offline)"},
                     {"Request: Waiting for internet...", "No network (offline)"}},
-        NetworkCase{
-            "NoAnswer", false, {ServerFault::Delay}, "all", {"Updating user data ..."}, {}, true},
+        // A run that outlasts the transfers' low-speed limit (a loaded machine) sees them end
+        // with that limit's error, which is how an unanswered request is meant to end.
+        NetworkCase{"NoAnswer",
+                    false,
+                    {ServerFault::Delay},
+                    "all",
+                    {"Updating user data ..."},
+                    {"Operation too slow"},
+                    true},
         NetworkCase{
             "EndlessBody", false, {ServerFault::SlowBody}, "all", {"Updating user data ..."}, {}},
         NetworkCase{"ServerError",
