@@ -1,8 +1,11 @@
 // The house-ad-server program run as a child process: first line, serving, stopping.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +138,57 @@ TEST(HouseAdServerProcess, AServerAStoppedTestStartedEndsWithTheTest) {
     }
     if (!ended) kill(server, SIGKILL);
     EXPECT_TRUE(ended);
+}
+
+// How many of the non-blocking connects have their handshake done within the time.
+size_t Established(const std::vector<int>& socks, std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    size_t done = 0;
+    std::vector<bool> counted(socks.size(), false);
+    while (done < socks.size() && std::chrono::steady_clock::now() < until) {
+        for (size_t i = 0; i < socks.size(); ++i) {
+            pollfd p{socks[i], POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (counted[i] || poll(&p, 1, 0) <= 0) continue;
+            getsockopt(socks[i], SOL_SOCKET, SO_ERROR, &error, &length);
+            counted[i] = error == 0;
+            done += counted[i] ? 1 : 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done;
+}
+
+// A burst of clients arriving while the accept loop is not running (stopped here; in the field
+// a busy machine) waits in the system's queue: none has its handshake dropped, which would cost
+// it a retry a second or more later.
+TEST(HouseAdServerProcess, ABurstOfConnectionsWaitsInTheQueueUntilAccepted) {
+    Child child = Spawn({"--port", "0", "--api-key", "proc-key", "--request-log", "/dev/null"});
+    ASSERT_GT(child.pid, 0);
+    const std::string first = ReadLine(child.out, std::chrono::seconds(20));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+        << first;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(m[1])));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+    kill(child.pid, SIGSTOP);
+    std::vector<int> socks;
+    for (int i = 0; i < 40; ++i) {
+        const int sock = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        (void)!connect(sock, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        socks.push_back(sock);
+    }
+    const size_t established = Established(socks, std::chrono::milliseconds(500));
+    kill(child.pid, SIGCONT);
+    for (int sock : socks) close(sock);
+    kill(child.pid, SIGTERM);
+    Reap(child.pid, std::chrono::seconds(10));
+    close(child.out);
+    EXPECT_EQ(established, socks.size());
 }
 
 TEST(HouseAdServerProcess, HelpAndMissingKeyExitWithoutServing) {
