@@ -32,6 +32,7 @@
 #include "engine/core/time.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/data_folder_lock.h"
+#include "engine/io/files.h"
 #include "engine/io/network_reachability.h"
 #include "engine/io/persistent_storage.h"
 #include "engine/io/player_prefs.h"
@@ -394,6 +395,7 @@ int RunApp(const std::vector<std::string>& args) {
     auto services = std::make_unique<ServiceStack>();
     const bool ownsFolder = TakeDataFolder();
     OpenLogFile(!ownsFolder);
+    if (ownsFolder) Files::RemoveUnfinishedSaves();
     services->Add("log file", [] { Log::CloseFile(); });
 #ifdef __EMSCRIPTEN__
     if (ownsFolder) PlayWithoutStorageIfRefused();

@@ -1,9 +1,11 @@
 #include "engine/io/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -48,11 +50,35 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
 std::filesystem::path TempPathFor(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
-    const std::string suffix =
-        ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const std::string suffix = std::string(kTempMark) + std::to_string(::getpid()) + "-" +
+                               std::to_string(counter.fetch_add(1));
     return path.parent_path() / (path.filename().string() + suffix);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that writes the temporary file with this name ("NAME.tmp-PID-N"), if it is one.
+std::optional<long> TempWriter(const std::string& name) {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || mark == 0) return std::nullopt;
+    const std::string_view tail = std::string_view(name).substr(mark + kTempMark.size());
+    const std::size_t dash = tail.find('-');
+    if (dash == std::string_view::npos || !AllDigits(tail.substr(0, dash)) ||
+        !AllDigits(tail.substr(dash + 1)) || dash > 9) {
+        return std::nullopt;
+    }
+    return std::stol(std::string(tail.substr(0, dash)));
+}
+
+bool ProcessRuns(long pid) {
+    return pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path) {
@@ -151,6 +177,27 @@ bool Files::WriteAtomically(const std::filesystem::path& path,
     }
     SyncFolder(path.parent_path());
     return true;
+}
+
+int Files::RemoveUnfinishedSaves() {
+    const std::filesystem::path folder = DataFolder::Path();
+    std::error_code error;
+    int removed = 0;
+    auto entry = std::filesystem::recursive_directory_iterator(
+        folder, std::filesystem::directory_options::skip_permission_denied, error);
+    for (; !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+        std::error_code entryError;
+        if (!entry->is_regular_file(entryError)) continue;
+        const auto writer = TempWriter(entry->path().filename().string());
+        if (!writer || ProcessRuns(*writer)) continue;
+        if (std::filesystem::remove(entry->path(), entryError)) ++removed;
+    }
+    if (removed > 0) {
+        Log::Info("Files: removed " + std::to_string(removed) +
+                  " unfinished saves left by an earlier run in " + folder.string());
+    }
+    return removed;
 }
 
 bool Files::Save(std::string_view shortPath, std::span<const std::uint8_t> bytes) {

@@ -40,6 +40,10 @@ public:
     /// Writes bytes to any absolute path atomically (temporary file, fsync, rename, fsync folder).
     static bool WriteAtomically(const std::filesystem::path& path,
                                 std::span<const std::uint8_t> bytes);
+    /// Deletes the temporary files that saves of processes no longer running left anywhere in
+    /// the data folder (a save killed before its rename); a live process's stay. Call it only
+    /// while holding the folder's lock. Returns how many went (logged when any).
+    static int RemoveUnfinishedSaves();
 };
 
 }  // namespace Engine

@@ -137,3 +137,35 @@ TEST(Files, CopyReplacingReplacesWholeOrNotAtAll) {
                       [](const auto& p) { return p.string().find(".tmp-") != std::string::npos; }),
         0);
 }
+
+TEST(Files, UnfinishedSavesOfProcessesThatEndedGoThoseOfLiveOnesStay) {
+    Testing::TempDataFolder temp;
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = ".tmp-" + std::to_string(ended) + "-";
+    const std::string mine = ".tmp-" + std::to_string(::getpid()) + "-";
+    const std::string parent = ".tmp-" + std::to_string(::getppid()) + "-";
+    const std::vector<std::string> gone = {"progress.json" + dead + "0",
+                                           "pictures/3/state.json" + dead + "12"};
+    const std::vector<std::string> kept = {"progress.json",
+                                           "progress.json" + mine + "1",
+                                           "settings.json" + parent + "0",
+                                           "notes.tmp-abc",
+                                           "notes.tmp-1x-2",
+                                           dead + "3",
+                                           "a.tmp-99-"};
+    // What saves killed before their rename leave, beside files that are not theirs.
+    for (const auto& name : gone) ASSERT_TRUE(Files::Save(name, "half"));
+    for (const auto& name : kept) ASSERT_TRUE(Files::Save(name, "keep"));
+    std::filesystem::create_directories(temp.Path() / ("folder" + dead + "4"));
+
+    LogCapture capture;
+    EXPECT_EQ(Files::RemoveUnfinishedSaves(), 2);
+    for (const auto& name : gone) EXPECT_FALSE(Files::Exists(name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(Files::Exists(name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / ("folder" + dead + "4")));
+    EXPECT_TRUE(capture.Contains("removed 2 unfinished saves"));
+    EXPECT_EQ(Files::RemoveUnfinishedSaves(), 0);
+}
