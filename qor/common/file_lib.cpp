@@ -60,10 +60,10 @@ bool MakeParentFolder(const std::filesystem::path& file) {
 }  // namespace
 
 void FileLib::DownloadText(Engine::Behaviour* host, std::string URL, TextDone onComplete,
-                           Progress onProgress) {
+                           Progress onProgress, std::uint64_t maxBytes) {
     if (!host) return;
     host->StartRoutine(
-        DownloadTextIE(std::move(URL), std::move(onComplete), std::move(onProgress)));
+        DownloadTextIE(std::move(URL), std::move(onComplete), std::move(onProgress), maxBytes));
 }
 
 void FileLib::DownloadTexture(Engine::Behaviour* host, std::string imageURL, ImageDone onComplete,
@@ -82,8 +82,10 @@ void FileLib::DownloadAndSaveVideo(Engine::Behaviour* host, std::string videoURL
                                               maxBytes));
 }
 
-Engine::Routine FileLib::DownloadTextIE(std::string URL, TextDone onComplete, Progress onProgress) {
+Engine::Routine FileLib::DownloadTextIE(std::string URL, TextDone onComplete, Progress onProgress,
+                                        std::uint64_t maxBytes) {
     auto request = WebRequest::Get(std::move(URL));
+    request->SetMaxBytes(maxBytes);
     request->Send();
     do {
         co_await Engine::NextFrame{};

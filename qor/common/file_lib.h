@@ -29,7 +29,7 @@ public:
 
     /// Starts DownloadTextIE on the host.
     static void DownloadText(Engine::Behaviour* host, std::string URL, TextDone onComplete,
-                             Progress onProgress = nullptr);
+                             Progress onProgress = nullptr, std::uint64_t maxBytes = 0);
     /// Starts DownloadTextureIE on the host.
     static void DownloadTexture(Engine::Behaviour* host, std::string imageURL, ImageDone onComplete,
                                 Progress onProgress = nullptr, std::uint64_t maxBytes = 0);
@@ -38,9 +38,10 @@ public:
                                      std::string shortPath, VideoDone onComplete,
                                      Progress onProgress = nullptr, std::uint64_t maxBytes = 0);
 
-    /// GET of a text; onComplete(true, body) or, after the log line "Error: ...", (false, "").
-    static Engine::Routine DownloadTextIE(std::string URL, TextDone onComplete,
-                                          Progress onProgress);
+    /// GET of a text of at most maxBytes (0: no limit); onComplete(true, body) or, after the
+    /// log line "Error: ...", (false, "").
+    static Engine::Routine DownloadTextIE(std::string URL, TextDone onComplete, Progress onProgress,
+                                          std::uint64_t maxBytes = 0);
     /// GET of a PNG or JPEG of at most maxBytes (0: no limit); onComplete(true, sprite) or
     /// (false, null).
     static Engine::Routine DownloadTextureIE(std::string imageURL, ImageDone onComplete,

@@ -170,7 +170,8 @@ Engine::Routine PimAdsNetworking::WaitPostData(std::function<void()> onComplete)
             AdsLog::LogError(ConstValue::PimAds, "Get ip: no usable lookup URL");
             BuildUserRecord(false, {});
         } else {
-            Common::FileLib::DownloadText(State().host.Get(), lookup, &BuildUserRecord);
+            Common::FileLib::DownloadText(State().host.Get(), lookup, &BuildUserRecord, nullptr,
+                                          MaxLookupBytes);
         }
     }
     if (!State().isDataPostable) {
@@ -203,6 +204,7 @@ Engine::Routine PimAdsNetworking::RequestServer(std::string cmd, RequestMethob r
     auto request = requestMethob == RequestMethob::POST ? Engine::WebRequest::Post(url, data)
                                                         : Engine::WebRequest::Get(url);
     request->SetRequestHeader("Content-Type", "application/json");
+    request->SetMaxBytes(MaxAnswerBytes);
     AdsLog::Log("URL", MaskAccessToken(url), log);
     request->Send();
     co_await Engine::WaitUntil([&request] { return request->IsDone(); });

@@ -10,6 +10,7 @@
 // "code" member counts as a failure, so no caller waits for ever. The access key and the push token
 // never reach the log. Thread safety: main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -92,6 +93,11 @@ public:
 
     /// The fixed placeholder address every device sends.
     static constexpr const char* PlaceholderEmail = "player@example.invalid";
+    /// The longest answer of the ad server read (a 16-creative list is a few KiB); a longer one
+    /// fails its post with "Answer too large" and is never held whole.
+    static constexpr std::uint64_t MaxAnswerBytes = 1 << 20;
+    /// The longest IP-lookup answer read (a few hundred bytes); a longer one fails the lookup.
+    static constexpr std::uint64_t MaxLookupBytes = 64 * 1024;
 
     /// True outside the editor, or when the configuration lets tracking out of the editor.
     static bool IsSendTracking();

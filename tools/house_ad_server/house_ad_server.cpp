@@ -421,6 +421,12 @@ struct HouseAdServer::Impl {
                       "text/html"};
             applied.push_back("not-json");
         }
+        if (on(ServerFault::Oversized) && answer.body->size() < f.oversizeBytes) {
+            std::string padded = *answer.body;
+            padded.resize(f.oversizeBytes, ' ');
+            answer.body = std::make_shared<const std::string>(std::move(padded));
+            applied.push_back("oversized");
+        }
         if (on(ServerFault::Truncate)) {
             answer.body = std::make_shared<const std::string>(
                 answer.body->substr(0, answer.body->size() / 2));

@@ -21,6 +21,7 @@ const std::pair<ServerFault, const char*> kFaultNames[] = {
     {ServerFault::Truncate, "truncate"},
     {ServerFault::BadVideoUrl, "bad-video-url"},
     {ServerFault::HugeAdCount, "huge-ad-count"},
+    {ServerFault::Oversized, "oversized"},
 };
 
 std::optional<long long> ParseInteger(const std::string& text) {

@@ -23,23 +23,25 @@ enum class ServerFault {
     Truncate,     // answer completely, but with only the first half of the body
     BadVideoUrl,  // "ad-get" lists video URLs that are not http(s)
     HugeAdCount,  // "ad-get" answers an "ad_count" beyond any 32-bit integer
+    Oversized,    // the answer is padded with trailing spaces to oversizeBytes (still valid)
 };
 
 /// The fault's command-line name ("delay", "status", "not-json", "drop", "slow-body", "code",
-/// "truncate", "bad-video-url", "huge-ad-count").
+/// "truncate", "bad-video-url", "huge-ad-count", "oversized").
 const char* ServerFaultName(ServerFault fault);
 /// The fault named on the command line, if any.
 std::optional<ServerFault> ServerFaultFromName(const std::string& name);
 
 /// Which faults are on and which requests they hit.
 struct FaultSettings {
-    std::set<ServerFault> active;     // faults switched on
-    std::string scope = "api";        // "api", "ip", "media", "all" or one command name
-    int delayMs = 3000;               // pause of the delay fault
-    int status = 500;                 // HTTP status of the status fault
-    int answerCode = 201;             // "code" of the code fault's answer
-    int slowIntervalMs = 200;         // pause between two pieces of a slow body
-    std::size_t slowChunkBytes = 16;  // size of one piece of a slow body
+    std::set<ServerFault> active;         // faults switched on
+    std::string scope = "api";            // "api", "ip", "media", "all" or one command name
+    int delayMs = 3000;                   // pause of the delay fault
+    int status = 500;                     // HTTP status of the status fault
+    int answerCode = 201;                 // "code" of the code fault's answer
+    int slowIntervalMs = 200;             // pause between two pieces of a slow body
+    std::size_t slowChunkBytes = 16;      // size of one piece of a slow body
+    std::size_t oversizeBytes = 2 << 20;  // length of an oversized answer
 };
 
 /// One game the server serves: its id and the SHA-256 (hex) of its API key.

@@ -157,6 +157,7 @@ TEST_F(NetworkingTest, BadAnswersFailThePostWithALogLine) {
         {"not JSON", {Tools::ServerFault::NotJson}, "has no \"code\""},
         {"cut off", {Tools::ServerFault::Drop}, "<color=red>Ads log [pim_ads]"},
         {"half a body", {Tools::ServerFault::Truncate}, "has no \"code\""},
+        {"an answer past the size cap", {Tools::ServerFault::Oversized}, "Answer too large"},
     };
     Outcome token;
     Init(token);
@@ -204,6 +205,22 @@ TEST_F(NetworkingTest, ServerDown_FailsWithTheTransportError) {
     ASSERT_NE(PimAdsNetworking::UserRecord(), nullptr);
     EXPECT_EQ(PimAdsNetworking::UserRecord()->Country_code(), "Unknow");
     EXPECT_TRUE(Log().Contains("Get ip: Fail"));
+}
+
+TEST_F(NetworkingTest, LookupAnswerPastItsSizeCapFailsTheLookupAndTheRecordStillGoesOut) {
+    Tools::FaultSettings faults;
+    faults.active = {Tools::ServerFault::Oversized};
+    faults.scope = "ip";
+    faults.oversizeBytes = PimAdsNetworking::MaxLookupBytes + 1;
+    server.SetFaults(faults);
+    Outcome token;
+    Init(token);
+    ASSERT_TRUE(run->Until([&] { return token.done; }));
+    EXPECT_TRUE(token.success) << token.text;
+    EXPECT_TRUE(Log().Contains(Engine::LogLevel::Error, "Answer too large")) << Log().Text();
+    EXPECT_TRUE(Log().Contains("Get ip: Fail"));
+    ASSERT_NE(PimAdsNetworking::UserRecord(), nullptr);
+    EXPECT_EQ(PimAdsNetworking::UserRecord()->Country_code(), "Unknow");
 }
 
 TEST_F(NetworkingTest, PlainHttpOutsideLoopbackIsRefusedBeforeTheKeyLeaves) {
