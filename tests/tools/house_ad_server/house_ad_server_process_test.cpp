@@ -63,6 +63,13 @@ std::string ReadLine(int fd, std::chrono::milliseconds timeout) {
     return line;
 }
 
+int PortOf(const std::string& line) {
+    std::smatch m;
+    if (!std::regex_match(line, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+        return 0;
+    return std::stoi(m[1]);
+}
+
 // Waits for the child to end; kills it hard after the timeout. Returns its wait status.
 int Reap(pid_t pid, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -166,13 +173,11 @@ size_t Established(const std::vector<int>& socks, std::chrono::milliseconds with
 TEST(HouseAdServerProcess, ABurstOfConnectionsWaitsInTheQueueUntilAccepted) {
     Child child = Spawn({"--port", "0", "--api-key", "proc-key", "--request-log", "/dev/null"});
     ASSERT_GT(child.pid, 0);
-    const std::string first = ReadLine(child.out, std::chrono::seconds(20));
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
-        << first;
+    const int port = PortOf(ReadLine(child.out, std::chrono::seconds(20)));
+    ASSERT_GT(port, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(std::stoi(m[1])));
+    to.sin_port = htons(static_cast<uint16_t>(port));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 
     kill(child.pid, SIGSTOP);
@@ -218,13 +223,6 @@ std::string ReadAll(int fd) {
     char buffer[4096];
     for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     return text;
-}
-
-int PortOf(const std::string& line) {
-    std::smatch m;
-    if (!std::regex_match(line, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
-        return 0;
-    return std::stoi(m[1]);
 }
 
 TEST(HouseAdServerProcess, ABadConfigurationExitsWithCodeTwoNamingTheField) {
