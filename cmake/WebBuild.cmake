@@ -59,6 +59,9 @@ endif()
 # here from the same headers.
 add_library(sp_web_stb STATIC ${CMAKE_CURRENT_LIST_DIR}/web_compat/stb_implementation.c)
 target_include_directories(sp_web_stb SYSTEM PUBLIC "${SP_HOST_HEADERS}/stb")
+# The browser decodes JPEG with stb too, whose entropy decoding lets a damaged stream overflow
+# its signed sums: wrapping makes that arithmetic defined (a wrong colour, not undefined code).
+target_compile_options(sp_web_stb PRIVATE -fwrapv)
 
 add_library(sp_web_sdl INTERFACE)
 target_include_directories(sp_web_sdl SYSTEM INTERFACE "${SP_WEB_DEPS}/include/SDL2")

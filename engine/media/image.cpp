@@ -11,6 +11,9 @@
 
 #include "engine/media/error_out.h"
 #include "engine/media/jpeg_tables.h"
+#ifdef SP_JPEG_LIBRARY
+#include "engine/media/jpeg_decoder.h"
+#endif
 
 namespace Engine {
 
@@ -83,6 +86,9 @@ std::optional<Image> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std
                             " (at most " + std::to_string(kMaxPixels) + " pixels)");
         return std::nullopt;
     }
+#ifdef SP_JPEG_LIBRARY
+    if (StartsWith(bytes, kJpeg)) return DecodeJpeg(bytes, kMaxPixels, error);
+#endif
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                           &height, &channels, 4);
     if (!data) {

@@ -88,6 +88,8 @@ TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
         // Its scan names a Huffman table that no segment defined (found by the fuzz harness: the
         // decoder read its uninitialised table memory and out of bounds).
         {"jpeg_scan_with_undefined_table.jpg", "a scan without its table"},
+        // No quantization table at all: the image library computed with memory it never wrote.
+        {"jpeg_without_quantization_table.jpg", "Quantization table 0x00 was not defined"},
     };
     for (const auto& c : cases) {
         std::ifstream in(corpus / c.file, std::ios::binary);
@@ -112,6 +114,37 @@ TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(decoded->width, 3);
     EXPECT_EQ(ImageCodec::ReadSize(corpus / "progressive_3x3.jpg"), (std::pair{3, 3}));
+}
+
+// Every kind of JPEG a creative may come as decodes to its colours: grey, CMYK (stored
+// inverted, as Adobe writes it) and progressive.
+TEST(ImageCodec, GreyCmykAndProgressiveJpegDecodeToTheirColours) {
+    const char* source = std::getenv("SP_TEST_SOURCE_DIR");
+    const auto corpus =
+        std::filesystem::path(source ? source : ".") / "tests/fuzz/corpus/image_header";
+    const struct {
+        const char* file;
+        Color colour;
+    } cases[] = {
+        {"grey_8x8.jpg", {120 / 255.0f, 120 / 255.0f, 120 / 255.0f, 1.0f}},
+        {"cmyk_8x8.jpg", {200 / 255.0f, 40 / 255.0f, 90 / 255.0f, 1.0f}},
+        {"progressive_8x8.jpg", {200 / 255.0f, 40 / 255.0f, 90 / 255.0f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(corpus / c.file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        std::string error;
+        const auto image = ImageCodec::Decode(bytes, &error);
+        ASSERT_TRUE(image) << c.file << ": " << error;
+        EXPECT_EQ(image->width, 8) << c.file;
+        EXPECT_EQ(image->height, 8) << c.file;
+        const Color got = image->GetPixel(4, 4);
+        EXPECT_NEAR(got.r, c.colour.r, 0.03f) << c.file;
+        EXPECT_NEAR(got.g, c.colour.g, 0.03f) << c.file;
+        EXPECT_NEAR(got.b, c.colour.b, 0.03f) << c.file;
+        EXPECT_EQ(got.a, 1.0f) << c.file;
+    }
 }
 
 TEST(ImageCodec, MissingFileIsAnError) {
