@@ -153,6 +153,13 @@ std::optional<std::pair<int, int>> ImageCodec::ReadSize(const std::filesystem::p
             SetError(error, path.string() + ": " + *refusal);
             return std::nullopt;
         }
+#ifdef SP_JPEG_LIBRARY
+        // The size the decoder itself will find.
+        std::string reason;
+        const auto size = ReadJpegSize(bytes, &reason);
+        if (!size) SetError(error, path.string() + ": " + reason);
+        return size;
+#endif
         ok = bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
              stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                    &channels);

@@ -48,14 +48,36 @@ struct Decoding {
     std::vector<std::uint8_t> row;
 };
 
+void JumpOnErrors(Decoding& d) {
+    d.info.err = jpeg_std_error(&d.jump.manager);
+    d.jump.manager.error_exit = JumpBack;
+    d.jump.manager.output_message = IgnoreMessage;
+}
+
 }  // namespace
+
+std::optional<std::pair<int, int>> ReadJpegSize(std::span<const std::uint8_t> bytes,
+                                                std::string* error) {
+    const auto d = std::make_unique<Decoding>();
+    JumpOnErrors(*d);
+    if (setjmp(d->jump.back) != 0) {
+        jpeg_destroy_decompress(&d->info);
+        if (error) *error = std::string("not a decodable image: ") + d->jump.message;
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&d->info);
+    jpeg_mem_src(&d->info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d->info, TRUE);
+    const std::pair<int, int> size{static_cast<int>(d->info.image_width),
+                                   static_cast<int>(d->info.image_height)};
+    jpeg_destroy_decompress(&d->info);
+    return size;
+}
 
 std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, long long maxPixels,
                                 std::string* error) {
     const auto d = std::make_unique<Decoding>();
-    d->info.err = jpeg_std_error(&d->jump.manager);
-    d->jump.manager.error_exit = JumpBack;
-    d->jump.manager.output_message = IgnoreMessage;
+    JumpOnErrors(*d);
     if (setjmp(d->jump.back) != 0) {
         jpeg_destroy_decompress(&d->info);
         if (error) *error = std::string("not a decodable image: ") + d->jump.message;

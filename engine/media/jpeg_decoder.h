@@ -8,11 +8,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "engine/media/image.h"
 
 namespace Engine {
 
+/// The picture's width and height from its header, as DecodeJpeg will find them; empty with
+/// *error set when the header does not read.
+std::optional<std::pair<int, int>> ReadJpegSize(std::span<const std::uint8_t> bytes,
+                                                std::string* error);
 /// Decodes JPEG bytes into RGBA8 (grey, colour and CMYK pictures); empty with *error set when
 /// they do not decode or declare more than maxPixels.
 std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, long long maxPixels,
