@@ -11,6 +11,7 @@
 
 #include "engine/media/error_out.h"
 #include "engine/media/jpeg_tables.h"
+#include "engine/media/png_chunks.h"
 #ifdef SP_JPEG_LIBRARY
 #include "engine/media/jpeg_decoder.h"
 #endif
@@ -34,12 +35,16 @@ bool IsPngOrJpeg(std::span<const std::uint8_t> head) {
     return StartsWith(head, kPng) || StartsWith(head, kJpeg);
 }
 
-// Bytes the decoder may be given: PNG, or JPEG whose Huffman tables fit the decoder's arrays.
+// Bytes the decoder may be given: PNG whose chunks fit in it, or JPEG whose Huffman tables fit
+// the decoder's arrays.
 std::optional<std::string> RefusalOf(std::span<const std::uint8_t> bytes) {
     if (!IsPngOrJpeg(bytes)) return "not a PNG or JPEG image";
     if (StartsWith(bytes, kJpeg) && !JpegHuffmanTablesFit(bytes)) {
         return "damaged JPEG image: a Huffman table of more than 256 codes, or a scan without its "
                "table";
+    }
+    if (StartsWith(bytes, kPng) && !PngChunksFit(bytes)) {
+        return "damaged PNG image: a chunk longer than the bytes that follow it";
     }
     return std::nullopt;
 }

@@ -82,6 +82,9 @@ TEST(ImageCodec, OnlyPngAndJpegWithinThePixelCapDecode) {
         {"huge_tga_header_oom", "not a PNG or JPEG image"},
         {"pnm_zero_size", "not a PNG or JPEG image"},
         {"png_5000x5000_over_the_pixel_cap.png", "image too large: 5000x5000"},
+        // 464 bytes whose picture-data chunk declares 2 GiB (found by the fuzz harness: the
+        // decoder grew its buffer to that before reading).
+        {"png_idat_longer_than_the_file_oom.png", "a chunk longer than the bytes that follow"},
         // Its Huffman table declares more codes than the decoder's arrays hold (found by the
         // fuzz harness: the decoder wrote past them).
         {"jpeg_huffman_table_over_256_codes.jpg", "a Huffman table of more than 256 codes"},
