@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/log_capture.h"
+#include "tests/tools/house_ad_server/configured_server.h"
 #include "tests/tools/house_ad_server/house_ad_setup.h"
 #include "tools/house_ad_server/client_address.h"
 #include "tools/house_ad_server/house_ad_server.h"
@@ -20,25 +21,14 @@ using nlohmann::json;
 
 const std::string kFixture = SP_HOUSE_AD_GEOIP_FIXTURE;
 
-class GeoIpLookupTest : public ::testing::Test {
+class GeoIpLookupTest : public HouseAdTesting::ConfiguredServerTest {
 protected:
-    GeoIpLookupTest() : m_folder("geoip") {
+    GeoIpLookupTest() : ConfiguredServerTest("geoip") {
         m_folder.config["geoip"] = {
             {"database", kFixture}, {"default_country", "US"}, {"default_region", "CA"}};
     }
-    void Start() {
-        const auto parsed = Tools::ReadServerConfig(m_folder.WriteConfig());
-        ASSERT_EQ(parsed.error, "");
-        m_server = std::make_unique<Tools::HouseAdServer>(parsed.options);
-        ASSERT_TRUE(m_server->Start());
-    }
-    void TearDown() override {
-        if (m_server) m_server->Stop();
-    }
     json Lookup(const httplib::Headers& headers = {}) {
-        httplib::Client client("127.0.0.1", m_server->Port());
-        client.set_read_timeout(std::chrono::seconds(10));
-        auto res = client.Get("/json/", headers);
+        auto res = Client().Get("/json/", headers);
         EXPECT_TRUE(res && res->status == 200);
         return res ? json::parse(res->body, nullptr, false) : json();
     }
@@ -46,9 +36,6 @@ protected:
         const auto lines = m_server->RequestLogLines();
         return lines.empty() ? json() : json::parse(lines.back());
     }
-
-    ServerFolder m_folder;
-    std::unique_ptr<Tools::HouseAdServer> m_server;
 };
 
 TEST_F(GeoIpLookupTest, BehindATrustedProxyTheForwardedClientsPlaceIsAnswered) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/log_capture.h"
+#include "tests/tools/house_ad_server/configured_server.h"
 #include "tests/tools/house_ad_server/house_ad_setup.h"
 #include "tools/house_ad_server/house_ad_server.h"
 #include "tools/house_ad_server/server_config.h"
@@ -17,32 +18,16 @@ namespace {
 
 using HouseAdTesting::kAdminKey;
 using HouseAdTesting::kGameKey;
-using HouseAdTesting::ServerFolder;
 using nlohmann::json;
 
 const std::string kServiceRecord =
     R"({"device_id":"raw-device-id-42","country_code":"VN","region_code":"HN",)"
     R"("device_type":"Handheld","os_system":"Android OS 13","fb_token":"raw-push-token-77"})";
 
-class HouseAdServiceTest : public ::testing::Test {
+class HouseAdServiceTest : public HouseAdTesting::ConfiguredServerTest {
 protected:
-    explicit HouseAdServiceTest() : m_folder("service") {}
+    HouseAdServiceTest() : ConfiguredServerTest("service") {}
 
-    void Start() {
-        const auto parsed = Tools::ReadServerConfig(m_folder.WriteConfig());
-        ASSERT_EQ(parsed.error, "");
-        m_server = std::make_unique<Tools::HouseAdServer>(parsed.options);
-        ASSERT_TRUE(m_server->Start());
-    }
-    void TearDown() override {
-        if (m_server) m_server->Stop();
-    }
-
-    httplib::Client Client() const {
-        httplib::Client client("127.0.0.1", m_server->Port());
-        client.set_read_timeout(std::chrono::seconds(10));
-        return client;
-    }
     httplib::Result Post(const std::string& command, const httplib::Headers& headers = {}) {
         return Client().Post(("/api/v1/" + command + "/?access_token=" + kGameKey).c_str(), headers,
                              kServiceRecord, "application/json");
@@ -57,9 +42,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-
-    ServerFolder m_folder;
-    std::unique_ptr<Tools::HouseAdServer> m_server;
 };
 
 TEST_F(HouseAdServiceTest, AcknowledgedPostsAreStoredOnceAndDevicesOnlyAsKeyedHashes) {
